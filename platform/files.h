@@ -1,0 +1,49 @@
+#pragma once
+// Files: temporary names, whole-file atomic replacement, free space, program and data folders.
+// Every function reports failure by its result; none throws.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv::platform {
+
+// The system's temporary folder ($TMPDIR, else /tmp), with a trailing '/'.
+std::string TempFolder();
+
+// Creates a new empty file with a unique name "tmpXXXXXX" in `folder` (the temporary folder when
+// empty) and returns its path, or nullopt when no file could be made.
+std::optional<std::string> CreateUniqueTempFile(const std::string& folder = {});
+
+// Writes `data` to `path` as a whole: a temporary file beside it, fsync, rename over `path`, fsync
+// of the folder. On failure `path` is untouched and the temporary file is gone.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+// Makes `from` (a complete file) replace `to` in one step: fsync of `from`, rename, fsync of the
+// folder. Both must be in the same file system.
+bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// fsync of a folder, so a rename inside it survives a crash.
+bool SyncFolder(const std::filesystem::path& folder);
+
+// Reads a whole file; nullopt when it can't be opened or read, or is larger than `maxBytes`.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::uint64_t maxBytes = UINT64_C(1) << 32);
+
+// Free space of the file system holding `folder`, in bytes; nullopt when unknown.
+std::optional<std::uint64_t> FreeBytes(const std::filesystem::path& folder);
+
+// Folder of the running program file, with a trailing '/'.
+std::string ProgramFolder();
+
+// Folder of the database and list files: $KVCD_DATA_DIR when set; else the program folder when
+// writable (an installed copy); else $XDG_DATA_HOME/kv-cdplayer/ (created). Trailing '/'.
+std::string DataFolder();
+
+// $XDG_CONFIG_HOME or $HOME/.config; $XDG_DATA_HOME or $HOME/.local/share (no trailing '/').
+std::string XdgConfigHome();
+std::string XdgDataHome();
+
+}  // namespace kv::platform

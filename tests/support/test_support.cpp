@@ -1,0 +1,50 @@
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace kv::test {
+
+ScratchDir::ScratchDir() {
+  std::string pattern = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/scratchXXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path SourceDir() {
+  const char* s = std::getenv("KVCD_SOURCE_DIR");
+  return s ? std::filesystem::path(s) : std::filesystem::current_path();
+}
+
+std::filesystem::path SharedTestData() {
+  const char* s = std::getenv("KVCD_SHARED_DIR");
+  return (s ? std::filesystem::path(s) : SourceDir() / ".." / "shared") / "testdata";
+}
+
+std::filesystem::path BinaryDir() {
+  const char* s = std::getenv("KVCD_BINARY_DIR");
+  return s ? std::filesystem::path(s) : std::filesystem::current_path();
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace kv::test

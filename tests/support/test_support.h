@@ -1,0 +1,33 @@
+#pragma once
+// Helpers for the suites: scratch folders, fixture paths, small file utilities.
+
+#include <filesystem>
+#include <string>
+
+namespace kv::test {
+
+// A new empty folder below the test's own HOME, removed when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The project's source folder, and ../shared/testdata beside it.
+std::filesystem::path SourceDir();
+std::filesystem::path SharedTestData();
+// The build folder (programs such as kvcd live below it).
+std::filesystem::path BinaryDir();
+
+std::string ReadFile(const std::filesystem::path& p);
+void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+
+}  // namespace kv::test

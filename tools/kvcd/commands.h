@@ -1,0 +1,17 @@
+#pragma once
+// One function per command group; each returns the process exit status.
+
+#include "tools/kvcd/command_line.h"
+
+namespace kv::kvcd {
+
+struct Command {
+  const char* name;
+  const char* usage;  // the lines of `kvcd --help` for this group
+  int (*run)(const Invocation&);
+};
+
+// The groups, in the order `kvcd --help` lists them. Each group lives in a file of its own.
+const std::vector<Command>& AllCommands();
+
+}  // namespace kv::kvcd

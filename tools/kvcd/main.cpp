@@ -1,0 +1,46 @@
+// kvcd: the command-line tool over the player's core.
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/kvcd/commands.h"
+
+namespace kv::kvcd {
+
+const std::vector<Command>& AllCommands() {
+  static const std::vector<Command> commands = {
+  };
+  return commands;
+}
+
+namespace {
+
+void PrintHelp(std::FILE* to) {
+  std::fprintf(to,
+               "usage: kvcd [--data-dir DIR] COMMAND [ARGS...]\n"
+               "  --data-dir DIR   folder of the database files (default: the player's data folder)\n"
+               "commands:\n");
+  for (const Command& c : AllCommands()) std::fprintf(to, "%s", c.usage);
+  std::fprintf(to, "  --help           this text\n");
+}
+
+}  // namespace
+}  // namespace kv::kvcd
+
+int main(int argc, char** argv) {
+  using namespace kv::kvcd;
+  Invocation inv;
+  std::string error;
+  if (!ParseInvocation(argc, argv, inv, error)) return BadArguments(error);
+  if (inv.command.empty()) {
+    PrintHelp(stderr);
+    return kExitBadArguments;
+  }
+  if (inv.command == "--help" || inv.command == "-h" || inv.command == "help") {
+    PrintHelp(stdout);
+    return kExitOk;
+  }
+  for (const Command& c : AllCommands())
+    if (inv.command == c.name) return c.run(inv);
+  return BadArguments("unknown command '" + inv.command + "' (see kvcd --help)");
+}
