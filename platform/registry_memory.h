@@ -1,0 +1,45 @@
+#pragma once
+// Hives kept in memory: for tests, which can plant stored bytes, look at what was written and make
+// writes fail.
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace kv::platform {
+
+class MemoryHiveStorage : public HiveStorage {
+ public:
+  std::unique_ptr<Lock> LockHive(Hive hive) override;
+  Loaded Load(Hive hive) override;
+  Stamp CurrentStamp(Hive hive) override;
+  std::optional<Stamp> Store(Hive hive, std::string_view bytes) override;
+  bool SetAside(Hive hive) override;
+
+  // The stored bytes of a hive; nullopt when none are stored.
+  std::optional<std::string> Contents(Hive hive);
+  // Plants bytes as if another process had written them (nullopt removes the hive).
+  void SetContents(Hive hive, std::optional<std::string> bytes);
+  // Hives set aside, oldest first.
+  std::vector<std::string> SetAsideContents(Hive hive);
+  // While true, Store fails.
+  void SetFailWrites(bool fail);
+  // While true, Load reports the hive unreadable.
+  void SetUnreadable(bool unreadable);
+  int StoreCount();
+
+ private:
+  std::mutex mutex_;
+  std::map<Hive, std::string> stored_;
+  std::map<Hive, std::vector<std::string>> setAside_;
+  std::map<Hive, std::uint64_t> generation_;
+  bool failWrites_ = false;
+  bool unreadable_ = false;
+  int storeCount_ = 0;
+};
+
+}  // namespace kv::platform
