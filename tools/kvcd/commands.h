@@ -14,4 +14,6 @@ struct Command {
 // The groups, in the order `kvcd --help` lists them. Each group lives in a file of its own.
 const std::vector<Command>& AllCommands();
 
+int RunKvzbCommand(const Invocation& inv);
+
 }  // namespace kv::kvcd

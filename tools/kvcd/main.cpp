@@ -9,6 +9,7 @@ namespace kv::kvcd {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
+      {"kvzb", "  kvzb pack IN OUT | kvzb unpack IN OUT   make or expand a KVZB container\n", RunKvzbCommand},
   };
   return commands;
 }
