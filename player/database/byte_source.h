@@ -1,0 +1,80 @@
+#pragma once
+// Where an archive reads from and writes to. Readers take their bytes through ByteSource so tests
+// feed memory and inject failures; the file source reads in blocks of 4096 bytes and reports the
+// logical position (the first byte not yet consumed), so a record walk can continue from there.
+// A source or sink belongs to one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace kv::db {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+
+  // Copies exactly `n` bytes; false when fewer are left or the underlying read fails.
+  bool Read(void* out, std::size_t n) {
+    if (n <= static_cast<std::size_t>(end_ - cur_)) {
+      std::memcpy(out, cur_, n);
+      cur_ += n;
+      return true;
+    }
+    return ReadSlow(out, n);
+  }
+  // Skips `n` bytes; false when fewer are left.
+  bool Skip(std::uint64_t n);
+  // Bytes between the position and the end of the data (an upper bound for what can still be read).
+  std::uint64_t Remaining() const { return static_cast<std::uint64_t>(end_ - cur_) + RemainingAfterWindow(); }
+  // Logical position from the start of the data.
+  std::uint64_t Position() const { return windowStart_ + static_cast<std::uint64_t>(cur_ - window_); }
+
+ protected:
+  // Replaces the window with the bytes that follow it; false at the end or on a read error.
+  virtual bool NextWindow() = 0;
+  virtual std::uint64_t RemainingAfterWindow() const = 0;
+  void SetWindow(const std::uint8_t* data, std::size_t size, std::uint64_t start) {
+    window_ = cur_ = data;
+    end_ = data + size;
+    windowStart_ = start;
+  }
+
+ private:
+  bool ReadSlow(void* out, std::size_t n);
+  const std::uint8_t* window_ = nullptr;
+  const std::uint8_t* cur_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::uint64_t windowStart_ = 0;
+};
+
+// Bytes in memory (not copied: they must outlive the source).
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes);
+
+ protected:
+  bool NextWindow() override { return false; }
+  std::uint64_t RemainingAfterWindow() const override { return 0; }
+};
+
+// Where a writer puts its bytes.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Write(const void* data, std::size_t n) = 0;
+};
+
+// Appends to a string.
+class StringSink : public ByteSink {
+ public:
+  bool Write(const void* data, std::size_t n) override {
+    bytes.append(static_cast<const char*>(data), n);
+    return true;
+  }
+  std::string bytes;
+};
+
+}  // namespace kv::db
