@@ -28,17 +28,21 @@ class MemoryHiveStorage : public HiveStorage {
   std::vector<std::string> SetAsideContents(Hive hive);
   // While true, Store fails.
   void SetFailWrites(bool fail);
+  // While true, SetAside fails (a hive that can't be moved out of the way).
+  void SetFailSetAside(bool fail);
   // While true, Load reports the hive unreadable.
   void SetUnreadable(bool unreadable);
   int StoreCount();
 
  private:
+  std::mutex hiveLock_;  // what LockHive holds
   std::mutex mutex_;
   std::map<Hive, std::string> stored_;
   std::map<Hive, std::vector<std::string>> setAside_;
   std::map<Hive, std::uint64_t> generation_;
   bool failWrites_ = false;
   bool unreadable_ = false;
+  bool failSetAside_ = false;
   int storeCount_ = 0;
 };
 

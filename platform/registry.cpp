@@ -1,0 +1,295 @@
+#include "platform/registry.h"
+
+#include <map>
+
+#include "platform/registry_format.h"
+
+namespace kv::platform {
+
+const char* HiveName(Hive hive) {
+  switch (hive) {
+    case Hive::CurrentUser: return "HKEY_CURRENT_USER";
+    case Hive::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    case Hive::ClassesRoot: return "HKEY_CLASSES_ROOT";
+  }
+  return "HKEY_CURRENT_USER";
+}
+
+namespace {
+
+constexpr std::size_t kMaxValueName = 16383;
+
+// One change made through this object, kept until it is stored, so it can be replayed on top of a
+// hive another process changed in the meantime.
+struct Change {
+  enum class Kind { CreateKey, DeleteKey, DeleteTree, SetValue, DeleteValue } kind;
+  std::vector<std::string> path;
+  RegistryValue value;  // SetValue: the value; DeleteValue: its name
+};
+
+RegistryKeyNode* FindKey(RegistryKeyNode& root, const std::vector<std::string>& path) {
+  RegistryKeyNode* node = &root;
+  for (const std::string& part : path) {
+    node = node->FindSubkey(part);
+    if (!node) return nullptr;
+  }
+  return node;
+}
+
+RegistryKeyNode& MakeKey(RegistryKeyNode& root, const std::vector<std::string>& path) {
+  RegistryKeyNode* node = &root;
+  for (const std::string& part : path) node = &node->SubkeyOrCreate(part);
+  return *node;
+}
+
+// Applies a change to a tree; false when it can't apply (missing key, subkeys in the way...).
+bool Apply(RegistryKeyNode& root, const Change& change) {
+  switch (change.kind) {
+    case Change::Kind::CreateKey:
+      MakeKey(root, change.path);
+      return true;
+    case Change::Kind::SetValue:
+      MakeKey(root, change.path).SetValue(change.value);
+      return true;
+    case Change::Kind::DeleteValue: {
+      RegistryKeyNode* key = FindKey(root, change.path);
+      return key && key->RemoveValue(change.value.name);
+    }
+    case Change::Kind::DeleteKey:
+    case Change::Kind::DeleteTree: {
+      if (change.path.empty()) return false;
+      std::vector<std::string> parentPath(change.path.begin(), change.path.end() - 1);
+      RegistryKeyNode* parent = FindKey(root, parentPath);
+      RegistryKeyNode* key = parent ? parent->FindSubkey(change.path.back()) : nullptr;
+      if (!key) return false;
+      if (change.kind == Change::Kind::DeleteKey && !key->subkeys.empty()) return false;
+      return parent->RemoveSubkey(change.path.back());
+    }
+  }
+  return false;
+}
+
+struct HiveState {
+  bool loaded = false;
+  // The stored hive was damaged and could not be set aside: it reads as empty and is never written.
+  bool blocked = false;
+  RegistryKeyNode root;
+  HiveStorage::Stamp stamp;
+  std::vector<Change> pending;
+};
+
+}  // namespace
+
+struct Registry::Impl {
+  std::shared_ptr<HiveStorage> storage;
+  std::mutex mutex;
+  int batchDepth = 0;
+  std::map<Hive, HiveState> hives;
+
+  // Takes a loaded hive into `state`; a damaged or unreadable one is set aside. `locked`: the caller
+  // holds the hive's lock (else it is taken here for setting aside).
+  void Adopt(Hive hive, HiveState& state, HiveStorage::Loaded loaded, bool locked) {
+    state.loaded = true;
+    state.blocked = false;
+    state.root = RegistryKeyNode{};
+    state.stamp = loaded.stamp;
+    if (loaded.status == HiveStorage::LoadStatus::Ok) {
+      HiveParseResult parsed = ParseHive(hive, loaded.bytes);
+      if (parsed.ok) {
+        state.root = std::move(parsed.root);
+      } else {
+        SetAside(hive, state, locked);
+      }
+    } else if (loaded.status == HiveStorage::LoadStatus::Unreadable) {
+      SetAside(hive, state, locked);
+    }
+    for (const Change& change : state.pending) Apply(state.root, change);
+  }
+
+  void SetAside(Hive hive, HiveState& state, bool locked) {
+    std::unique_ptr<HiveStorage::Lock> lock;
+    if (!locked) {
+      lock = storage->LockHive(hive);
+      if (!lock) {
+        state.blocked = true;
+        return;
+      }
+      // Another process may have set it aside (and written a new hive) meanwhile.
+      HiveStorage::Loaded again = storage->Load(hive);
+      if (again.stamp != state.stamp) {
+        if (again.status == HiveStorage::LoadStatus::Missing) {
+          state.stamp = again.stamp;
+          return;
+        }
+        if (again.status == HiveStorage::LoadStatus::Ok) {
+          HiveParseResult parsed = ParseHive(hive, again.bytes);
+          if (parsed.ok) {
+            state.root = std::move(parsed.root);
+            state.stamp = again.stamp;
+            return;
+          }
+        }
+      }
+    }
+    if (storage->SetAside(hive)) {
+      state.stamp = storage->CurrentStamp(hive);
+    } else {
+      state.blocked = true;
+    }
+  }
+
+  HiveState& Current(Hive hive) {
+    HiveState& state = hives[hive];
+    if (!state.loaded || storage->CurrentStamp(hive) != state.stamp) Adopt(hive, state, storage->Load(hive), false);
+    return state;
+  }
+
+  bool Commit(Hive hive) {
+    HiveState& state = hives[hive];
+    if (state.pending.empty()) return true;
+    auto lock = storage->LockHive(hive);
+    if (!lock) return false;
+    if (!state.loaded || storage->CurrentStamp(hive) != state.stamp) Adopt(hive, state, storage->Load(hive), true);
+    if (state.blocked) return false;
+    auto stamp = storage->Store(hive, FormatHive(hive, state.root));
+    if (!stamp) return false;
+    state.stamp = *stamp;
+    state.pending.clear();
+    return true;
+  }
+
+  bool CommitAll() {
+    bool ok = true;
+    for (Hive hive : kAllHives)
+      if (hives.count(hive) && !Commit(hive)) ok = false;
+    return ok;
+  }
+
+  bool Record(Hive hive, Change change) {
+    HiveState& state = Current(hive);
+    if (!Apply(state.root, change)) return false;
+    state.pending.push_back(std::move(change));
+    return batchDepth > 0 || Commit(hive);
+  }
+};
+
+Registry::Registry() : Registry(std::shared_ptr<HiveStorage>(MakeFileHiveStorage())) {}
+
+Registry::Registry(std::shared_ptr<HiveStorage> storage) : impl_(std::make_unique<Impl>()) {
+  impl_->storage = std::move(storage);
+}
+
+Registry::~Registry() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->CommitAll();
+}
+
+bool Registry::KeyExists(Hive hive, std::string_view path) {
+  if (!IsValidKeyPath(path)) return false;
+  std::lock_guard lock(impl_->mutex);
+  return FindKey(impl_->Current(hive).root, SplitKeyPath(path)) != nullptr;
+}
+
+bool Registry::CreateKey(Hive hive, std::string_view path) {
+  if (!IsValidKeyPath(path)) return false;
+  std::lock_guard lock(impl_->mutex);
+  auto parts = SplitKeyPath(path);
+  if (FindKey(impl_->Current(hive).root, parts)) return true;
+  return impl_->Record(hive, {Change::Kind::CreateKey, std::move(parts), {}});
+}
+
+bool Registry::DeleteKey(Hive hive, std::string_view path) {
+  if (!IsValidKeyPath(path)) return false;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Record(hive, {Change::Kind::DeleteKey, SplitKeyPath(path), {}});
+}
+
+bool Registry::DeleteTree(Hive hive, std::string_view path) {
+  if (!IsValidKeyPath(path)) return false;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Record(hive, {Change::Kind::DeleteTree, SplitKeyPath(path), {}});
+}
+
+std::optional<std::vector<std::string>> Registry::Subkeys(Hive hive, std::string_view path) {
+  if (!IsValidKeyPath(path)) return std::nullopt;
+  std::lock_guard lock(impl_->mutex);
+  const RegistryKeyNode* key = FindKey(impl_->Current(hive).root, SplitKeyPath(path));
+  if (!key) return std::nullopt;
+  std::vector<std::string> names;
+  for (const RegistryKeyNode& sub : key->subkeys) names.push_back(sub.name);
+  return names;
+}
+
+std::optional<std::vector<RegistryValue>> Registry::Values(Hive hive, std::string_view path) {
+  if (!IsValidKeyPath(path)) return std::nullopt;
+  std::lock_guard lock(impl_->mutex);
+  const RegistryKeyNode* key = FindKey(impl_->Current(hive).root, SplitKeyPath(path));
+  if (!key) return std::nullopt;
+  return key->values;
+}
+
+std::optional<RegistryValue> Registry::ReadValue(Hive hive, std::string_view path, std::string_view name) {
+  if (!IsValidKeyPath(path)) return std::nullopt;
+  std::lock_guard lock(impl_->mutex);
+  const RegistryKeyNode* key = FindKey(impl_->Current(hive).root, SplitKeyPath(path));
+  const RegistryValue* value = key ? key->FindValue(name) : nullptr;
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::optional<std::string> Registry::ReadText(Hive hive, std::string_view path, std::string_view name) {
+  auto value = ReadValue(hive, path, name);
+  if (!value || value->type != ValueType::Text) return std::nullopt;
+  return value->text;
+}
+
+std::optional<std::uint32_t> Registry::ReadDword(Hive hive, std::string_view path, std::string_view name) {
+  auto value = ReadValue(hive, path, name);
+  if (!value || value->type != ValueType::Dword) return std::nullopt;
+  return value->dword;
+}
+
+bool Registry::WriteText(Hive hive, std::string_view path, std::string_view name, std::string_view text) {
+  if (!IsValidKeyPath(path) || name.size() > kMaxValueName) return false;
+  std::lock_guard lock(impl_->mutex);
+  RegistryValue value{std::string(name), ValueType::Text, std::string(text), 0};
+  return impl_->Record(hive, {Change::Kind::SetValue, SplitKeyPath(path), std::move(value)});
+}
+
+bool Registry::WriteDword(Hive hive, std::string_view path, std::string_view name, std::uint32_t dword) {
+  if (!IsValidKeyPath(path) || name.size() > kMaxValueName) return false;
+  std::lock_guard lock(impl_->mutex);
+  RegistryValue value{std::string(name), ValueType::Dword, {}, dword};
+  return impl_->Record(hive, {Change::Kind::SetValue, SplitKeyPath(path), std::move(value)});
+}
+
+bool Registry::DeleteValue(Hive hive, std::string_view path, std::string_view name) {
+  if (!IsValidKeyPath(path)) return false;
+  std::lock_guard lock(impl_->mutex);
+  RegistryValue value;
+  value.name = std::string(name);
+  return impl_->Record(hive, {Change::Kind::DeleteValue, SplitKeyPath(path), std::move(value)});
+}
+
+bool Registry::Save() {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->CommitAll();
+}
+
+Registry::Batch::Batch(Registry& registry) : registry_(&registry) {
+  std::lock_guard lock(registry.impl_->mutex);
+  ++registry.impl_->batchDepth;
+}
+
+Registry::Batch::~Batch() { Commit(); }
+
+bool Registry::Batch::Commit() {
+  if (!registry_) return true;
+  Impl& impl = *registry_->impl_;
+  registry_ = nullptr;
+  std::lock_guard lock(impl.mutex);
+  if (--impl.batchDepth > 0) return true;
+  return impl.CommitAll();
+}
+
+}  // namespace kv::platform

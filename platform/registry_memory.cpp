@@ -1,0 +1,99 @@
+#include "platform/registry_memory.h"
+
+namespace kv::platform {
+namespace {
+
+class MemoryLock : public HiveStorage::Lock {
+ public:
+  explicit MemoryLock(std::unique_lock<std::mutex> lock) : lock_(std::move(lock)) {}
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
+}  // namespace
+
+std::unique_ptr<HiveStorage::Lock> MemoryHiveStorage::LockHive(Hive) {
+  return std::make_unique<MemoryLock>(std::unique_lock<std::mutex>(hiveLock_));
+}
+
+HiveStorage::Loaded MemoryHiveStorage::Load(Hive hive) {
+  std::lock_guard lock(mutex_);
+  Loaded out;
+  auto it = stored_.find(hive);
+  if (it == stored_.end()) return out;
+  out.stamp.a = generation_[hive];
+  out.status = unreadable_ ? LoadStatus::Unreadable : LoadStatus::Ok;
+  if (!unreadable_) out.bytes = it->second;
+  return out;
+}
+
+HiveStorage::Stamp MemoryHiveStorage::CurrentStamp(Hive hive) {
+  std::lock_guard lock(mutex_);
+  Stamp s;
+  if (stored_.count(hive)) s.a = generation_[hive];
+  return s;
+}
+
+std::optional<HiveStorage::Stamp> MemoryHiveStorage::Store(Hive hive, std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  if (failWrites_) return std::nullopt;
+  stored_[hive] = std::string(bytes);
+  ++storeCount_;
+  Stamp s;
+  s.a = ++generation_[hive];
+  return s;
+}
+
+bool MemoryHiveStorage::SetAside(Hive hive) {
+  std::lock_guard lock(mutex_);
+  if (failSetAside_) return false;
+  auto it = stored_.find(hive);
+  if (it == stored_.end()) return true;
+  setAside_[hive].push_back(std::move(it->second));
+  stored_.erase(it);
+  ++generation_[hive];
+  return true;
+}
+
+std::optional<std::string> MemoryHiveStorage::Contents(Hive hive) {
+  std::lock_guard lock(mutex_);
+  auto it = stored_.find(hive);
+  if (it == stored_.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryHiveStorage::SetContents(Hive hive, std::optional<std::string> bytes) {
+  std::lock_guard lock(mutex_);
+  if (bytes) stored_[hive] = std::move(*bytes);
+  else stored_.erase(hive);
+  ++generation_[hive];
+}
+
+std::vector<std::string> MemoryHiveStorage::SetAsideContents(Hive hive) {
+  std::lock_guard lock(mutex_);
+  return setAside_[hive];
+}
+
+void MemoryHiveStorage::SetFailWrites(bool fail) {
+  std::lock_guard lock(mutex_);
+  failWrites_ = fail;
+}
+
+void MemoryHiveStorage::SetFailSetAside(bool fail) {
+  std::lock_guard lock(mutex_);
+  failSetAside_ = fail;
+}
+
+void MemoryHiveStorage::SetUnreadable(bool unreadable) {
+  std::lock_guard lock(mutex_);
+  unreadable_ = unreadable;
+  for (auto& [hive, generation] : generation_) ++generation;
+}
+
+int MemoryHiveStorage::StoreCount() {
+  std::lock_guard lock(mutex_);
+  return storeCount_;
+}
+
+}  // namespace kv::platform

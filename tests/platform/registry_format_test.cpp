@@ -1,0 +1,93 @@
+#include "platform/registry_format.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::platform {
+namespace {
+
+TEST(RegistryFormatTest, WritesRegedit4WithEscapesParentsAndSortedKeys) {
+  RegistryKeyNode root;
+  RegistryKeyNode& prefs = root.SubkeyOrCreate("Software").SubkeyOrCreate("Corvane").SubkeyOrCreate("prefs");
+  prefs.SetValue({"Email", ValueType::Text, "a\"b\\c", 0});
+  prefs.SetValue({"CddbSitePort", ValueType::Dword, {}, 888});
+  prefs.SetValue({"", ValueType::Text, "default", 0});
+  root.SubkeyOrCreate("Software").SubkeyOrCreate("Alpha");
+  EXPECT_EQ(FormatHive(Hive::CurrentUser, root),
+            "REGEDIT4\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Alpha]\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Corvane]\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Corvane\\prefs]\r\n"
+            "\"Email\"=\"a\\\"b\\\\c\"\r\n"
+            "\"CddbSitePort\"=dword:00000378\r\n"
+            "@=\"default\"\r\n\r\n");
+}
+
+TEST(RegistryFormatTest, TextBytesSurviveAsTheyAre) {
+  RegistryKeyNode root;
+  std::string odd = "line1\r\nline2\n\"quoted\" \\ \xE9\xFF\x80 ;[x]";
+  root.SubkeyOrCreate("K\xE9y").SetValue({"na\"me\\", ValueType::Text, odd, 0});
+  root.SetValue({"rootvalue", ValueType::Dword, {}, 0xFFFFFFFFu});
+  std::string text = FormatHive(Hive::LocalMachine, root);
+  HiveParseResult parsed = ParseHive(Hive::LocalMachine, text);
+  ASSERT_TRUE(parsed.ok) << parsed.error << " at line " << parsed.errorLine;
+  EXPECT_EQ(parsed.root, root);
+  EXPECT_EQ(parsed.root.FindSubkey("K\xC9Y")->FindValue("NA\"ME\\")->text, odd)
+      << "names compare ignoring case, Windows-1252 letters included";
+}
+
+TEST(RegistryFormatTest, ReaderAcceptsLfCommentsBlankLinesAndShortDwords) {
+  HiveParseResult parsed = ParseHive(Hive::ClassesRoot,
+                                     "REGEDIT4\n; a comment\n\n[hkey_classes_root\\.dbd]\n@=\"dbdfile\"\n"
+                                     "\"n\"=dword:2A\n[HKEY_CLASSES_ROOT\\.dbd]\n\"m\"=\"\"");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  const RegistryKeyNode* key = parsed.root.FindSubkey(".DBD");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->FindValue("")->text, "dbdfile");
+  EXPECT_EQ(key->FindValue("n")->dword, 42u);
+  EXPECT_EQ(key->FindValue("m")->text, "");
+}
+
+TEST(RegistryFormatTest, RejectsWhatIsNotAHive) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t line;
+  } cases[] = {
+      {"empty file", "", 1},
+      {"no header", "[HKEY_CURRENT_USER\\a]\r\n", 1},
+      {"unicode export header", "Windows Registry Editor Version 5.00\r\n", 1},
+      {"value before any key", "REGEDIT4\r\n\"a\"=\"b\"\r\n", 2},
+      {"key of another hive", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\a]\r\n", 2},
+      {"key line without bracket", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a\r\n", 2},
+      {"empty key component", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a\\\\b]\r\n", 2},
+      {"unterminated text", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=\"abc\r\n", 3},
+      {"bad escape", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=\"a\\nb\"\r\n", 3},
+      {"dword too long", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=dword:123456789\r\n", 3},
+      {"dword without digits", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=dword:\r\n", 3},
+      {"binary value", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=hex:01,02\r\n", 3},
+      {"text after a value", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=\"x\" junk\r\n", 3},
+      {"value given twice", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=\"x\"\r\n\"V\"=\"y\"\r\n", 4},
+      {"stray line", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\nhello\r\n", 3},
+      {"truncated mid-name", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"ab", 3},
+  };
+  for (const Case& c : cases) {
+    HiveParseResult parsed = ParseHive(Hive::CurrentUser, c.bytes);
+    EXPECT_FALSE(parsed.ok) << c.what;
+    EXPECT_EQ(parsed.errorLine, c.line) << c.what;
+    EXPECT_TRUE(parsed.root.subkeys.empty()) << c.what;
+  }
+}
+
+TEST(RegistryFormatTest, KeyPathsAreValidated) {
+  EXPECT_TRUE(IsValidKeyPath(""));
+  EXPECT_TRUE(IsValidKeyPath("Software\\Corvane\\KV-CDPlayer 2.5"));
+  EXPECT_TRUE(IsValidKeyPath("\\Software\\"));
+  EXPECT_FALSE(IsValidKeyPath("a\\\\b"));
+  EXPECT_FALSE(IsValidKeyPath("a\nb"));
+  EXPECT_FALSE(IsValidKeyPath(std::string(256, 'x')));
+  EXPECT_TRUE(IsValidKeyPath(std::string(255, 'x')));
+}
+
+}  // namespace
+}  // namespace kv::platform

@@ -1,0 +1,231 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/registry_format.h"
+#include "platform/registry_memory.h"
+#include "tests/support/test_support.h"
+
+namespace kv::platform {
+namespace {
+
+constexpr const char* kPrefs = "Software\\Corvane\\KV-CDPlayer 2.5\\prefs";
+
+std::filesystem::path HkcuFile() { return std::filesystem::path(XdgConfigHome()) / "Corvane/HKEY_CURRENT_USER.reg"; }
+
+std::vector<std::filesystem::path> DamagedFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(e.path());
+  return found;
+}
+
+TEST(RegistryTest, ValuesPersistInTheirHiveFiles) {
+  {
+    Registry reg;
+    EXPECT_TRUE(reg.WriteText(Hive::CurrentUser, kPrefs, "Email", "me@example.org"));
+    EXPECT_TRUE(reg.WriteDword(Hive::CurrentUser, kPrefs, "CddbSitePort", 888));
+    EXPECT_TRUE(reg.WriteText(Hive::LocalMachine, "SOFTWARE\\Corvane\\KV-CDPlayer 2.5", "", "installed"));
+    EXPECT_TRUE(reg.WriteText(Hive::ClassesRoot, ".dbd", "", "dbdfile"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(HkcuFile()));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(XdgDataHome()) / "Corvane/HKEY_LOCAL_MACHINE.reg"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(XdgDataHome()) / "Corvane/HKEY_CLASSES_ROOT.reg"));
+
+  Registry again;
+  EXPECT_EQ(again.ReadText(Hive::CurrentUser, "software\\CORVANE\\kv-cdplayer 2.5\\PREFS", "EMAIL"), "me@example.org");
+  EXPECT_EQ(again.ReadDword(Hive::CurrentUser, kPrefs, "CddbSitePort"), 888u);
+  EXPECT_EQ(again.ReadText(Hive::CurrentUser, kPrefs, "CddbSitePort"), std::nullopt) << "a dword is not a text";
+  EXPECT_EQ(again.ReadDword(Hive::CurrentUser, kPrefs, "Email"), std::nullopt);
+  EXPECT_EQ(again.ReadText(Hive::LocalMachine, "SOFTWARE\\Corvane\\KV-CDPlayer 2.5", ""), "installed");
+  EXPECT_EQ(again.ReadText(Hive::ClassesRoot, ".DBD", ""), "dbdfile");
+  EXPECT_EQ(again.ReadText(Hive::CurrentUser, ".dbd", ""), std::nullopt) << "hives are separate";
+}
+
+TEST(RegistryTest, KeysEnumerateDeleteAndKeepTheirFirstSpelling) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  Registry reg(storage);
+  ASSERT_TRUE(reg.CreateKey(Hive::CurrentUser, "Accounts\\zeta"));
+  ASSERT_TRUE(reg.CreateKey(Hive::CurrentUser, "Accounts\\Alpha"));
+  ASSERT_TRUE(reg.CreateKey(Hive::CurrentUser, "accounts\\ALPHA\\deep"));
+  EXPECT_EQ(reg.Subkeys(Hive::CurrentUser, "ACCOUNTS"), (std::vector<std::string>{"Alpha", "zeta"}));
+  EXPECT_EQ(reg.Subkeys(Hive::CurrentUser, "missing"), std::nullopt);
+
+  ASSERT_TRUE(reg.WriteDword(Hive::CurrentUser, "Accounts", "First", 1));
+  ASSERT_TRUE(reg.WriteText(Hive::CurrentUser, "Accounts", "Second", "2"));
+  ASSERT_TRUE(reg.WriteText(Hive::CurrentUser, "Accounts", "FIRST", "now a text"));
+  auto values = reg.Values(Hive::CurrentUser, "Accounts");
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->size(), 2u);
+  EXPECT_EQ((*values)[0], (RegistryValue{"First", ValueType::Text, "now a text", 0}));
+  EXPECT_EQ((*values)[1].name, "Second");
+
+  EXPECT_FALSE(reg.DeleteKey(Hive::CurrentUser, "Accounts\\Alpha")) << "it has a subkey";
+  EXPECT_TRUE(reg.DeleteKey(Hive::CurrentUser, "Accounts\\Alpha\\Deep"));
+  EXPECT_TRUE(reg.DeleteKey(Hive::CurrentUser, "Accounts\\Alpha"));
+  EXPECT_FALSE(reg.DeleteKey(Hive::CurrentUser, "Accounts\\Alpha")) << "already gone";
+  EXPECT_TRUE(reg.DeleteValue(Hive::CurrentUser, "Accounts", "second"));
+  EXPECT_FALSE(reg.DeleteValue(Hive::CurrentUser, "Accounts", "second"));
+  EXPECT_TRUE(reg.DeleteTree(Hive::CurrentUser, "Accounts"));
+  EXPECT_FALSE(reg.KeyExists(Hive::CurrentUser, "Accounts\\zeta"));
+  EXPECT_FALSE(reg.DeleteTree(Hive::CurrentUser, "")) << "the root stays";
+  EXPECT_FALSE(reg.WriteText(Hive::CurrentUser, "a\\\\b", "x", "y")) << "empty key name";
+  EXPECT_EQ(storage->Contents(Hive::CurrentUser), "REGEDIT4\r\n\r\n");
+}
+
+TEST(RegistryTest, BatchWritesOnceAndNests) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  Registry reg(storage);
+  {
+    Registry::Batch outer(reg);
+    {
+      Registry::Batch inner(reg);
+      for (int i = 0; i < 50; ++i) reg.WriteDword(Hive::CurrentUser, "k", "v" + std::to_string(i), i);
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(storage->StoreCount(), 0);
+    EXPECT_EQ(reg.ReadDword(Hive::CurrentUser, "k", "v49"), 49u) << "reads see pending changes";
+    EXPECT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(storage->StoreCount(), 1);
+  Registry other(storage);
+  EXPECT_EQ(other.ReadDword(Hive::CurrentUser, "k", "v49"), 49u);
+}
+
+TEST(RegistryTest, FailedWriteStaysPendingUntilASaveWorks) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  Registry reg(storage);
+  storage->SetFailWrites(true);
+  EXPECT_FALSE(reg.WriteText(Hive::CurrentUser, "k", "v", "x"));
+  EXPECT_FALSE(reg.Save());
+  EXPECT_EQ(storage->Contents(Hive::CurrentUser), std::nullopt);
+  storage->SetFailWrites(false);
+  EXPECT_TRUE(reg.Save());
+  EXPECT_EQ(Registry(storage).ReadText(Hive::CurrentUser, "k", "v"), "x");
+}
+
+TEST(RegistryTest, ChangesOfAnotherWriterAreSeenAndMerged) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  Registry first(storage), second(storage);
+  ASSERT_TRUE(first.WriteText(Hive::CurrentUser, "k", "a", "from first"));
+  EXPECT_EQ(second.ReadText(Hive::CurrentUser, "k", "a"), "from first");
+  {
+    Registry::Batch batch(second);
+    second.WriteText(Hive::CurrentUser, "k", "b", "from second");
+    // The first writer changes the hive while the second holds unsaved changes.
+    first.WriteText(Hive::CurrentUser, "k", "c", "late first");
+    first.WriteText(Hive::CurrentUser, "k", "b", "overwritten");
+  }
+  Registry reader(storage);
+  EXPECT_EQ(reader.ReadText(Hive::CurrentUser, "k", "a"), "from first");
+  EXPECT_EQ(reader.ReadText(Hive::CurrentUser, "k", "b"), "from second") << "the later save wins for one value";
+  EXPECT_EQ(reader.ReadText(Hive::CurrentUser, "k", "c"), "late first") << "unrelated values are kept";
+}
+
+TEST(RegistryTest, DamagedHiveFileIsSetAsideAndReadsEmpty) {
+  const std::string damaged = "REGEDIT4\r\n[HKEY_CURRENT_USER\\k]\r\n\"v\"=dword:zz\r\n";
+  test::WriteFile(HkcuFile(), damaged);
+  Registry reg;
+  EXPECT_FALSE(reg.KeyExists(Hive::CurrentUser, "k"));
+  auto aside = DamagedFiles(HkcuFile().parent_path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(test::ReadFile(aside[0]), damaged) << "the damaged file is kept as it was";
+  EXPECT_EQ(aside[0].filename().string().rfind("HKEY_CURRENT_USER.reg.damaged-", 0), 0u);
+
+  ASSERT_TRUE(reg.WriteText(Hive::CurrentUser, "k", "v", "fresh"));
+  EXPECT_TRUE(ParseHive(Hive::CurrentUser, test::ReadFile(HkcuFile())).ok);
+  EXPECT_EQ(DamagedFiles(HkcuFile().parent_path()).size(), 1u);
+
+  // Damaged again (another program scribbled over it): a second copy is set aside beside the first.
+  test::WriteFile(HkcuFile(), "garbage");
+  EXPECT_EQ(reg.ReadText(Hive::CurrentUser, "k", "v"), std::nullopt);
+  EXPECT_EQ(DamagedFiles(HkcuFile().parent_path()).size(), 2u);
+}
+
+TEST(RegistryTest, DamagedHiveThatCannotBeSetAsideIsNeverOverwritten) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  storage->SetContents(Hive::CurrentUser, std::string("not a hive"));
+  storage->SetFailSetAside(true);
+  Registry reg(storage);
+  EXPECT_FALSE(reg.KeyExists(Hive::CurrentUser, "k"));
+  EXPECT_FALSE(reg.WriteText(Hive::CurrentUser, "k", "v", "x"));
+  EXPECT_FALSE(reg.Save());
+  EXPECT_EQ(storage->Contents(Hive::CurrentUser), "not a hive");
+}
+
+TEST(RegistryTest, UnreadableHiveIsSetAsideNotOverwritten) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  storage->SetContents(Hive::CurrentUser, FormatHive(Hive::CurrentUser, RegistryKeyNode{}));
+  storage->SetUnreadable(true);
+  Registry reg(storage);
+  EXPECT_TRUE(reg.WriteText(Hive::CurrentUser, "k", "v", "x"));
+  storage->SetUnreadable(false);
+  EXPECT_EQ(storage->SetAsideContents(Hive::CurrentUser).size(), 1u);
+  EXPECT_EQ(Registry(storage).ReadText(Hive::CurrentUser, "k", "v"), "x");
+}
+
+// Several processes write the same hive file at once; every value of every writer must survive and
+// every version of the file a reader sees must be a complete hive.
+TEST(RegistryTest, ConcurrentProcessesNeverCorruptTheHive) {
+  constexpr int kWriters = 4;
+  constexpr int kValuesEach = 60;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      {
+        Registry reg;
+        const std::string key = "Software\\Writer" + std::to_string(w);
+        for (int i = 0; i < kValuesEach; ++i) {
+          ok = reg.WriteDword(Hive::CurrentUser, key, "n" + std::to_string(i), static_cast<std::uint32_t>(i)) && ok;
+          // Everyone also writes one shared value: last one wins, but the file must stay whole.
+          ok = reg.WriteText(Hive::CurrentUser, "Software\\Shared", "last", key) && ok;
+          if (i % 10 == 0) {
+            Registry::Batch batch(reg);
+            for (int j = 0; j < 5; ++j)
+              reg.WriteText(Hive::CurrentUser, key + "\\batch", "b" + std::to_string(i + j), "x");
+            ok = batch.Commit() && ok;
+          }
+        }
+      }
+      ::_exit(ok ? 0 : 3);
+    }
+    children.push_back(pid);
+  }
+  // Read the file over and over while the writers run.
+  int completeReads = 0;
+  std::size_t running = children.size();
+  while (running > 0) {
+    if (auto bytes = ReadWholeFile(HkcuFile())) {
+      HiveParseResult parsed = ParseHive(Hive::CurrentUser, *bytes);
+      ASSERT_TRUE(parsed.ok) << "a reader saw a broken hive: " << parsed.error;
+      ++completeReads;
+    }
+    for (pid_t& pid : children) {
+      int status = 0;
+      if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid) continue;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      pid = 0;
+      --running;
+    }
+  }
+  Registry reg;
+  for (int w = 0; w < kWriters; ++w) {
+    const std::string key = "Software\\Writer" + std::to_string(w);
+    for (int i = 0; i < kValuesEach; ++i)
+      ASSERT_EQ(reg.ReadDword(Hive::CurrentUser, key, "n" + std::to_string(i)), static_cast<std::uint32_t>(i))
+          << key << " value " << i;
+    EXPECT_EQ(reg.Values(Hive::CurrentUser, key + "\\batch")->size(), static_cast<std::size_t>(kValuesEach / 10 * 5));
+  }
+  EXPECT_TRUE(reg.ReadText(Hive::CurrentUser, "Software\\Shared", "last").has_value());
+  EXPECT_TRUE(DamagedFiles(HkcuFile().parent_path()).empty());
+  EXPECT_GT(completeReads, 0);
+}
+
+}  // namespace
+}  // namespace kv::platform
