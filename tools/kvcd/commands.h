@@ -15,5 +15,8 @@ struct Command {
 const std::vector<Command>& AllCommands();
 
 int RunKvzbCommand(const Invocation& inv);
+int RunCabCommand(const Invocation& inv);
+int RunDiscidCommand(const Invocation& inv);
+int RunDbCommand(const Invocation& inv);
 
 }  // namespace kv::kvcd

@@ -9,7 +9,11 @@ namespace kv::kvcd {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
+      {"cab", "  cab list CAB | cab extract CAB DIR       list or extract a cabinet file\n", RunCabCommand},
       {"kvzb", "  kvzb pack IN OUT | kvzb unpack IN OUT   make or expand a KVZB container\n", RunKvzbCommand},
+      {"discid", "  discid toc:N,OFFSET1,...,OFFSETN,LEADOUT   CDDB id and internal id of a table of contents\n",
+       RunDiscidCommand},
+      {"db", "  db dump FILE                             every record of a database file\n", RunDbCommand},
   };
   return commands;
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The copy handler that writes a cabinet's files into a target folder: parent folders made as
+// needed, the stale help index deleted before a ".hlp" file, a file that can't be created put to
+// the observer (Retry / Ignore / Abort), dates and times restored from the cabinet, read-only kept.
+// Used by the installer's extraction worker and by `kvcd cab extract`. One thread.
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "install/cabinet_reader.h"
+
+namespace kv::install {
+
+class ExtractionObserver {
+ public:
+  enum class FileErrorChoice { Retry, Ignore, Abort, Fail };
+  virtual ~ExtractionObserver() = default;
+  // Asked before each file; true makes this and every later file be skipped.
+  virtual bool AbortRequested() { return false; }
+  // The folder (no trailing '/') and name of the file about to be created.
+  virtual void FileStarting(const std::string& /*folder*/, const std::string& /*name*/) {}
+  virtual void FolderCreated(const std::string& /*folder*/) {}
+  virtual void FileCreated(const std::string& /*fullPath*/) {}
+  virtual void BytesDone(std::uint64_t /*bytes*/) {}
+  // A target file could not be created. Fail ends the copy with error 8.
+  virtual FileErrorChoice OnFileError(const std::string& /*fullPath*/) { return FileErrorChoice::Fail; }
+};
+
+class FileExtractionHandler : public CopyHandler {
+ public:
+  // `targetFolder` ends with '/'. Files named in `executables` (relative paths) get execute bits:
+  // cabinets have no such attribute, and the installed program must start.
+  FileExtractionHandler(std::string targetFolder, ExtractionObserver& observer,
+                        std::set<std::string> executables = {});
+
+  CopyFileAnswer OnCopyFile(const CabinetFile& file) override;
+  int OnCloseFileInfo(const CabinetFile& file, std::unique_ptr<common::ByteSink> sink,
+                      bool runAfterExtraction) override;
+
+ private:
+  std::string target_;
+  ExtractionObserver& observer_;
+  std::set<std::string> executables_;
+};
+
+// A file descriptor written with write(2) and closed when the sink goes.
+class FileDescriptorSink : public common::ByteSink {
+ public:
+  explicit FileDescriptorSink(int fd) : fd_(fd) {}
+  ~FileDescriptorSink() override;
+  bool Write(const void* data, std::size_t size) override;
+  bool Flush() override { return true; }
+  // Closes now; false when close reports an error (a write that failed late).
+  bool Close();
+
+ private:
+  int fd_;
+};
+
+}  // namespace kv::install

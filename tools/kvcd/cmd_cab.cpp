@@ -1,0 +1,54 @@
+// kvcd cab list CAB | cab extract CAB DIR
+#include <cstdio>
+#include <filesystem>
+
+#include "install/cabinet_reader.h"
+#include "install/file_extraction.h"
+#include "install/file_ops.h"
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "tools/kvcd/commands.h"
+
+namespace kv::kvcd {
+namespace {
+
+int ReportCabError(const install::CabErrorRecord& e) {
+  std::fprintf(stderr, "kvcd: cabinet error %d: %s\n", e.code, install::CabErrorText(e.code));
+  return kExitFailed;
+}
+
+int ListCabinet(const std::string& path) {
+  install::DiskCabinetFileSystem fs;
+  install::CabinetReader reader(fs);
+  auto files = reader.ReadFileTable(path);
+  if (!files) return ReportCabError(reader.error());
+  for (const install::CabinetFile& f : *files) {
+    const platform::CivilTime t = platform::UnpackDosDateTime({f.date, f.time});
+    const std::string name = (f.attribs & install::kAttribNameIsUtf8) ? f.name : platform::AnsiToUtf8(f.name);
+    std::printf("%u %02d/%02d/%04d %02d:%02d:%02d 0x%04X %s\n", f.cbFile, t.month, t.day, t.year, t.hour, t.minute,
+                t.second, f.attribs, name.c_str());
+  }
+  return kExitOk;
+}
+
+int ExtractCabinet(const std::string& path, std::string target) {
+  if (!install::CreateFolderPath(std::filesystem::absolute(target).string()))
+    return Failed("cannot create the folder " + target);
+  if (target.back() != '/') target.push_back('/');
+  install::ExtractionObserver observer;  // a file that can't be created ends the extraction
+  install::FileExtractionHandler handler(target, observer);
+  install::DiskCabinetFileSystem fs;
+  install::CabinetReader reader(fs);
+  if (!reader.Copy(path, "", handler)) return ReportCabError(reader.error());
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCabCommand(const Invocation& inv) {
+  if (inv.args.size() == 2 && inv.args[0] == "list") return ListCabinet(inv.args[1]);
+  if (inv.args.size() == 3 && inv.args[0] == "extract") return ExtractCabinet(inv.args[1], inv.args[2]);
+  return BadArguments("usage: kvcd cab list CAB | kvcd cab extract CAB DIR");
+}
+
+}  // namespace kv::kvcd
