@@ -1,0 +1,48 @@
+#include "player/playback/cdio_support.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace kv::playback {
+namespace {
+
+void SilentLog(cdio_log_level_t, const char*) {}
+
+}  // namespace
+
+void QuietCdioLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { cdio_log_set_handler(SilentLog); });
+}
+
+std::optional<DiscToc> ReadCdioToc(CdIo_t* cdio) {
+  if (!cdio) return std::nullopt;
+  track_t first = cdio_get_first_track_num(cdio);
+  track_t count = cdio_get_num_tracks(cdio);
+  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return std::nullopt;
+  DiscToc toc;
+  for (int t = first; t < first + count; ++t) {
+    lsn_t lsn = cdio_get_track_lsn(cdio, static_cast<track_t>(t));
+    if (lsn == CDIO_INVALID_LSN) return std::nullopt;
+    toc.trackStarts.push_back(static_cast<int>(lsn) + kLeadInFrames);
+    toc.trackIsAudio.push_back(cdio_get_track_format(cdio, static_cast<track_t>(t)) == TRACK_FORMAT_AUDIO);
+  }
+  lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
+  if (leadOut == CDIO_INVALID_LSN) return std::nullopt;
+  toc.leadOut = static_cast<int>(leadOut) + kLeadInFrames;
+  if (!toc.IsValid()) return std::nullopt;
+  return toc;
+}
+
+bool CdioSectorReader::ReadAudio(int lsn, int count, uint8_t* out) {
+  if (lsn < 0 || count <= 0) return false;
+  int readable = std::min(count, leadOutLsn_ - lsn);
+  if (readable < count)
+    std::memset(out + static_cast<size_t>(std::max(readable, 0)) * kBytesPerFrame, 0,
+                static_cast<size_t>(count - std::max(readable, 0)) * kBytesPerFrame);
+  if (readable <= 0) return true;
+  return cdio_read_audio_sectors(cdio_, out, lsn, static_cast<uint32_t>(readable)) == DRIVER_OP_SUCCESS;
+}
+
+}  // namespace kv::playback

@@ -1,0 +1,39 @@
+#pragma once
+// What the libcdio back-ends share: an owning handle, quiet logging, the table of contents and a
+// sector reader that never reads past the lead-out (libcdio may report success there without
+// filling the buffer).
+
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+
+#include <memory>
+#include <optional>
+
+#include "player/playback/digital_transport.h"
+#include "player/playback/disc_toc.h"
+
+namespace kv::playback {
+
+struct CdioDeleter {
+  void operator()(CdIo_t* p) const { cdio_destroy(p); }
+};
+using CdioHandle = std::unique_ptr<CdIo_t, CdioDeleter>;
+
+// libcdio logs warnings on stderr (a drive without a disc, an odd image); keep only errors away too:
+// the player reports failures itself. Once per process.
+void QuietCdioLog();
+
+// The table of a disc or image; nullopt when it has no track or cannot be read.
+std::optional<DiscToc> ReadCdioToc(CdIo_t* cdio);
+
+class CdioSectorReader final : public SectorReader {
+ public:
+  CdioSectorReader(CdIo_t* cdio, int leadOutLsn) : cdio_(cdio), leadOutLsn_(leadOutLsn) {}
+  bool ReadAudio(int lsn, int count, uint8_t* out) override;
+
+ private:
+  CdIo_t* cdio_;
+  int leadOutLsn_;
+};
+
+}  // namespace kv::playback

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "player/playback/audio_out.h"
+#include "player/playback/image_drive.h"
+#include "player/playback/software_gain.h"
+#include "tests/support/test_support.h"
+#include "tools/demodisc/demo_disc.h"
+
+namespace kv::playback {
+namespace {
+
+// Short tracks with odd frame counts, so every offset is checked to the frame.
+const std::vector<int> kTrackFrames = {163, 190, 225, 101};
+
+struct ImageFixture : ::testing::Test {
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", kTrackFrames, error)) << error;
+    cue = (dir / "disc.cue").string();
+  }
+  test::ScratchDir dir;
+  std::string cue;
+  SoftwareGain gain;
+};
+
+TEST_F(ImageFixture, TableOfContentsIsTheGeneratorsLayout) {
+  AudioOut out(MakeNullSink());
+  std::string error;
+  auto drive = OpenImageDrive(cue, out, gain, error);
+  ASSERT_TRUE(drive) << error;
+  EXPECT_TRUE(drive->PlaysDigitally());
+  EXPECT_EQ(drive->MediaPresent(), true);
+  EXPECT_FALSE(drive->MediaChanged());
+  ASSERT_EQ(drive->TrackCount(), 4);
+  std::vector<int> starts = demodisc::TrackStartLsns(kTrackFrames);
+  for (int t = 1; t <= 4; ++t) {
+    EXPECT_EQ(drive->TrackStart(t)->ToFrames(), starts[t - 1] + 150) << t;
+    int expectedLength = kTrackFrames[t - 1] - (t == 4 ? 1 : 0);
+    EXPECT_EQ(drive->TrackLength(t)->ToFrames(), expectedLength) << t;
+  }
+  EXPECT_EQ(drive->Toc()->leadOut, 163 + 190 + 225 + 101 + 150);
+  EXPECT_EQ(drive->DiscLength()->ToFrames(), 163 + 190 + 225 + 101 - 1);
+  EXPECT_EQ(drive->MediaIdentity(), MediaIdentityText(*drive->Toc()));
+  EXPECT_EQ(drive->Mode(), DriveMode::Stopped);
+  EXPECT_EQ(drive->Position(), (Msf{0, 2, 0}));
+}
+
+TEST_F(ImageFixture, EjectClosesTheImageAndLoadReopensIt) {
+  AudioOut out(MakeNullSink());
+  std::string error;
+  auto drive = OpenImageDrive(cue, out, gain, error);
+  ASSERT_TRUE(drive) << error;
+  drive->Play();
+  ASSERT_TRUE(drive->SetDoor(true));
+  EXPECT_EQ(drive->MediaPresent(), false);
+  EXPECT_EQ(drive->Toc(), nullptr);
+  EXPECT_EQ(drive->Mode(), DriveMode::Open);
+  EXPECT_FALSE(drive->Play());
+  EXPECT_EQ(out.RunFor(1000), 0);
+  ASSERT_TRUE(drive->SetDoor(false));
+  EXPECT_EQ(drive->MediaPresent(), true);
+  EXPECT_TRUE(drive->MediaChanged());
+  EXPECT_EQ(drive->TrackCount(), 4);
+  EXPECT_EQ(drive->Mode(), DriveMode::Stopped);
+}
+
+TEST_F(ImageFixture, AnImageThatVanishedWhileEjectedStaysOut) {
+  AudioOut out(MakeNullSink());
+  std::string error;
+  auto drive = OpenImageDrive(cue, out, gain, error);
+  ASSERT_TRUE(drive) << error;
+  drive->SetDoor(true);
+  std::filesystem::remove(dir / "disc.bin");
+  std::filesystem::remove(dir / "disc.cue");
+  EXPECT_FALSE(drive->SetDoor(false));
+  EXPECT_EQ(drive->MediaPresent(), false);
+}
+
+TEST_F(ImageFixture, FilesThatAreNoImagesAreRefused) {
+  AudioOut out(MakeNullSink());
+  const std::pair<const char*, const char*> cases[] = {
+      {"empty.cue", ""},
+      {"text.cue", "hello\n"},
+      {"nobin.cue", "FILE \"missing.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"},
+  };
+  for (auto [name, text] : cases) {
+    test::WriteFile(dir / name, text);
+    std::string error;
+    EXPECT_FALSE(OpenImageDrive((dir / name).string(), out, gain, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+  std::string error;
+  EXPECT_FALSE(OpenImageDrive((dir / "absent.cue").string(), out, gain, error));
+  EXPECT_FALSE(IsDiscImage((dir / "text.cue").string()));
+  EXPECT_TRUE(IsDiscImage(cue));
+}
+
+}  // namespace
+}  // namespace kv::playback
