@@ -1,0 +1,179 @@
+#include "install/registration.h"
+
+#include <sys/stat.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "common/kvzb.h"
+#include "install/file_ops.h"
+#include "install/installer_strings.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace kv::install {
+namespace {
+
+// One argument of a desktop entry's Exec line: quoted, with the characters the format reserves
+// escaped; '%' doubled, since field codes start with it.
+std::string ExecArgument(const std::string& arg) {
+  std::string out = "\"";
+  for (char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Desktop entry values are one line; backslashes are escapes there.
+std::string EntryValue(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Trim(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+bool WriteMachineString(platform::Registry& registry, const std::string& key, const std::string& name,
+                        const std::string& text) {
+  return registry.WriteText(platform::Hive::LocalMachine, key, name, text);
+}
+
+bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description) {
+  // Names are Windows-1252; desktop entries are UTF-8.
+  const std::string name = platform::AnsiToUtf8(description);
+  const std::string exec = platform::AnsiToUtf8(targetPath);
+  std::ostringstream entry;
+  entry << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Version=1.0\n"
+        << "Name=" << EntryValue(name) << "\n"
+        << "Comment=" << EntryValue(name) << "\n"
+        << "Exec=" << EntryValue(ExecArgument(exec)) << "\n"
+        << "Terminal=false\n"
+        << "Categories=AudioVideo;Audio;Player;\n";
+  return platform::WriteFileAtomically(platform::AnsiToUtf8(linkPath), entry.str());
+}
+
+std::string ApplicationsMenuFolder() { return platform::XdgDataHome() + "/applications"; }
+
+void CreateShortcuts(RegistrationContext& ctx) {
+  const std::string programs = ApplicationsMenuFolder();
+  const std::string group = ExpandMacros(programs + "/{AppCorvane}", ctx.macros);
+  CreateFolderPath(group, &ctx.createdFolders);
+  const std::string link = ExpandMacros(programs + "/{AppCorvane}/{AppName}.desktop", ctx.macros);
+  const std::string target = ExpandMacros(ctx.target + "{ExeName}", ctx.macros);
+  const std::string description = ExpandMacros("{AppName}", ctx.macros);
+  CreateShortcut(link, target, description);
+  ctx.installedFiles.push_back(link);  // even when saving failed
+}
+
+void WriteRegistryEntries(RegistrationContext& ctx) {
+  platform::Registry::Batch batch(ctx.registry);
+  const std::string product = ExpandMacros(kProductKey, ctx.macros);
+  WriteMachineString(ctx.registry, product, "InstallDir", ctx.target);
+  char name[16];
+  int counter = 0;
+  for (const std::string& path : ctx.installedFiles) {
+    std::snprintf(name, sizeof name, "File%04d", counter++);
+    WriteMachineString(ctx.registry, product + "\\Files", name, path);
+  }
+  const std::string appPaths = ExpandMacros(kAppPathsKey, ctx.macros);
+  WriteMachineString(ctx.registry, appPaths, "", ExpandMacros(ctx.target + "{ExeName}", ctx.macros));
+  WriteMachineString(ctx.registry, appPaths, "Path", ctx.target.substr(0, ctx.target.size() - 1));
+  const std::string uninstall = ExpandMacros(kUninstallKey, ctx.macros);
+  WriteMachineString(ctx.registry, uninstall, "DisplayName", LoadInstallerString(strings::kAppName));
+  WriteMachineString(ctx.registry, uninstall, "UninstallString",
+                     ExpandMacros(ctx.target + kUninstallerName + " " + kUninstallArgs, ctx.macros));
+  batch.Commit();
+}
+
+void InstallUninstaller(RegistrationContext& ctx) {
+  const std::string path = ctx.target + kUninstallerName;
+  auto container = ctx.resources.Find("UNINSTALL", "KVZB");
+  if (!container) return;
+  if (!common::UncompressKvzbToFile(*container, path)) return;
+  ::chmod(path.c_str(), 0755);
+  WriteProfileString(ctx.target + kUninstallSettingsName, "uninstall", "args",
+                     ExpandMacros(kUninstallArgs, ctx.macros));
+}
+
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
+  std::vector<std::string> lines;
+  if (auto text = platform::ReadWholeFile(path, 1 << 20)) {
+    std::istringstream in(*text);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+  }
+  bool inSection = false, done = false;
+  std::size_t sectionEnd = std::string::npos;
+  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+    const std::string t = Trim(lines[i]);
+    if (!t.empty() && t.front() == '[') {
+      if (inSection) break;
+      inSection = t.back() == ']' && SameIgnoringCase(t.substr(1, t.size() - 2), section);
+      if (inSection) sectionEnd = i + 1;
+      continue;
+    }
+    if (!inSection) continue;
+    if (!t.empty()) sectionEnd = i + 1;
+    const std::size_t eq = t.find('=');
+    if (eq != std::string::npos && SameIgnoringCase(Trim(t.substr(0, eq)), key)) {
+      lines[i] = key + "=" + value;
+      done = true;
+    }
+  }
+  if (!done) {
+    if (sectionEnd == std::string::npos) {
+      lines.push_back("[" + section + "]");
+      sectionEnd = lines.size();
+    }
+    lines.insert(lines.begin() + static_cast<long>(sectionEnd), key + "=" + value);
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return platform::WriteFileAtomically(path, out);
+}
+
+std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
+                                             const std::string& key) {
+  auto text = platform::ReadWholeFile(path, 1 << 20);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
+  std::string line;
+  bool inSection = false;
+  while (std::getline(in, line)) {
+    const std::string t = Trim(line);
+    if (!t.empty() && t.front() == '[') {
+      inSection = t.back() == ']' && SameIgnoringCase(t.substr(1, t.size() - 2), section);
+      continue;
+    }
+    const std::size_t eq = t.find('=');
+    if (inSection && eq != std::string::npos && SameIgnoringCase(Trim(t.substr(0, eq)), key))
+      return Trim(t.substr(eq + 1));
+  }
+  return std::nullopt;
+}
+
+}  // namespace kv::install

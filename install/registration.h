@@ -1,0 +1,54 @@
+#pragma once
+// Registration of an installed program: the menu shortcut (a desktop entry in the XDG applications
+// menu), the HKLM values that record the installation and its files, and the uninstaller with its
+// settings file. None of the steps reports a failure to the user. User-interface thread only.
+
+#include <string>
+#include <vector>
+
+#include "common/resources.h"
+#include "install/macros.h"
+#include "platform/registry.h"
+
+namespace kv::install {
+
+// Registry keys below HKEY_LOCAL_MACHINE (macros unexpanded).
+inline constexpr char kProductKey[] = "SOFTWARE\\Corvane\\{ProductName}";
+inline constexpr char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\{ExeName}";
+inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{ProductName}";
+inline constexpr char kUninstallerName[] = "kvcd-uninstall";
+inline constexpr char kUninstallSettingsName[] = "UnInstall.ini";
+// The uninstaller's arguments: product and program name, each in double quotes.
+inline constexpr char kUninstallArgs[] = "\"{ProductName}\" \"{ExeName}\"";
+
+struct RegistrationContext {
+  platform::Registry& registry;
+  const MacroEnvironment& macros;
+  const common::ResourceModule& resources;
+  std::string target;                          // T: the target folder, ending with '/'
+  std::vector<std::string>& installedFiles;    // InstalledFileList
+  std::vector<std::string>& createdFolders;    // folders this installation made
+};
+
+// Sets a REG_SZ value under HKEY_LOCAL_MACHINE, creating the key.
+bool WriteMachineString(platform::Registry& registry, const std::string& key, const std::string& name,
+                        const std::string& text);
+
+// Writes a desktop entry at `linkPath` that starts `targetPath`, named `description`.
+bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description);
+
+// The folder of the user's application menu ($XDG_DATA_HOME/applications).
+std::string ApplicationsMenuFolder();
+
+void CreateShortcuts(RegistrationContext& ctx);
+void WriteRegistryEntries(RegistrationContext& ctx);
+void InstallUninstaller(RegistrationContext& ctx);
+
+// Sets `key`=`value` in `[section]` of an INI file, keeping the rest of the file.
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
+// The value of `key` in `[section]`, names compared without regard to case.
+std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
+                                             const std::string& key);
+
+}  // namespace kv::install
