@@ -21,7 +21,7 @@ ScratchDir::~ScratchDir() {
 
 std::filesystem::path SourceDir() {
   const char* s = std::getenv("KVCD_SOURCE_DIR");
-  return s ? std::filesystem::path(s) : std::filesystem::current_path();
+  return std::filesystem::path(s ? s : KVCD_TEST_SOURCE_DIR);
 }
 
 std::filesystem::path SharedTestData() {
@@ -31,7 +31,7 @@ std::filesystem::path SharedTestData() {
 
 std::filesystem::path BinaryDir() {
   const char* s = std::getenv("KVCD_BINARY_DIR");
-  return s ? std::filesystem::path(s) : std::filesystem::current_path();
+  return std::filesystem::path(s ? s : KVCD_TEST_BINARY_DIR);
 }
 
 std::string ReadFile(const std::filesystem::path& p) {

@@ -18,5 +18,6 @@ int RunKvzbCommand(const Invocation& inv);
 int RunCabCommand(const Invocation& inv);
 int RunDiscidCommand(const Invocation& inv);
 int RunDbCommand(const Invocation& inv);
+int RunSettingsCommand(const Invocation& inv);
 
 }  // namespace kv::kvcd

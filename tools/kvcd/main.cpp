@@ -9,6 +9,7 @@ namespace kv::kvcd {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
+      {"settings", "  settings | settings set SECTION VALUE DATA   print every setting, or set one\n", RunSettingsCommand},
       {"cab", "  cab list CAB | cab extract CAB DIR       list or extract a cabinet file\n", RunCabCommand},
       {"kvzb", "  kvzb pack IN OUT | kvzb unpack IN OUT   make or expand a KVZB container\n", RunKvzbCommand},
       {"discid", "  discid toc:N,OFFSET1,...,OFFSETN,LEADOUT   CDDB id and internal id of a table of contents\n",

@@ -1,0 +1,24 @@
+#pragma once
+// Settings as lines of text, for the command-line tool: "SECTION\VALUE=DATA" in table order, and one
+// value set from text. Maker-wide values use the section name "Internet Access*".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/app/settings.h"
+#include "player/app/settings_table.h"
+
+namespace kv::app {
+
+// One line per setting, without line ends: integers in decimal as the program holds them (16-bit
+// values unsigned), texts converted to UTF-8, the proxy password as "***" when set.
+std::vector<std::string> SettingsLines(const Settings& settings);
+
+enum class SetResult { Ok, UnknownValue, BadData };
+// Sets one value from its UTF-8 text: an integer value takes a decimal number that fits 32 bits
+// (signed or unsigned), a text value any text. `field` is set to the value's table entry when found.
+SetResult SetSettingFromText(Settings& settings, std::string_view section, std::string_view name,
+                             std::string_view data, const SettingField** field = nullptr);
+
+}  // namespace kv::app

@@ -1,0 +1,42 @@
+// kvcd settings: print every setting, or set one through load, change, save.
+
+#include <cstdio>
+
+#include "platform/registry.h"
+#include "platform/secret_store.h"
+#include "player/app/settings_store.h"
+#include "player/app/settings_text.h"
+#include "tools/kvcd/commands.h"
+
+namespace kv::kvcd {
+
+int RunSettingsCommand(const Invocation& inv) {
+  const bool set = !inv.args.empty() && inv.args[0] == "set";
+  if (!inv.args.empty() && !set) return BadArguments("unknown settings command '" + inv.args[0] + "'");
+  if (set && inv.args.size() != 4) return BadArguments("usage: kvcd settings set SECTION VALUE DATA");
+
+  platform::Registry registry;
+  auto secrets = platform::OpenSecretStore(stderr);
+  app::SettingsStore store(registry, *secrets);
+  app::Settings settings = store.Load();
+
+  if (!set) {
+    for (const std::string& line : app::SettingsLines(settings)) std::printf("%s\n", line.c_str());
+    return kExitOk;
+  }
+  const app::SettingField* field = nullptr;
+  switch (app::SetSettingFromText(settings, inv.args[1], inv.args[2], inv.args[3], &field)) {
+    case app::SetResult::UnknownValue:
+      return BadArguments("no setting '" + inv.args[1] + "\\" + inv.args[2] + "' (see kvcd settings)");
+    case app::SetResult::BadData:
+      return BadArguments("'" + inv.args[3] + "' is not a 32-bit integer, which " + field->name + " needs");
+    case app::SetResult::Ok:
+      break;
+  }
+  if (field->kind == app::SettingKind::Secret && !secrets->Persistent())
+    return Failed("no Secret Service keyring is running: the password can't be kept");
+  if (!store.Save(settings)) return Failed("the settings could not be saved");
+  return kExitOk;
+}
+
+}  // namespace kv::kvcd
