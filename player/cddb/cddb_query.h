@@ -1,0 +1,54 @@
+#pragma once
+// One CDDB lookup of a disc: "cddb query" with its id and table of contents, a choice among close
+// matches, "cddb read" of the match taken, and the xmcd entry parsed into the record. Runs on a
+// worker thread; the record is changed only by a successful read.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player/cddb/match_chooser.h"
+#include "player/database/disque_object.h"
+#include "player/net/http_options.h"
+
+namespace kv::cddb {
+
+enum class CddbQueryResult { Success = 0, Cancelled = 1, Failed = 2, NoMatch = 3 };
+
+// "Success", "Cancelled", "Failed", "NoMatch".
+const char* CddbQueryResultName(CddbQueryResult result);
+
+// Where and how to reach the CDDB server: the "CddbSite" host (HTTP always goes to port 80 or to
+// the proxy) and the exchange options (proxy, hello identity from "Email", limits).
+struct CddbServer {
+  std::string site;
+  net::HttpOptions http;
+};
+
+// The default of "CddbSite", also the host of the site list and of the built-in site.
+inline constexpr const char* kDefaultCddbSite = "gnudb.gnudb.org";
+
+// "cddb query %08X %d " + "%d " per track start frame + "%d" disc length.
+std::string FormatQueryCommand(const db::CDisqueObject& disc);
+// "cddb read %s %08X".
+std::string FormatReadCommand(const std::string& category, std::uint32_t discId);
+
+// The category and disc id at the front of a match ("rock 0c016602 Artist / Title"): a word,
+// white space, hexadecimal digits. False when either is missing.
+bool ParseMatch(const std::string& match, std::string& category, std::uint32_t& discId);
+
+struct CddbQueryHooks {
+  // Set by the window only; read between exchanges (and ends a wait inside one).
+  const std::atomic<bool>* cancel = nullptr;
+  // Called before the "cddb read" exchange (the progress dialog's status text).
+  std::function<void()> beforeRead;
+};
+
+// Looks `disc` up on `server.site`. On Success the record holds the entry's texts, CddbServer,
+// CddbDate/CddbTime (now), Category and Modified = 1. A cancel arriving after the fill keeps it.
+CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
+                              const CddbQueryHooks& hooks = {});
+
+}  // namespace kv::cddb

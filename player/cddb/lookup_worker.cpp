@@ -1,0 +1,41 @@
+#include "player/cddb/lookup_worker.h"
+
+#include <thread>
+
+namespace kv::cddb {
+
+void WorkerClock::Sleep(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+
+void RunPlayerLookup(platform::WorkerBlock& block, const PlayerLookup& work) {
+  WorkerClock realClock;
+  WorkerClock& clock = work.clock ? *work.clock : realClock;
+  const auto start = clock.Now();
+  CddbQueryHooks hooks;
+  hooks.cancel = &block.cancel;
+  const CddbQueryResult result = CddbQueryDisc(*work.disc, work.server, *work.chooser, hooks);
+  block.result = static_cast<int>(result);
+  constexpr std::chrono::milliseconds kStep{200};
+  while (clock.Now() - start < work.minimum) clock.Sleep(kStep);
+  if (work.finished) work.finished();
+}
+
+void RunDialogLookup(platform::WorkerBlock& block, const DialogLookup& work) {
+  block.progress = 5;
+  block.SetStatus("Connecting CDDB server (" + work.server.site + ")...");
+  if (block.cancel.load()) {
+    block.result = static_cast<int>(CddbQueryResult::Cancelled);
+  } else {
+    block.progress = 20;
+    block.SetStatus("Query CDDB server...");
+    CddbQueryHooks hooks;
+    hooks.cancel = &block.cancel;
+    hooks.beforeRead = [&block] { block.SetStatus("Receiving CDDB data..."); };
+    const CddbQueryResult result = CddbQueryDisc(*work.disc, work.server, *work.chooser, hooks);
+    if (result == CddbQueryResult::Success) block.progress = 100;
+    block.result = static_cast<int>(result);
+  }
+  block.SetStatus("Disconnecting CDDB server...");
+  block.progress = 100;
+}
+
+}  // namespace kv::cddb

@@ -1,0 +1,177 @@
+#include "player/cddb/xmcd.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace kv::cddb {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string TrimmedCapitalised(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  std::string out(s);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out;
+}
+
+// The number after "# revision:", read as a C integer conversion does; clamped to 32 bits.
+std::int32_t RevisionNumber(std::string_view rest) {
+  std::size_t i = 0;
+  while (i < rest.size() && IsBlank(rest[i])) ++i;
+  bool negative = false;
+  if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) negative = rest[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+    value = value * 10 + (rest[i] - '0');
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+      value = std::numeric_limits<std::int32_t>::max() + std::int64_t{negative ? 1 : 0};
+      break;
+    }
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+bool IsRevisionComment(const std::string& line) {
+  static constexpr std::string_view kPrefix = "# revision:";
+  if (line.size() < kPrefix.size()) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+std::string Numbered(std::string_view keyword, int n) { return std::string(keyword) + std::to_string(n); }
+
+}  // namespace
+
+std::string XmcdGetField(const std::vector<std::string>& lines, std::string_view keyword) {
+  const std::string key = std::string(keyword) + "=";
+  std::string joined;
+  int fragments = 0;
+  for (const std::string& line : lines) {
+    if (line.compare(0, key.size(), key) != 0) continue;
+    if (++fragments >= 3) joined += ' ';
+    joined.append(line, key.size(), std::string::npos);
+  }
+  std::string value;
+  value.reserve(joined.size());
+  for (std::size_t i = 0; i < joined.size(); ++i) {
+    if (joined[i] == '\\' && i + 1 < joined.size() && joined[i + 1] == 'n') {
+      value += "\r\n";
+      ++i;
+    } else {
+      value += joined[i];
+    }
+  }
+  return value;
+}
+
+bool XmcdParse(db::CDisqueObject& disc, const std::vector<std::string>& lines) {
+  const std::string title = XmcdGetField(lines, "DTITLE");
+  if (!title.empty()) {
+    const auto slash = title.find('/');
+    if (slash == std::string::npos) {
+      disc.Artist = title;
+      disc.Title = title;
+    } else {
+      disc.Artist = TrimmedCapitalised(std::string_view(title).substr(0, slash));
+      disc.Title = TrimmedCapitalised(std::string_view(title).substr(slash + 1));
+    }
+  }
+  std::string extended = XmcdGetField(lines, "EXTD");
+  if (!extended.empty()) disc.ExtendedData = std::move(extended);
+  for (int i = 0; i < disc.TrackCount(); ++i) {
+    disc.Tracks[static_cast<std::size_t>(i)].Title = XmcdGetField(lines, Numbered("TTITLE", i));
+    disc.Tracks[static_cast<std::size_t>(i)].ExtendedData = XmcdGetField(lines, Numbered("EXTT", i));
+  }
+  disc.Revision = 1;
+  for (const std::string& line : lines)
+    if (IsRevisionComment(line)) disc.Revision = RevisionNumber(std::string_view(line).substr(11));
+  return true;
+}
+
+std::string XmcdWrap(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  int column = 0;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n' || (c == ' ' && column >= 70)) {
+      out += '\n';
+      column = 0;
+      continue;
+    }
+    out += c;
+    ++column;
+  }
+  return out;
+}
+
+std::string XmcdEscape(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '=') {
+      out += "=3D";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (byte >= 0x80) {
+      out += '=';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else if (c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void XmcdWriteField(std::string& out, std::string_view keyword, std::string_view value) {
+  // Keyword, "=3D" and at most `limit` characters stay within 78 characters a line.
+  std::size_t limit = 75 - std::min<std::size_t>(keyword.size(), 72);
+  const std::string text = XmcdEscape(XmcdWrap(value));
+  if (text.empty()) {
+    out.append(keyword).append("=3D\r\n");
+    return;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t take = std::min(limit, text.size() - at);
+    if (take >= 2) {
+      // An escape ("=XX" or backslash-n) is never split over two lines.
+      if (text[at + take - 2] == '=')
+        take = std::min(take, limit - 2);
+      else if (text[at + take - 1] == '=' || text[at + take - 1] == '\\')
+        take = std::min(take, limit - 1);
+    }
+    out.append(keyword).append("=3D").append(text, at, take).append("\r\n");
+    at += take;
+  }
+}
+
+void XmcdWrite(const db::CDisqueObject& disc, std::string& out) {
+  out = "# xmcd\r\n";
+  out += "#\r\n# Track frame offsets:\r\n";
+  for (const auto& track : disc.Tracks) out += "# " + std::to_string(track.StartFrames()) + "\r\n";
+  out += "#\r\n# Disc length: " + std::to_string(disc.DiscLength) + " seconds\r\n";
+  out += "#\r\n# Revision: " + std::to_string(std::int64_t{disc.Revision} + 1) + "\r\n";
+  out += "# Submitted via: Corvane_KV_CDPlayer 2.5\r\n#\r\n";
+  char id[16];
+  std::snprintf(id, sizeof id, "%08x", static_cast<std::uint32_t>(disc.CddbId));
+  XmcdWriteField(out, "DISCID", id);
+  XmcdWriteField(out, "DTITLE", disc.Artist + " / " + disc.Title);
+  for (int i = 0; i < disc.TrackCount(); ++i)
+    XmcdWriteField(out, Numbered("TTITLE", i), disc.Tracks[static_cast<std::size_t>(i)].Title);
+  XmcdWriteField(out, "EXTD", disc.ExtendedData);
+  for (int i = 0; i < disc.TrackCount(); ++i)
+    XmcdWriteField(out, Numbered("EXTT", i), disc.Tracks[static_cast<std::size_t>(i)].ExtendedData);
+  XmcdWriteField(out, "PLAYORDER", "");
+}
+
+}  // namespace kv::cddb

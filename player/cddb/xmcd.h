@@ -1,0 +1,35 @@
+#pragma once
+// The xmcd disc entry: read from the lines of a "cddb read" answer into a disc record, and written
+// from a record in the quoted-printable form of the submission mail ("=" as "=3D", 8-bit bytes as
+// "=XX", long values over several field lines of at most 78 characters).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/database/disque_object.h"
+
+namespace kv::cddb {
+
+// The value of `keyword`: the rest of every line that starts with keyword + "=", joined (the
+// first two fragments directly, each later one after a space), with every backslash-n turned
+// into CR LF. Empty when no line has the keyword.
+std::string XmcdGetField(const std::vector<std::string>& lines, std::string_view keyword);
+
+// Fills the disc's artist, title, extended data, revision and each existing track's title and
+// extended data from the entry's lines. Tracks are never added or removed. Always true.
+bool XmcdParse(db::CDisqueObject& disc, const std::vector<std::string>& lines);
+
+// Sets `out` to the whole entry of `disc` (comment header, then the fields), lines ended by CR LF.
+void XmcdWrite(const db::CDisqueObject& disc, std::string& out);
+
+// Appends keyword "=3D" value-fragment CR LF lines for `value` (wrapped, then escaped).
+void XmcdWriteField(std::string& out, std::string_view keyword, std::string_view value);
+
+// Drops CR, keeps LF, and turns a space met at column 70 or later into an LF.
+std::string XmcdWrap(std::string_view text);
+
+// "=" as "=3D", LF as backslash-n, bytes from 0x80 as "=XX" (upper-case hex), CR dropped.
+std::string XmcdEscape(std::string_view text);
+
+}  // namespace kv::cddb
