@@ -56,6 +56,8 @@ class Installation : private ExtractionObserver {
   CabErrorRecord ExtractError() const { return extractJob_.error; }
   std::vector<std::string> InstalledFiles() const;
   std::string TargetFolder() const { return macros_.TargetDir(); }
+  // The temporary copy of the cabinet (empty until the first worker made it).
+  std::string TempCabinetName() const { return tempCabinet_; }
   // What Finish starts: the target folder + {ExeName}.
   std::string ProgramToStart() const;
   const MacroEnvironment& macros() const { return macros_; }

@@ -1,0 +1,158 @@
+#include "install/file_extraction.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "platform/datetime.h"
+#include "tests/install/cabinet_builder.h"
+#include "tests/support/test_support.h"
+
+namespace kv::install {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingObserver : public ExtractionObserver {
+ public:
+  std::vector<std::string> created, folders, errors;
+  std::vector<FileErrorChoice> answers;  // default: Fail
+  std::uint64_t bytes = 0;
+  bool abort = false;
+  std::string lastFolder, lastName;
+  bool AbortRequested() override { return abort; }
+  void FileStarting(const std::string& folder, const std::string& name) override {
+    lastFolder = folder;
+    lastName = name;
+  }
+  void FolderCreated(const std::string& f) override { folders.push_back(f); }
+  void FileCreated(const std::string& p) override { created.push_back(p); }
+  void BytesDone(std::uint64_t n) override { bytes += n; }
+  FileErrorChoice OnFileError(const std::string& p) override {
+    errors.push_back(p);
+    if (answers.empty()) return FileErrorChoice::Fail;
+    FileErrorChoice c = answers.front();
+    answers.erase(answers.begin());
+    return c;
+  }
+};
+
+int Extract(const std::string& cab, const std::string& target, RecordingObserver& observer,
+            std::set<std::string> executables = {}) {
+  MemoryCabinetFileSystem fs(std::span(reinterpret_cast<const std::uint8_t*>(cab.data()), cab.size()));
+  CabinetReader reader(fs);
+  FileExtractionHandler handler(target, observer, std::move(executables));
+  return reader.Copy("x.cab", "", handler) ? 0 : reader.error().code;
+}
+
+TEST(FileExtraction, WritesFilesWithTimesAttributesAndFolders) {
+  test::ScratchDir dir;
+  const std::string target = dir.str() + "/";
+  const platform::DosDateTime when = platform::PackDosDateTime({2001, 7, 14, 21, 5, 44});
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(1);
+  b.AddFile(f, "sub\\deeper\\a.txt", "alpha", 0x20, when.date, when.time);
+  b.AddFile(f, "ro.txt", "read only", 0x01 | 0x20);
+  b.AddFile(f, "prog", "#!/bin/sh\n");
+  b.AddFile(f, "nodate.txt", "z", 0x20, 0, 0);
+  RecordingObserver obs;
+  ASSERT_EQ(Extract(b.Build(), target, obs, {"prog"}), 0);
+  EXPECT_EQ(test::ReadFile(dir / "sub/deeper/a.txt"), "alpha");
+  EXPECT_EQ(obs.folders, (std::vector<std::string>{dir.str() + "/sub", dir.str() + "/sub/deeper"}));
+  EXPECT_EQ(obs.created.size(), 4u);
+  EXPECT_EQ(obs.bytes, 5u + 9u + 10u + 1u);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "sub/deeper/a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, platform::TimeFromDosDateTime(when));
+  ASSERT_EQ(::stat((dir / "ro.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  ASSERT_EQ(::stat((dir / "prog").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0100, 0u);
+  ASSERT_EQ(::stat((dir / "sub/deeper/a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
+  // A zero date names no moment: the file keeps the time it was written.
+  ASSERT_EQ(::stat((dir / "nodate.txt").c_str(), &st), 0);
+  EXPECT_GT(st.st_mtime, std::time(nullptr) - 3600);
+  EXPECT_EQ(obs.lastFolder, dir.str());
+  EXPECT_EQ(obs.lastName, "nodate.txt");
+}
+
+TEST(FileExtraction, HelpFileReplacesItsStaleIndex) {
+  test::ScratchDir dir;
+  test::WriteFile(dir / "KVCDPlay.GID", "stale index");
+  test::WriteFile(dir / "KVCDPlay.gid", "stale index");
+  ::chmod((dir / "KVCDPlay.gid").c_str(), 0444);
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0);
+  b.AddFile(f, "KVCDPlay.HLP", "help");
+  RecordingObserver obs;
+  ASSERT_EQ(Extract(b.Build(), dir.str() + "/", obs), 0);
+  EXPECT_FALSE(fs::exists(dir / "KVCDPlay.gid"));
+  EXPECT_TRUE(fs::exists(dir / "KVCDPlay.GID"));  // another name on this system
+  EXPECT_EQ(test::ReadFile(dir / "KVCDPlay.HLP"), "help");
+}
+
+TEST(FileExtraction, ReadOnlyTargetAsksRetryIgnoreAbort) {
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0);
+  b.AddFile(f, "first.txt", "1");
+  b.AddFile(f, "locked.txt", "new content");
+  b.AddFile(f, "last.txt", "3");
+  const std::string cab = b.Build();
+  using C = ExtractionObserver::FileErrorChoice;
+  struct Case {
+    const char* what;
+    std::vector<C> answers;
+    int code;
+    bool lastWritten;
+    std::size_t questions;
+  };
+  const Case cases[] = {
+      {"ignore", {C::Ignore}, 0, true, 1},
+      {"retry then ignore", {C::Retry, C::Ignore}, 0, true, 2},
+      {"abort", {C::Abort}, kCabUserAbort, false, 1},
+      {"fail", {C::Fail}, kCabTargetFile, false, 1},
+  };
+  for (const Case& k : cases) {
+    test::ScratchDir dir;
+    test::WriteFile(dir / "locked.txt", "old");
+    ::chmod((dir / "locked.txt").c_str(), 0444);
+    RecordingObserver obs;
+    obs.answers = k.answers;
+    EXPECT_EQ(Extract(cab, dir.str() + "/", obs), k.code) << k.what;
+    EXPECT_EQ(test::ReadFile(dir / "locked.txt"), "old") << k.what;
+    EXPECT_EQ(fs::exists(dir / "last.txt"), k.lastWritten) << k.what;
+    EXPECT_EQ(obs.errors.size(), k.questions) << k.what;
+    EXPECT_EQ(std::count(obs.created.begin(), obs.created.end(), dir.str() + "/locked.txt"), 0) << k.what;
+    if (k.code == 0) {
+      EXPECT_EQ(obs.bytes, 1u + 11u + 1u) << k.what;  // an ignored file still counts as done
+    }
+  }
+}
+
+TEST(FileExtraction, AbortSkipsEveryLaterFile) {
+  test::ScratchDir dir;
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0);
+  b.AddFile(f, "a", "1");
+  b.AddFile(f, "b", "2");
+  RecordingObserver obs;
+  obs.abort = true;
+  EXPECT_EQ(Extract(b.Build(), dir.str() + "/", obs), 0);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FileExtraction, HostileNamesWriteNothingOutside) {
+  // The public cabinet of absolute, "../" and backslash names: the first such name stops the copy.
+  test::ScratchDir dir;
+  const std::string cab = test::ReadFile(test::SourceDir() / "tests/install/data/cabextract_dirwalk-vulns.cab");
+  RecordingObserver obs;
+  fs::create_directories(dir / "target");
+  EXPECT_EQ(Extract(cab, (dir / "target").string() + "/", obs), kCabTargetFile);
+  EXPECT_TRUE(fs::is_empty(dir / "target"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace kv::install

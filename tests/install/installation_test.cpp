@@ -1,0 +1,310 @@
+#include "install/installation.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "common/kvzb.h"
+#include "install/installer_strings.h"
+#include "install/registration.h"
+#include "install/uninstaller.h"
+#include "platform/registry_memory.h"
+#include "tests/install/cabinet_builder.h"
+#include "tests/install/scripted_prompter.h"
+#include "tests/support/test_support.h"
+
+namespace kv::install {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Hive;
+
+constexpr char kProduct[] = "SOFTWARE\\Corvane\\KV-CDPlayer 2.5";
+constexpr char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kvcdplay";
+constexpr char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV-CDPlayer 2.5";
+
+// An installer's resources: a payload cabinet like the real one, and a packed "uninstaller".
+struct Payload {
+  std::string cabinet;
+  common::Bytes uninstaller;
+  common::ResourceModule module;
+  explicit Payload(std::string cab, bool withUninstaller = true)
+      : cabinet(std::move(cab)),
+        uninstaller(*common::CompressToKvzbBuffer(common::Bytes{'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'})) {
+    module.Add({"MAIN", "CAB", {reinterpret_cast<const std::uint8_t*>(cabinet.data()), cabinet.size()}});
+    if (withUninstaller) module.Add({"UNINSTALL", "KVZB", uninstaller});
+  }
+};
+
+std::string PlayerCabinet() {
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(1, true);
+  b.AddFile(f, "Sites.sav", "sites");
+  b.AddFile(f, "kvcdplay", std::string(70000, 'p'));
+  b.AddFile(f, "KVCDPlay.hlp", "help");
+  b.AddFile(f, "doc\\Categories.sav", "categories");
+  return b.Build();
+}
+
+std::optional<std::string> Value(platform::Registry& r, const std::string& key, const std::string& name) {
+  return r.ReadText(Hive::LocalMachine, key, name);
+}
+
+TEST(Installation, SuccessfulInstallationRegistersEverything) {
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::ScriptedPrompter prompter;
+  Payload payload(PlayerCabinet());
+  const std::string target = dir.str() + "/Apps/Player";
+  std::string temp;
+  std::string tempCabinet;
+  {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install(target), Installation::InstallRequest::Started);
+    EXPECT_EQ(inst.state(), InstallState::CopyingPayload);
+    inst.RunToEnd(5);
+    ASSERT_TRUE(inst.Succeeded()) << inst.CopyResult() << " " << inst.ExtractResult();
+    EXPECT_EQ(inst.busyCount(), 0);
+    EXPECT_EQ(inst.TargetFolder(), target + "/");
+    EXPECT_EQ(inst.ProgressTotal(), 2000000 + static_cast<long long>(payload.cabinet.size()));
+    EXPECT_EQ(inst.BytesDone(), static_cast<long long>(payload.cabinet.size()) + 5 + 70000 + 4 + 10);
+    tempCabinet = inst.TempCabinetName();
+    EXPECT_TRUE(fs::exists(tempCabinet));
+  }
+  EXPECT_FALSE(fs::exists(tempCabinet));  // deleted at exit
+  EXPECT_TRUE(prompter.asked.empty());
+  const std::string t = target + "/";
+  const std::string link =
+      std::string(std::getenv("XDG_DATA_HOME")) + "/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop";
+  EXPECT_EQ(Value(registry, kProduct, "InstallDir"), t);
+  const std::vector<std::string> files = {t + "Sites.sav", t + "kvcdplay", t + "KVCDPlay.hlp",
+                                          t + "doc/Categories.sav", link};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "File%04d", static_cast<int>(i));
+    EXPECT_EQ(Value(registry, std::string(kProduct) + "\\Files", name), files[i]) << name;
+    EXPECT_TRUE(fs::exists(files[i])) << files[i];
+  }
+  EXPECT_FALSE(Value(registry, std::string(kProduct) + "\\Files", "File0005"));
+  EXPECT_EQ(Value(registry, kAppPaths, ""), t + "kvcdplay");
+  EXPECT_EQ(Value(registry, kAppPaths, "Path"), target);
+  EXPECT_EQ(Value(registry, kUninstall, "DisplayName"), "Corvane KV-CDPlayer 2.5");
+  EXPECT_EQ(Value(registry, kUninstall, "UninstallString"), t + "kvcd-uninstall \"KV-CDPlayer 2.5\" \"kvcdplay\"");
+  EXPECT_EQ(test::ReadFile(t + "UnInstall.ini"), "[uninstall]\r\nargs=\"KV-CDPlayer 2.5\" \"kvcdplay\"\r\n");
+  EXPECT_EQ(test::ReadFile(t + "kvcd-uninstall"), "#!/bin/sh\n");
+  const std::string entry = test::ReadFile(link);
+  EXPECT_NE(entry.find("\nExec=\"" + t + "kvcdplay\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nName=Corvane KV-CDPlayer 2.5\n"), std::string::npos) << entry;
+  struct stat st {};
+  ASSERT_EQ(::stat((t + "kvcdplay").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0100, 0u);
+}
+
+// What is left of a folder: every path below it, relative, sorted.
+std::vector<std::string> Tree(const fs::path& root) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) out.push_back(fs::relative(e.path(), root).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Installation, FailuresRollBackOnlyWhatTheInstallationMade) {
+  // The target exists with a file of the user's; "doc" holds a read-only file the payload wants to replace.
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(1);
+  b.AddFile(f, "Sites.sav", "sites");
+  b.AddFile(f, "sub\\deep\\x.bin", "x");
+  b.AddFile(f, "doc\\locked.txt", "new");
+  b.AddFile(f, "never.txt", "n");
+  Payload payload(b.Build());
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::WriteFile(dir / "Player/mine.txt", "mine");
+  test::WriteFile(dir / "Player/doc/locked.txt", "old");
+  ::chmod((dir / "Player/doc/locked.txt").c_str(), 0444);
+  test::ScriptedPrompter prompter;
+  prompter.fileErrorAnswers = {platform::Prompter::Choice::Abort};
+  {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install((dir / "Player").string()), Installation::InstallRequest::Started);
+    inst.RunToEnd(5);
+    EXPECT_FALSE(inst.Succeeded());
+    EXPECT_EQ(inst.ExtractResult(), kExtractCopyFailed);
+    EXPECT_EQ(inst.ExtractError().code, kCabUserAbort);
+    EXPECT_TRUE(fs::exists(dir / "Player/sub/deep/x.bin"));  // until the exit
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].second.find("locked.txt\nTo the folder :\n" + dir.str() + "/Player/doc\n"),
+              std::string::npos)
+        << prompter.asked[0].second;
+  }
+  EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"Player", "Player/doc", "Player/doc/locked.txt",
+                                                         "Player/mine.txt"}));
+  EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kProduct));
+}
+
+TEST(Installation, AbortWhileCopyingRemovesTheFoldersItMade) {
+  Payload payload(PlayerCabinet());
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::ScriptedPrompter prompter;  // answers yes to the abort question
+  std::string tempCabinet;
+  {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install((dir / "a/b/Player").string()), Installation::InstallRequest::Started);
+    inst.AbortQuestion();
+    inst.RunToEnd(5);
+    EXPECT_FALSE(inst.Succeeded());
+    EXPECT_EQ(inst.busyCount(), 0);
+    tempCabinet = inst.TempCabinetName();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].first, strings::kAbortQuestion);
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_FALSE(tempCabinet.empty() || fs::exists(tempCabinet));
+}
+
+TEST(Installation, IgnoredFileTakesNoNumber) {
+  Payload payload(PlayerCabinet());
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  // An earlier, longer list: values beyond the new count remain.
+  registry.WriteText(Hive::LocalMachine, std::string(kProduct) + "\\Files", "File0009", "/old/file");
+  test::ScratchDir dir;
+  test::WriteFile(dir / "P/kvcdplay", "old program");
+  ::chmod((dir / "P/kvcdplay").c_str(), 0555);
+  test::ScriptedPrompter prompter;
+  prompter.fileErrorAnswers = {platform::Prompter::Choice::Ignore};
+  {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install((dir / "P").string()), Installation::InstallRequest::Started);
+    inst.RunToEnd(5);
+    EXPECT_TRUE(inst.Succeeded());
+  }
+  const std::string files = std::string(kProduct) + "\\Files";
+  const std::string t = dir.str() + "/P/";
+  EXPECT_EQ(Value(registry, files, "File0000"), t + "Sites.sav");
+  EXPECT_EQ(Value(registry, files, "File0001"), t + "KVCDPlay.hlp");
+  EXPECT_EQ(Value(registry, files, "File0002"), t + "doc/Categories.sav");
+  EXPECT_NE(Value(registry, files, "File0003")->find(".desktop"), std::string::npos);
+  EXPECT_FALSE(Value(registry, files, "File0004"));
+  EXPECT_EQ(Value(registry, files, "File0009"), "/old/file");
+  EXPECT_EQ(test::ReadFile(t + "kvcdplay"), "old program");
+}
+
+TEST(Installation, TargetProblemsKeepTheChoosingState) {
+  Payload payload(PlayerCabinet());
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::WriteFile(dir / "taken", "a file");
+  test::ScriptedPrompter prompter;
+  Installation inst(payload.module, registry, prompter);
+  EXPECT_EQ(inst.Install((dir / "taken").string()), Installation::InstallRequest::CannotCreateTarget);
+  EXPECT_EQ(inst.state(), InstallState::Choosing);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].second,
+            "Unable to create the target directory:\n\"" + dir.str() + "/taken\".\nPlease check the target drive or directory.");
+  // A later attempt elsewhere still works.
+  EXPECT_EQ(inst.Install((dir / "ok").string()), Installation::InstallRequest::Started);
+  EXPECT_EQ(inst.Install((dir / "again").string()), Installation::InstallRequest::Ignored);
+  inst.RunToEnd(5);
+  EXPECT_TRUE(inst.Succeeded());
+}
+
+TEST(Installation, DamagedOrMissingPayloadFails) {
+  std::string damaged = PlayerCabinet();
+  damaged[damaged.size() - 3] ^= 0x11;  // inside the last data block: checksum mismatch
+  struct Case { const char* what; std::optional<std::string> cabinet; int copy, extract; };
+  const Case cases[] = {
+      {"damaged", damaged, kPayloadCopied, kExtractCopyFailed},
+      {"not a cabinet", std::string("MSCF but short"), kPayloadCopied, kExtractNotACabinet},
+      {"missing", std::nullopt, kPayloadMissing, 0},
+  };
+  for (const Case& k : cases) {
+    Payload payload(k.cabinet.value_or(""));
+    common::ResourceModule module;
+    if (k.cabinet) module = payload.module;
+    platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+    test::ScratchDir dir;
+    test::ScriptedPrompter prompter;
+    {
+      Installation inst(module, registry, prompter);
+      ASSERT_EQ(inst.Install((dir / "P").string()), Installation::InstallRequest::Started) << k.what;
+      inst.RunToEnd(5);
+      EXPECT_FALSE(inst.Succeeded()) << k.what;
+      EXPECT_EQ(inst.CopyResult(), k.copy) << k.what;
+      if (k.copy == kPayloadCopied) {
+        EXPECT_EQ(inst.ExtractResult(), k.extract) << k.what;
+      }
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path())) << k.what;
+    EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kProduct)) << k.what;
+  }
+}
+
+TEST(Installation, MacroNamesInTheTargetAndNoUninstaller) {
+  Payload payload(PlayerCabinet(), /*withUninstaller=*/false);
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::ScriptedPrompter prompter;
+  const std::string target = dir.str() + "/{ProductName}";
+  {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install(target), Installation::InstallRequest::Started);
+    inst.RunToEnd(5);
+    ASSERT_TRUE(inst.Succeeded());
+  }
+  EXPECT_EQ(Value(registry, kProduct, "InstallDir"), target + "/");
+  EXPECT_EQ(Value(registry, kAppPaths, ""), dir.str() + "/KV-CDPlayer 2.5/kvcdplay");
+  EXPECT_EQ(Value(registry, kAppPaths, "Path"), target);
+  EXPECT_EQ(Value(registry, kUninstall, "UninstallString"),
+            dir.str() + "/KV-CDPlayer 2.5/kvcd-uninstall \"KV-CDPlayer 2.5\" \"kvcdplay\"");
+  EXPECT_TRUE(fs::exists(target + "/kvcdplay"));
+  EXPECT_FALSE(fs::exists(target + "/kvcd-uninstall"));
+  EXPECT_FALSE(fs::exists(target + "/UnInstall.ini"));
+}
+
+TEST(Uninstaller, RemovesTheInstallationAndNothingElse) {
+  Payload payload(PlayerCabinet());
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::ScriptedPrompter prompter;
+  test::WriteFile(dir / "Corvane/other/keep.txt", "another product");
+  {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install((dir / "Corvane/Player").string()), Installation::InstallRequest::Started);
+    inst.RunToEnd(5);
+    ASSERT_TRUE(inst.Succeeded());
+  }
+  auto args = ReadProfileString(dir.str() + "/Corvane/Player/UnInstall.ini", "UNINSTALL", "Args");
+  ASSERT_TRUE(args);
+  const std::vector<std::string> words = SplitQuotedWords(*args);
+  ASSERT_EQ(words, (std::vector<std::string>{"KV-CDPlayer 2.5", "kvcdplay"}));
+  auto plan = ReadUninstallPlan(registry, words[0], words[1]);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->files.size(), 5u);
+  const UninstallReport report = RunUninstall(registry, *plan);
+  EXPECT_TRUE(report.failed.empty());
+  EXPECT_EQ(report.removed.size(), 7u);
+  EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"Corvane", "Corvane/other", "Corvane/other/keep.txt"}));
+  EXPECT_FALSE(fs::exists(ApplicationsMenuFolder() + "/Corvane Software"));
+  EXPECT_TRUE(fs::exists(ApplicationsMenuFolder()));
+  EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kProduct));
+  EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kAppPaths));
+  EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kUninstall));
+  EXPECT_FALSE(ReadUninstallPlan(registry, words[0], words[1]));
+}
+
+TEST(Registration, ProfileStringsKeepTheRestOfTheFile) {
+  test::ScratchDir dir;
+  const std::string ini = (dir / "UnInstall.ini").string();
+  test::WriteFile(ini, "; note\n[other]\nargs=x\n\n[Uninstall]\nkeep=1\nARGS=old\n");
+  ASSERT_TRUE(WriteProfileString(ini, "uninstall", "args", "\"A B\" \"c\""));
+  EXPECT_EQ(test::ReadFile(ini), "; note\r\n[other]\r\nargs=x\r\n\r\n[Uninstall]\r\nkeep=1\r\nargs=\"A B\" \"c\"\r\n");
+  ASSERT_TRUE(WriteProfileString(ini, "new", "k", "v"));
+  EXPECT_EQ(ReadProfileString(ini, "NEW", "K"), "v");
+  EXPECT_EQ(ReadProfileString(ini, "other", "args"), "x");
+  EXPECT_FALSE(ReadProfileString(ini, "uninstall", "missing"));
+  EXPECT_EQ(SplitQuotedWords("\"KV-CDPlayer 2.5\"  plain \"unterminated"),
+            (std::vector<std::string>{"KV-CDPlayer 2.5", "plain", "unterminated"}));
+}
+
+}  // namespace
+}  // namespace kv::install
