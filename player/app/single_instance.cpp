@@ -1,0 +1,165 @@
+#include "player/app/single_instance.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "player/app/command_line.h"
+
+namespace kv::app {
+namespace {
+
+bool MakeAddress(const std::string& path, sockaddr_un& addr) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  return true;
+}
+
+int ConnectTo(const std::string& path) {
+  sockaddr_un addr;
+  if (!MakeAddress(path, addr)) return -1;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool SameUser(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
+}
+
+// Reads one connection up to its zero byte, within a second overall; nullopt when the connection
+// ends (or stalls) before it: a probe of a starting copy, or a peer that gave up.
+std::optional<std::string> ReadCommandLine(int fd) {
+  SecondStartBuffer buffer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  char chunk[256];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (chunk[i] == '\0') return buffer.Feed('\0').value_or(std::string());
+      buffer.Feed(chunk[i]);
+    }
+  }
+}
+
+}  // namespace
+
+std::string InstanceSocketPath() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string folder;
+  if (runtime && *runtime) {
+    folder = runtime;
+  } else {
+    folder = "/tmp/kvcd-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+  }
+  return folder + "/" + kWindowClassName;
+}
+
+std::unique_ptr<InstanceServer> InstanceServer::Listen(const std::string& socketPath) {
+  sockaddr_un addr;
+  if (!MakeAddress(socketPath, addr)) return nullptr;
+  // Two copies starting at once: the lock makes "is one listening? else bind" one step.
+  const std::string lockPath = socketPath + ".lock";
+  int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd < 0) return nullptr;
+  while (::flock(lockFd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(lockFd);
+      return nullptr;
+    }
+  }
+  auto fail = [&]() -> std::unique_ptr<InstanceServer> {
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
+    return nullptr;
+  };
+  if (int other = ConnectTo(socketPath); other >= 0) {
+    ::close(other);
+    return fail();  // a running copy answers
+  }
+  ::unlink(socketPath.c_str());  // a stale socket of a copy that ended without removing it
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return fail();
+  mode_t old = ::umask(0077);
+  bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::umask(old);
+  if (!bound || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return fail();
+  }
+  ::flock(lockFd, LOCK_UN);
+  return std::unique_ptr<InstanceServer>(new InstanceServer(fd, socketPath, lockFd));
+}
+
+InstanceServer::~InstanceServer() {
+  ::close(fd_);
+  ::unlink(path_.c_str());
+  ::close(lockFd_);
+}
+
+int InstanceServer::Serve(const std::function<void(const std::string& commandLine)>& onSecondStart) {
+  int served = 0;
+  for (;;) {
+    int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (conn < 0) {
+      if (errno == EINTR) continue;
+      return served;  // EAGAIN: no more waiting
+    }
+    if (SameUser(conn)) {
+      if (auto text = ReadCommandLine(conn)) {
+        ++served;
+        onSecondStart(*text);
+      }
+    }
+    ::close(conn);
+  }
+}
+
+bool SendToRunningCopy(const std::string& socketPath, std::string_view commandLine) {
+  int fd = ConnectTo(socketPath);
+  if (fd < 0) return false;
+  std::string message(commandLine);
+  message.push_back('\0');
+  std::string_view left = message;
+  bool ok = true;
+  while (!left.empty()) {
+    ssize_t n = ::send(fd, left.data(), left.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    left.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace kv::app

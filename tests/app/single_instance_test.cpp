@@ -1,0 +1,94 @@
+#include "player/app/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace kv::app {
+namespace {
+
+std::vector<std::string> ServeAll(InstanceServer& server, int expected, int rounds = 50) {
+  std::vector<std::string> got;
+  for (int round = 0; round < rounds && static_cast<int>(got.size()) < expected; ++round) {
+    pollfd p{server.fd(), POLLIN, 0};
+    ::poll(&p, 1, 100);
+    server.Serve([&](const std::string& text) { got.push_back(text); });
+  }
+  return got;
+}
+
+TEST(SingleInstanceTest, SocketLivesInTheRuntimeFolder) {
+  EXPECT_EQ(InstanceSocketPath(), std::string(std::getenv("XDG_RUNTIME_DIR")) + "/KVCDPlayer25Class");
+}
+
+TEST(SingleInstanceTest, SecondStartHandsItsCommandLineToTheFirst) {
+  test::ScratchDir dir;
+  const std::string path = (dir / "KVCDPlayer25Class").string();
+  EXPECT_FALSE(SendToRunningCopy(path, "play /dev/sr0")) << "no copy runs yet";
+  auto first = InstanceServer::Listen(path);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(InstanceServer::Listen(path), nullptr) << "a second start does not listen";
+
+  // Second starts from other processes.
+  std::vector<std::string> lines = {"play E:\\Track02.cda", "", std::string(300, 'x')};
+  for (const std::string& line : lines) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(SendToRunningCopy(path, line) ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> got = ServeAll(*first, 3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], "play E:\\Track02.cda");
+  EXPECT_EQ(got[1], "") << "no command line: only raise the window";
+  EXPECT_EQ(got[2], std::string(199, 'x')) << "a long text is cut to the buffer";
+}
+
+TEST(SingleInstanceTest, StaleSocketIsReplacedAndRemovedAtExit) {
+  test::ScratchDir dir;
+  const std::string path = (dir / "KVCDPlayer25Class").string();
+  {
+    // A socket file left behind by a copy that crashed: bound, never listening.
+    int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(stale);
+  }
+  {
+    auto server = InstanceServer::Listen(path);
+    ASSERT_NE(server, nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SingleInstanceTest, ConnectionWithoutItsZeroByteIsNoSecondStart) {
+  test::ScratchDir dir;
+  const std::string path = (dir / "KVCDPlayer25Class").string();
+  auto server = InstanceServer::Listen(path);
+  ASSERT_NE(server, nullptr);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::write(fd, "play D:\\", 8), 8);
+  ::close(fd);
+  EXPECT_TRUE(ServeAll(*server, 1, 5).empty());
+  ASSERT_TRUE(SendToRunningCopy(path, "play D:\\"));
+  EXPECT_EQ(ServeAll(*server, 1), std::vector<std::string>{"play D:\\"}) << "the server goes on";
+}
+
+}  // namespace
+}  // namespace kv::app
