@@ -91,6 +91,18 @@ WriterLock::WriterLock(const std::filesystem::path& path, int waitMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      // A pack may have renamed a new file over the one we opened while we waited: lock that one.
+      struct stat opened {}, named {};
+      if (::fstat(fd_, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+          (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)) {
+        ::close(fd_);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) {
+          error_ = "open";
+          return;
+        }
+        continue;
+      }
       locked_ = true;
       return;
     }

@@ -53,6 +53,7 @@ class RecordReader {
   bool AtEnd() const { return Position() >= FileSize(); }
   void RefreshSize() { source_->RefreshSize(); }
   const char* FailureReason() const { return reason_; }
+  int Descriptor() const { return source_->Descriptor(); }
 
  private:
   explicit RecordReader(std::unique_ptr<FileSource> source) : source_(std::move(source)) {}

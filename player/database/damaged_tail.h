@@ -1,0 +1,19 @@
+#pragma once
+// Keeping the bytes of a damaged tail of the database beside it before they are cut off.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kv::db {
+
+// Copies bytes [from, end) of the open database `fd` to a new side file in `folder`
+// ("KVCDPlay.dbd.damaged", then "-2", "-3", ...), fsync'ed; its path, or nullopt on failure.
+std::optional<std::filesystem::path> KeepDamagedTail(const std::filesystem::path& folder, int fd,
+                                                      std::uint64_t from, std::uint64_t end);
+
+// What the user is told.
+std::string DamagedTailNotice(std::uint64_t bytes, const std::filesystem::path& sideFile);
+
+}  // namespace kv::db

@@ -1,0 +1,316 @@
+#include "player/database/database.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "player/database/archive.h"
+#include "player/database/damaged_tail.h"
+#include "player/database/index_file.h"
+#include "player/database/scan.h"
+#include "platform/files.h"
+
+namespace kv::db {
+
+namespace {
+// Beyond this many records found after the index, the index is rebuilt in file order instead of
+// taking them one by one at the front.
+constexpr std::size_t kMaxTailReplay = 4096;
+
+bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Database::Database(std::filesystem::path folder, platform::Prompter* prompter)
+    : folder_(std::move(folder)), prompter_(prompter) {}
+
+bool Database::Open() {
+  indexChanged_ = false;
+  if (!CreateEmptyDatabase(DatabasePath())) return false;
+  LoadIndex();
+  if (damagedAt_ != 0) {
+    WriterLock lock(DatabasePath());
+    if (lock.Ok()) {
+      SyncWithFile(lock.Descriptor());
+    } else {
+      TellBusy();
+    }
+  }
+  return true;
+}
+
+void Database::LoadIndex() {
+  if (!index_.Empty()) return;
+  const IndexFileState state = ReadIndexFile(IndexPath(), index_);
+  auto reader = RecordReader::Open(DatabasePath());
+  if (!reader) {
+    knownEnd_ = 0;
+    return;
+  }
+  RememberFile(*reader);
+  const std::uint64_t size = reader->FileSize();
+  // Trust the saved index only when every position lies inside the file and the last indexed
+  // record decodes; its end is where unindexed records would start.
+  bool trusted = state == IndexFileState::Loaded;
+  std::int64_t last = 0;
+  for (std::size_t i = 0; trusted && i < index_.Count(); ++i) {
+    const std::int32_t pos = index_.ViewAt(i).RecordPos;
+    if (pos < static_cast<std::int32_t>(kDatabaseHeaderSize) || static_cast<std::uint64_t>(pos) >= size)
+      trusted = false;
+    last = std::max<std::int64_t>(last, pos);
+  }
+  std::uint64_t from = kDatabaseHeaderSize;
+  if (trusted && last != 0) {
+    CDisqueObject disc;
+    if (reader->ReadAt(last, disc))
+      from = reader->Position();
+    else
+      trusted = false;
+  }
+  if (!trusted || index_.Empty()) {
+    // Nothing to keep: rebuild from the file as a pack would (file order, newest record of each
+    // disc). A database that holds only its header keeps an empty index.
+    const bool hadEntries = !index_.Empty() || state == IndexFileState::Damaged;
+    index_.Clear();
+    const ScanResult scan = ScanRecordsFrom(*reader, kDatabaseHeaderSize, index_);
+    RemoveSuperseded(index_);
+    knownEnd_ = scan.end;
+    damagedAt_ = scan.damaged ? scan.end : 0;
+    if (!index_.Empty() || hadEntries) indexChanged_ = true;
+    return;
+  }
+  IndexTail(*reader, from);
+}
+
+void Database::IndexTail(RecordReader& reader, std::uint64_t from) {
+  DiscIndex tail;
+  const ScanResult scan = ScanRecordsFrom(reader, from, tail);
+  knownEnd_ = scan.end;
+  damagedAt_ = scan.damaged ? scan.end : 0;
+  if (tail.Empty()) return;
+  if (tail.Count() > kMaxTailReplay) {
+    index_.Clear();
+    ScanRecordsFrom(reader, kDatabaseHeaderSize, index_);
+    RemoveSuperseded(index_);
+    indexChanged_ = true;
+    return;
+  }
+  // Replay the saves the index missed, oldest first, exactly as they were made.
+  RemoveSuperseded(tail);
+  for (std::size_t i = 0; i < tail.Count(); ++i) {
+    const IndexEntryView v = tail.ViewAt(i);
+    UpdateIndexEntry(v.CddbId, v.InternalId, v.RecordPos, v.Title, v.Artist, v.Category, v.TrackCount, v.DiscLength);
+  }
+}
+
+void Database::RememberFile(const RecordReader& reader) {
+  struct stat st {};
+  if (::fstat(reader.Descriptor(), &st) == 0) {
+    knownDevice_ = st.st_dev;
+    knownInode_ = st.st_ino;
+  }
+}
+
+bool Database::SyncWithFile(int lockedFd) {
+  struct stat st {};
+  if (::fstat(lockedFd, &st) != 0) return false;
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  if (st.st_ino != knownInode_ || st.st_dev != knownDevice_ || size < knownEnd_) {
+    // Replaced (packed or imported by another program) since we read it: start again from its index.
+    index_.Clear();
+    damagedAt_ = 0;
+    LoadIndex();
+  } else if (size > knownEnd_ && damagedAt_ == 0) {
+    // Another program appended: index its records.
+    auto reader = RecordReader::Open(DatabasePath());
+    if (!reader) return false;
+    IndexTail(*reader, knownEnd_);
+  }
+  if (damagedAt_ != 0) CutDamagedTail(damagedAt_, lockedFd);
+  return damagedAt_ == 0;
+}
+
+void Database::CutDamagedTail(std::uint64_t at, int lockedFd) {
+  struct stat st {};
+  if (::fstat(lockedFd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= at) {
+    damagedAt_ = 0;
+    return;
+  }
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  // The damaged bytes go to the side file first; only then is the database cut.
+  auto side = KeepDamagedTail(folder_, lockedFd, at, size);
+  if (!side) return;
+  if (::ftruncate(lockedFd, static_cast<off_t>(at)) != 0 || ::fsync(lockedFd) != 0) return;
+  knownEnd_ = at;
+  damagedAt_ = 0;
+  if (prompter_) prompter_->Inform(0, DamagedTailNotice(size - at, *side));
+}
+
+void Database::TellBusy() {
+  if (prompter_) prompter_->Error(0, kDatabaseBusyText);
+}
+
+bool Database::SaveIndex() { return WriteIndexFile(IndexPath(), index_); }
+
+void Database::FreeIndex() { index_.Clear(); }
+
+std::int32_t Database::FindByCddbId(std::int32_t cddbId) {
+  cddbIdShared_ = false;
+  firstMatchInternalId_ = 0;
+  if (cddbId == 0) return 0;
+  const DiscIndex::CddbMatch m = index_.FirstByCddbId(cddbId);
+  if (m.first == DiscIndex::kNoEntry) return 0;
+  cddbIdShared_ = m.count > 1;
+  const IndexEntryView v = index_.View(m.first);
+  firstMatchInternalId_ = v.InternalId;
+  return v.RecordPos;
+}
+
+std::int32_t Database::FindByInternalId(std::int32_t internalId) const {
+  const DiscIndex::EntryId e = index_.FirstByInternalId(internalId);
+  return e == DiscIndex::kNoEntry ? 0 : index_.View(e).RecordPos;
+}
+
+std::int32_t Database::LocateRecord(std::int32_t cddbId, std::int32_t internalId) const {
+  std::int32_t position = 0;
+  bool shared = false;
+  std::int32_t firstInternal = 0;
+  if (cddbId != 0) {
+    const DiscIndex::CddbMatch m = index_.FirstByCddbId(cddbId);
+    if (m.first != DiscIndex::kNoEntry) {
+      position = index_.View(m.first).RecordPos;
+      shared = m.count > 1;
+      firstInternal = index_.View(m.first).InternalId;
+    }
+  }
+  if (position == 0 || shared || (internalId != 0 && internalId != firstInternal))
+    position = FindByInternalId(internalId);
+  return position;
+}
+
+void Database::UpdateIndexEntry(std::int32_t cddbId, std::int32_t internalId, std::int32_t recordPos,
+                                std::string_view title, std::string_view artist, std::string_view category,
+                                std::int32_t trackCount, std::int32_t discLength) {
+  const DiscIndex::EntryId old = index_.FirstMatching(cddbId, internalId);
+  if (old != DiscIndex::kNoEntry) index_.Remove(old);
+  index_.InsertFront(IndexEntryView{cddbId, internalId, recordPos, trackCount, discLength, title, artist, category});
+  indexChanged_ = true;
+}
+
+void Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
+  if (index_.FirstMatching(cddbId, internalId) == DiscIndex::kNoEntry) return;
+  WriterLock lock(DatabasePath());
+  if (!lock.Ok() && lock.Error() != "open") TellBusy();
+  if (lock.Ok()) SyncWithFile(lock.Descriptor());
+  const DiscIndex::EntryId id = index_.FirstMatching(cddbId, internalId);
+  if (id == DiscIndex::kNoEntry) return;
+  indexChanged_ = true;
+  const std::int32_t position = index_.View(id).RecordPos;
+  index_.Remove(id);
+  if (!lock.Ok()) return;
+  // Only the two ids change. They are zeroed in place rather than by encoding the record again,
+  // so a record stored in another form (wide texts, repeat references) keeps its exact length.
+  auto reader = RecordReader::Open(DatabasePath());
+  CDisqueObject disc;
+  if (!reader || !reader->ReadAt(position, disc)) return;
+  auto idsAt = IdsOffset(position);
+  if (!idsAt) return;
+  static const std::string kZeros(8, '\0');
+  WriteAllAt(lock.Descriptor(), kZeros, static_cast<off_t>(*idsAt));
+}
+
+void Database::AdoptReplacedFile(std::uint64_t end) {
+  knownEnd_ = end;
+  damagedAt_ = 0;
+  if (auto reader = RecordReader::Open(DatabasePath())) RememberFile(*reader);
+}
+
+std::optional<std::uint64_t> Database::IdsOffset(std::int32_t position) const {
+  auto source = FileSource::Open(DatabasePath());
+  if (!source) return std::nullopt;
+  source->Seek(static_cast<std::uint64_t>(position));
+  ArchiveReader ar(*source);
+  std::string text;
+  std::int32_t value;
+  for (int i = 0; i < 6; ++i)
+    if (!ar.ReadText(text)) return std::nullopt;
+  if (!ar.ReadInt32(value) || !ar.ReadInt32(value)) return std::nullopt;  // Revision, DiscLength
+  return source->Position();  // InternalId, then CddbId
+}
+
+bool Database::ReadStored(RecordReader& reader, std::int32_t position, CDisqueObject& into) const {
+  return reader.ReadAt(position, into);
+}
+
+bool Database::LoadFromDatabase(CDisqueObject& disc) { return LoadWith(nullptr, disc); }
+
+bool Database::LoadWith(RecordReader* shared, CDisqueObject& disc) {
+  std::int32_t position = FindByCddbId(disc.CddbId);
+  if (position == 0 || cddbIdShared_ || (disc.InternalId != 0 && disc.InternalId != firstMatchInternalId_))
+    position = FindByInternalId(disc.InternalId);
+  if (position == 0) return false;
+  std::unique_ptr<RecordReader> own;
+  RecordReader* reader = shared;
+  if (!reader) {
+    own = RecordReader::Open(DatabasePath());
+    if (!own) return false;
+    reader = own.get();
+  }
+  CDisqueObject stored;
+  if (!ReadStored(*reader, position, stored)) return false;
+  own.reset();
+  if (disc.TrackCount() >= 1 && stored.IsIncomplete()) {
+    // An older, partial record (an imported title list): take its titles, keep our timing, and
+    // store the complete disc so it replaces the partial one.
+    if (disc.MergeStoredTitles(stored)) SaveToDatabase(disc);
+  } else {
+    disc.Reset();
+    disc.CopyFrom(stored);
+  }
+  disc.RepairTrackLengths();
+  return true;
+}
+
+bool Database::SaveToDatabase(CDisqueObject& disc) {
+  if (disc.CddbId == 0 && disc.InternalId == 0) return false;
+  {
+    WriterLock lock(DatabasePath());
+    if (!lock.Ok()) {
+      if (lock.Error() != "open") TellBusy();
+      return false;
+    }
+    if (!SyncWithFile(lock.Descriptor())) return false;
+    struct stat st {};
+    if (::fstat(lock.Descriptor(), &st) != 0) return false;
+    // Positions are 32-bit in the index.
+    if (st.st_size > INT32_MAX || st.st_size < static_cast<off_t>(kDatabaseHeaderSize)) return false;
+    const std::string bytes = EncodeDiscRecord(disc);
+    if (!WriteAllAt(lock.Descriptor(), bytes, st.st_size)) {
+      // Leave no half record behind.
+      if (::ftruncate(lock.Descriptor(), st.st_size) != 0) damagedAt_ = static_cast<std::uint64_t>(st.st_size);
+      return false;
+    }
+    knownEnd_ = static_cast<std::uint64_t>(st.st_size) + bytes.size();
+    UpdateIndexEntry(disc.CddbId, disc.InternalId, static_cast<std::int32_t>(st.st_size), disc.Title, disc.Artist,
+                     disc.Category, disc.TrackCount(), disc.DiscLength);
+  }
+  const int count = appendCount_->Get() + 1;
+  appendCount_->Set(count);
+  disc.Modified = 0;
+  if (count >= kAutoPackAppends && packRequester_) packRequester_->RequestPack();
+  return true;
+}
+
+}  // namespace kv::db

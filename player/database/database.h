@@ -1,0 +1,162 @@
+#pragma once
+// The disc database of the program folder: KVCDPlay.dbd (records), KVCDPlay.dbi (the saved
+// index) and the in-memory DiscIndex, with lookup, saving, deletion, search and the artist list.
+// Packing is in pack.h.
+//
+// Threads: one Database is program-wide and used by one thread at a time. A worker that reads or
+// replaces its index (search, pack, import) runs while its caller holds off every other database
+// step; the player pauses its own disc reads and saves while a database dialog is open.
+//
+// Files: every write takes the writer lock of the database file (see WriterLock); every whole-file
+// rewrite goes through a temporary file and a rename.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/database/artiste_object.h"
+#include "player/database/database_file.h"
+#include "player/database/disc_index.h"
+#include "player/database/disque_object.h"
+#include "player/database/record_saver.h"
+#include "platform/prompter.h"
+#include "platform/worker.h"
+
+namespace kv::db {
+
+// Where the number of appends since the last pack lives ("DatabaseAppendCount" in the settings).
+class AppendCountStore {
+ public:
+  virtual ~AppendCountStore() = default;
+  virtual int Get() const = 0;
+  virtual void Set(int count) = 0;
+};
+
+class MemoryAppendCount : public AppendCountStore {
+ public:
+  int Get() const override { return count_; }
+  void Set(int count) override { count_ = count; }
+
+ private:
+  int count_ = 0;
+};
+
+// Asked for the automatic pack at the 100th append since the last one. The terminal tool packs at
+// once; the windows pack on the user-interface thread after the worker that saved has ended. The
+// one who packs resets the count to 0 afterwards (cancelled or not).
+class PackRequester {
+ public:
+  virtual ~PackRequester() = default;
+  virtual void RequestPack() = 0;
+};
+
+inline constexpr int kAutoPackAppends = 100;
+
+// The six search criteria (any case; the search lowers them).
+struct SearchCriteria {
+  std::string Title, Artist, Category, Copyright, Year, ExtendedData;
+};
+
+class Database : public RecordSaver {
+ public:
+  // `folder` holds the files; `prompter` (may be null) tells the user about repairs and a busy
+  // file. Its messages are this layer's own texts, shown with string number 0.
+  explicit Database(std::filesystem::path folder, platform::Prompter* prompter = nullptr);
+
+  std::filesystem::path DatabasePath() const { return folder_ / kDatabaseFileName; }
+  std::filesystem::path IndexPath() const { return folder_ / kIndexFileName; }
+  std::filesystem::path PackPath() const { return folder_ / kPackFileName; }
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  void SetAppendCountStore(AppendCountStore* store) { appendCount_ = store ? store : &ownCount_; }
+  AppendCountStore& AppendCount() { return *appendCount_; }
+  void SetPackRequester(PackRequester* requester) { packRequester_ = requester; }
+  platform::Prompter* Prompter() const { return prompter_; }
+
+  // What the main window does at creation: clears IndexChanged, creates an empty database when
+  // none exists, loads the index and cuts off a damaged tail (kept in a side file, the user told).
+  bool Open();
+
+  // Loads KVCDPlay.dbi when the index is empty, then brings it up to date with the database file:
+  // records after the last indexed one are indexed (as the tail scan of ScanRecords), and an index
+  // that is missing, damaged, points past the end of the file or at a damaged record is rebuilt
+  // by a scan. Reads only; a damaged tail found here is cut at the next write.
+  void LoadIndex();
+  bool SaveIndex();
+  void FreeIndex();
+
+  DiscIndex& Index() { return index_; }
+  const DiscIndex& Index() const { return index_; }
+  bool IndexChanged() const { return indexChanged_; }
+  void SetIndexChanged(bool changed) { indexChanged_ = changed; }
+
+  // Record position of the first entry with this CDDB id (0 for id 0 or none); sets CddbIdShared
+  // and FirstMatchInternalId.
+  std::int32_t FindByCddbId(std::int32_t cddbId);
+  bool CddbIdShared() const { return cddbIdShared_; }
+  std::int32_t FirstMatchInternalId() const { return firstMatchInternalId_; }
+  std::int32_t FindByInternalId(std::int32_t internalId) const;
+  // The record position LoadFromDatabase reads for these ids (0: not found); no side results.
+  std::int32_t LocateRecord(std::int32_t cddbId, std::int32_t internalId) const;
+
+  void UpdateIndexEntry(std::int32_t cddbId, std::int32_t internalId, std::int32_t recordPos,
+                        std::string_view title, std::string_view artist, std::string_view category,
+                        std::int32_t trackCount, std::int32_t discLength);
+  void DeleteDisc(std::int32_t cddbId, std::int32_t internalId);
+
+  // Finds the disc's record and copies or merges it in (rules in database.cpp).
+  bool LoadFromDatabase(CDisqueObject& disc);
+  // Appends the disc as a new record and points its index entry there.
+  bool SaveToDatabase(CDisqueObject& disc) override;
+
+  // The search worker's body: entries whose disc (loaded by its ids, as LoadFromDatabase does)
+  // matches, in index order. Progress counts every entry visited; stops when cancelled.
+  std::vector<DiscIndex::EntryId> SearchDiscs(const SearchCriteria& criteria, platform::WorkerBlock& block);
+
+  // The artist list from the index, ordered ("Various..." first).
+  std::vector<CArtisteObject> BuildArtistList(bool sortOnLastName) const;
+  // Copies of the entries whose Artist equals `name` without regard to case, in index order.
+  std::vector<CIndexObject> DiscsOfArtist(std::string_view name) const;
+
+  // Brings the index up to date with the file while the caller holds the writer lock on
+  // `lockedFd`: a replaced file is re-indexed, records another program appended are indexed, and a
+  // damaged tail is cut off (kept in a side file; the user is told). False when a damaged tail
+  // could not be cut.
+  bool SyncWithFile(int lockedFd);
+  // The end of the records this object knows about (0 before Open), and where a damaged record
+  // was found (0: none).
+  std::uint64_t KnownEnd() const { return knownEnd_; }
+  std::uint64_t DamagedAt() const { return damagedAt_; }
+  // After this program replaced the file (pack, import) and rebuilt the index to match.
+  void AdoptReplacedFile(std::uint64_t end);
+
+ private:
+  bool ReadStored(RecordReader& reader, std::int32_t position, CDisqueObject& into) const;
+  bool LoadWith(RecordReader* reader, CDisqueObject& disc);
+  void IndexTail(RecordReader& reader, std::uint64_t from);
+  void RememberFile(const RecordReader& reader);
+  void CutDamagedTail(std::uint64_t at, int lockedFd);
+  std::optional<std::uint64_t> IdsOffset(std::int32_t position) const;
+  void TellBusy();
+
+  std::filesystem::path folder_;
+  platform::Prompter* prompter_;
+  DiscIndex index_;
+  bool indexChanged_ = false;
+  bool cddbIdShared_ = false;
+  std::int32_t firstMatchInternalId_ = 0;
+  MemoryAppendCount ownCount_;
+  AppendCountStore* appendCount_ = &ownCount_;
+  PackRequester* packRequester_ = nullptr;
+  std::uint64_t knownEnd_ = 0;
+  std::uint64_t damagedAt_ = 0;
+  std::uint64_t knownDevice_ = 0, knownInode_ = 0;
+};
+
+// Display text of an artist in the list.
+std::string ArtistDisplayText(const CArtisteObject& artist, bool sortOnLastName);
+
+}  // namespace kv::db

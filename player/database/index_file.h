@@ -1,0 +1,24 @@
+#pragma once
+// KVCDPlay.dbi: the disc index as one object array of CIndexObject in the archive encoding, in
+// index order, nothing else.
+
+#include <filesystem>
+#include <string>
+
+#include "player/database/byte_source.h"
+#include "player/database/disc_index.h"
+
+namespace kv::db {
+
+std::string EncodeIndex(const DiscIndex& index);
+// Appends the entries read from `source` to `index`; false when the data is not one sound array
+// (the entries read so far stay; callers clear the index).
+bool DecodeIndex(ByteSource& source, DiscIndex& index);
+
+// Writes the file through a temporary file and a rename; false when it can't be written.
+bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index);
+enum class IndexFileState { Loaded, Missing, Damaged };
+// Fills an empty `index` from the file; on Damaged the index is left empty.
+IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index);
+
+}  // namespace kv::db
