@@ -1,0 +1,183 @@
+// The cabinet tools and the installer programs, run as programs: cabinets made by gcab extract
+// byte for byte as cabextract extracts them, with the same times; kvcd-install and kvcd-uninstall
+// run headless.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "tests/support/test_support.h"
+
+namespace kv::install {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command line; its exit status, its stderr in `err` when given.
+int Shell(const std::string& command, std::string* err = nullptr, const fs::path& errFile = {}) {
+  std::string line = command;
+  if (err) line += " 2>" + errFile.string();
+  const int status = std::system(line.c_str());
+  if (err) *err = test::ReadFile(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Kvcd() { return (test::BinaryDir() / "tools/kvcd/kvcd").string(); }
+
+struct FileFacts {
+  std::string bytes;
+  time_t mtime;
+  bool operator==(const FileFacts&) const = default;
+};
+
+std::map<std::string, FileFacts> Collect(const fs::path& root) {
+  std::map<std::string, FileFacts> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    out[fs::relative(e.path(), root).string()] = {test::ReadFile(e.path()), st.st_mtime};
+  }
+  return out;
+}
+
+// Small and large, compressible and not, empty files, a subfolder, different dates.
+void MakeSourceFiles(const fs::path& src, std::vector<std::string>& names) {
+  std::mt19937 rng(42);
+  auto add = [&](const std::string& name, const std::string& bytes, const char* date) {
+    test::WriteFile(src / name, bytes);
+    Shell("touch -d '" + std::string(date) + "' '" + (src / name).string() + "'");
+    names.push_back(name);
+  };
+  for (int i = 0; i < 150; ++i) {
+    std::string s(rng() % 3000, '\0');
+    for (char& c : s) c = static_cast<char>(i % 3 == 0 ? rng() : 'a' + rng() % 4);
+    add("small" + std::to_string(i) + ".dat", s, i % 2 ? "2003-02-28 23:59:58" : "1999-12-31 00:00:00");
+  }
+  add("empty1", "", "2010-06-01 12:00:00");
+  add("empty2", "", "2010-06-01 12:00:02");
+  std::string big;
+  while (big.size() < 3 * 1000 * 1000) big += "track " + std::to_string(rng() % 1000) + " of the disc\n";
+  for (int i = 0; i < 200000; ++i) big[rng() % big.size()] = static_cast<char>(rng());
+  add("big.txt", big, "2021-11-07 08:09:10");
+  add("sub/inner.txt", "inside a folder", "2015-03-04 05:06:08");
+}
+
+TEST(CabinetTools, GcabCabinetsExtractLikeCabextract) {
+  if (!HaveTool("gcab") || !HaveTool("cabextract")) GTEST_SKIP() << "gcab or cabextract missing";
+  test::ScratchDir dir;
+  std::vector<std::string> names;
+  MakeSourceFiles(dir / "src", names);
+  std::string list;
+  for (const std::string& n : names) list += " '" + n + "'";
+  for (const char* method : {"--zip", ""}) {
+    SCOPED_TRACE(*method ? "MSZIP" : "none");
+    const fs::path cab = dir / (std::string("t") + method + ".cab");
+    ASSERT_EQ(Shell("cd '" + (dir / "src").string() + "' && gcab --create " + method + " '" + cab.string() + "'" + list),
+              0);
+    fs::remove_all(dir / "ours");
+    fs::remove_all(dir / "theirs");
+    ASSERT_EQ(Shell("cabextract -q -d '" + (dir / "theirs").string() + "' '" + cab.string() + "'"), 0);
+    ASSERT_EQ(Shell(Kvcd() + " cab extract '" + cab.string() + "' '" + (dir / "ours").string() + "'"), 0);
+    const auto ours = Collect(dir / "ours");
+    const auto theirs = Collect(dir / "theirs");
+    ASSERT_EQ(ours.size(), names.size());
+    for (const auto& [name, facts] : theirs) {
+      ASSERT_EQ(ours.count(name), 1u) << name;
+      EXPECT_TRUE(ours.at(name).bytes == facts.bytes) << name;
+      EXPECT_EQ(ours.at(name).mtime, facts.mtime) << name;
+    }
+    EXPECT_EQ(ours.at("big.txt").bytes, test::ReadFile(dir / "src/big.txt"));
+  }
+}
+
+TEST(CabinetTools, ListingAndErrors) {
+  test::ScratchDir dir;
+  const fs::path data = test::SourceDir() / "tests/install/data";
+  std::string out;
+  ASSERT_EQ(Shell(Kvcd() + " cab list '" + (data / "libarchive_test_read_format_cab_1.cab").string() + "' >" +
+                (dir / "list").string()),
+            0);
+  EXPECT_EQ(test::ReadFile(dir / "list"),
+            "0 12/17/2010 20:42:12 0x0020 empty\n"
+            "60 12/17/2010 20:42:12 0x0020 dir1\\file1\n"
+            "78 12/17/2010 20:42:12 0x0020 dir2\\file2\n");
+  struct Case { const char* cab; int exit; const char* message; };
+  const Case cases[] = {
+      {"libarchive_test_read_format_cab_2.cab", 0, ""},
+      {"libmspack_partial_shortheader.cab", 1, "kvcd: cabinet error 2: not a cabinet\n"},
+      {"libmspack_partial_nodata.cab", 1, "kvcd: cabinet error 4: corrupt cabinet\n"},
+      {"libmspack_mszip_lzx_qtm.cab", 1, "kvcd: cabinet error 6: compression method not supported\n"},
+      {"libmspack_cve-2010-2800-mszip-infinite-loop.cab", 1, "kvcd: cabinet error 7: decompression failed\n"},
+      {"cabextract_dirwalk-vulns.cab", 1, "kvcd: cabinet error 8: target file cannot be written\n"},
+  };
+  for (const Case& k : cases) {
+    std::string err;
+    EXPECT_EQ(Shell(Kvcd() + " cab extract '" + (data / k.cab).string() + "' '" + (dir / k.cab).string() + "'", &err,
+                  dir / "err"),
+              k.exit)
+        << k.cab;
+    EXPECT_EQ(err, k.message) << k.cab;
+  }
+  EXPECT_EQ(Shell(Kvcd() + " cab list /nonexistent.cab", &out, dir / "err"), 1);
+  EXPECT_EQ(out, "kvcd: cabinet error 1: cabinet not found\n");
+  EXPECT_EQ(Shell(Kvcd() + " cab frobnicate x", &out, dir / "err"), 2);
+}
+
+TEST(CabinetTools, KvzbPackAndUnpack) {
+  test::ScratchDir dir;
+  test::WriteFile(dir / "in", std::string(10000, 'k') + "end");
+  ASSERT_EQ(Shell(Kvcd() + " kvzb pack " + (dir / "in").string() + " " + (dir / "p").string()), 0);
+  EXPECT_EQ(test::ReadFile(dir / "p").substr(0, 4), "KVZB");
+  ASSERT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "p").string() + " " + (dir / "out").string()), 0);
+  EXPECT_EQ(test::ReadFile(dir / "out"), test::ReadFile(dir / "in"));
+  std::string err;
+  EXPECT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "in").string() + " " + (dir / "x").string(), &err, dir / "err"), 1);
+  EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+TEST(InstallerPrograms, HeadlessInstallThenUninstall) {
+  const fs::path installer = test::BinaryDir() / "install/programs/kvcd-install";
+  if (!fs::exists(installer)) GTEST_SKIP() << "kvcd-install not built (gcab missing)";
+  test::ScratchDir dir;
+  const fs::path target = dir / "opt/Corvane/KV-CDPlayer25";
+  ASSERT_EQ(Shell(installer.string() + " --target '" + target.string() + "' --yes >" + (dir / "out").string()), 0)
+      << test::ReadFile(dir / "out");
+  EXPECT_NE(test::ReadFile(dir / "out").find("has been installed"), std::string::npos);
+  EXPECT_EQ(Shell("'" + (target / "kvcdplay").string() + "' --help >/dev/null"), 0);
+  EXPECT_TRUE(fs::exists(target / "KVCDPlay.hlp"));
+  EXPECT_TRUE(fs::exists(target / "UnInstall.ini"));
+  const std::string hive = test::ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane/HKEY_LOCAL_MACHINE.reg");
+  EXPECT_NE(hive.find("\"InstallDir\"=\"" + target.string() + "/\""), std::string::npos) << hive;
+  EXPECT_NE(hive.find("\"UninstallString\"=\"" + target.string() + "/kvcd-uninstall \\\"KV-CDPlayer 2.5\\\" \\\"kvcdplay\\\"\""),
+            std::string::npos)
+      << hive;
+  // The uninstaller finds its arguments in UnInstall.ini beside itself.
+  ASSERT_EQ(Shell("'" + (target / "kvcd-uninstall").string() + "' --yes >" + (dir / "out").string()), 0)
+      << test::ReadFile(dir / "out");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::exists(dir / "opt/Corvane"));  // not ours to judge: it may hold other products
+  const std::string after = test::ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane/HKEY_LOCAL_MACHINE.reg");
+  EXPECT_EQ(after.find("InstallDir"), std::string::npos) << after;
+}
+
+TEST(InstallerPrograms, InstallIntoAFileFails) {
+  const fs::path installer = test::BinaryDir() / "install/programs/kvcd-install";
+  if (!fs::exists(installer)) GTEST_SKIP() << "kvcd-install not built (gcab missing)";
+  test::ScratchDir dir;
+  test::WriteFile(dir / "file", "x");
+  std::string err;
+  EXPECT_EQ(Shell(installer.string() + " --target '" + (dir / "file").string() + "' --yes >/dev/null", &err, dir / "err"),
+            1);
+  EXPECT_NE(err.find("Unable to create the target directory:"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace kv::install
