@@ -1,0 +1,68 @@
+#pragma once
+// Shared pieces of the database suites: a database in a scratch folder, a recording prompter and
+// discs made from tables of contents.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/database/database.h"
+#include "player/database/disc_identity.h"
+#include "tests/support/test_support.h"
+
+namespace kv::db::testing {
+
+class RecordingPrompter : public platform::Prompter {
+ public:
+  bool Ask(int, const std::string& text) override {
+    asked.push_back(text);
+    return answer;
+  }
+  void Inform(int, const std::string& text) override { informed.push_back(text); }
+  void Error(int, const std::string& text) override { errors.push_back(text); }
+  Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
+  bool answer = true;
+  std::vector<std::string> asked, informed, errors;
+};
+
+// A complete disc with `tracks` tracks, both ids derived from its table of contents (`seed`
+// shifts the offsets so discs differ).
+inline void MakeCompleteDisc(CDisqueObject& disc, int tracks, int seed) {
+  TableOfContents toc;
+  std::int32_t offset = 150 + seed * 7;
+  for (int t = 0; t < tracks; ++t) {
+    toc.trackOffsets.push_back(offset);
+    offset += 15000 + (seed * 31 + t * 17) % 3000;
+  }
+  toc.leadOut = offset + 75;
+  FillDiscFromToc(toc, disc);
+}
+
+struct DbFolder {
+  test::ScratchDir dir;
+  RecordingPrompter prompter;
+  std::unique_ptr<Database> db;
+
+  DbFolder() { Reopen(); }
+  // A new Database object over the same files, as at the next start of the program.
+  Database& Reopen() {
+    db = std::make_unique<Database>(dir.path(), &prompter);
+    db->Open();
+    return *db;
+  }
+  std::string DatabaseBytes() const { return test::ReadFile(dir / kDatabaseFileName); }
+};
+
+// A disc with only the ids and texts set, saved through the database.
+inline bool SaveDisc(Database& db, std::int32_t cddbId, std::int32_t internalId, const std::string& title,
+                     const std::string& artist = "Artist", const std::string& category = "rock") {
+  CDisqueObject disc;
+  disc.CddbId = cddbId;
+  disc.InternalId = internalId;
+  disc.Title = title;
+  disc.Artist = artist;
+  disc.Category = category;
+  return db.SaveToDatabase(disc);
+}
+
+}  // namespace kv::db::testing

@@ -1,0 +1,221 @@
+// The hash-indexed DiscIndex and the one-pass ScanRecords against the plain walks that define them.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "player/database/disc_index.h"
+#include "player/database/id_table.h"
+#include "player/database/index_file.h"
+#include "player/database/scan.h"
+
+namespace kv::db {
+namespace {
+
+// The definitions, walked naively over a vector.
+struct ModelIndex {
+  std::vector<CIndexObject> entries;
+
+  std::int32_t FindByCddbId(std::int32_t id, bool& shared, std::int32_t& firstInternal) const {
+    shared = false;
+    firstInternal = 0;
+    if (id == 0) return 0;
+    int count = 0;
+    std::int32_t pos = 0;
+    for (const auto& e : entries) {
+      if (e.CddbId != id) continue;
+      if (++count == 1) {
+        pos = e.RecordPos;
+        firstInternal = e.InternalId;
+      }
+    }
+    shared = count > 1;
+    return pos;
+  }
+  std::int32_t FindByInternalId(std::int32_t id) const {
+    for (const auto& e : entries)
+      if (e.InternalId == id) return e.RecordPos;
+    return 0;
+  }
+  void Update(const CIndexObject& n) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if ((n.CddbId != 0 && it->CddbId == n.CddbId) || (n.InternalId != 0 && it->InternalId == n.InternalId)) {
+        entries.erase(it);
+        break;
+      }
+    }
+    entries.insert(entries.begin(), n);
+  }
+  std::int32_t FirstMatching(std::int32_t c, std::int32_t i) const {
+    for (const auto& e : entries)
+      if ((c != 0 && e.CddbId == c) || (i != 0 && e.InternalId == i)) return e.RecordPos;
+    return 0;
+  }
+  void Delete(std::int32_t c, std::int32_t i) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if ((c != 0 && it->CddbId == c) || (i != 0 && it->InternalId == i)) {
+        entries.erase(it);
+        return;
+      }
+    }
+  }
+};
+
+IndexEntryView ViewOf(const CIndexObject& o) {
+  return IndexEntryView{o.CddbId, o.InternalId, o.RecordPos, o.TrackCount, o.DiscLength, o.Title, o.Artist, o.Category};
+}
+
+void ExpectSame(const DiscIndex& index, const ModelIndex& model) {
+  ASSERT_EQ(index.Count(), model.entries.size());
+  for (std::size_t i = 0; i < index.Count(); ++i) {
+    const IndexEntryView v = index.ViewAt(i);
+    const CIndexObject& m = model.entries[i];
+    ASSERT_EQ(v.RecordPos, m.RecordPos) << i;
+    ASSERT_EQ(v.CddbId, m.CddbId) << i;
+    ASSERT_EQ(v.InternalId, m.InternalId) << i;
+    ASSERT_EQ(v.Title, m.Title) << i;
+    ASSERT_EQ(v.Artist, m.Artist) << i;
+    ASSERT_EQ(v.Category, m.Category) << i;
+    ASSERT_EQ(index.PositionOf(index.IdAt(i)), i);
+  }
+}
+
+std::int32_t FirstMatchingPos(const DiscIndex& index, std::int32_t c, std::int32_t i) {
+  const auto e = index.FirstMatching(c, i);
+  return e == DiscIndex::kNoEntry ? 0 : index.View(e).RecordPos;
+}
+
+TEST(DiscIndexModel, RandomUpdatesDeletesAndLookupsMatchTheWalks) {
+  std::mt19937 rng(7);
+  // Few distinct ids, so collisions, shared ids and id 0 are frequent.
+  auto id = [&](int range) { return static_cast<std::int32_t>(std::uniform_int_distribution<int>(0, range)(rng)); };
+  DiscIndex index;
+  ModelIndex model;
+  std::int32_t nextPos = 256;
+  for (int step = 0; step < 6000; ++step) {
+    const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+    const std::int32_t c = id(40), i = id(40);
+    if (op < 4) {
+      if (c == 0 && i == 0) continue;
+      CIndexObject n(c, i, nextPos, "t" + std::to_string(step), step % 3 ? "Artist" : "", std::string(step % 50, 'c'),
+                     step % 20, step);
+      nextPos += 100;
+      model.Update(n);
+      const auto old = index.FirstMatching(c, i);
+      if (old != DiscIndex::kNoEntry) index.Remove(old);
+      index.InsertFront(ViewOf(n));
+    } else if (op == 4) {
+      model.Delete(c, i);
+      const auto e = index.FirstMatching(c, i);
+      if (e != DiscIndex::kNoEntry) index.Remove(e);
+    } else if (op == 5 && step % 500 == 0) {
+      // Append at the end as loading and packing do.
+      CIndexObject n(c, i, nextPos, "appended", "A", "", 1, 1);
+      nextPos += 100;
+      model.entries.push_back(n);
+      index.Append(ViewOf(n));
+    } else {
+      bool shared;
+      std::int32_t firstInternal;
+      const std::int32_t pos = model.FindByCddbId(c, shared, firstInternal);
+      const auto m = index.FirstByCddbId(c);
+      if (c != 0) {
+        ASSERT_EQ(m.first == DiscIndex::kNoEntry ? 0 : index.View(m.first).RecordPos, pos);
+        ASSERT_EQ(m.count > 1, shared);
+        if (m.first != DiscIndex::kNoEntry) {
+          ASSERT_EQ(index.View(m.first).InternalId, firstInternal);
+        }
+      }
+      const auto e = index.FirstByInternalId(i);
+      ASSERT_EQ(e == DiscIndex::kNoEntry ? 0 : index.View(e).RecordPos, model.FindByInternalId(i));
+      ASSERT_EQ(FirstMatchingPos(index, c, i), model.FirstMatching(c, i));
+    }
+    if (step % 250 == 0) ExpectSame(index, model);
+  }
+  ExpectSame(index, model);
+
+  // The saved form round-trips in order.
+  const std::string bytes = EncodeIndex(index);
+  MemorySource source(bytes);
+  DiscIndex back;
+  ASSERT_TRUE(DecodeIndex(source, back));
+  ExpectSame(back, model);
+}
+
+TEST(DiscIndexModel, TextsSurviveCompaction) {
+  DiscIndex index;
+  ModelIndex model;
+  const std::string big(1000, 'x');
+  for (int round = 0; round < 3000; ++round) {
+    CIndexObject n(round % 500 + 1, 0, 256 + round, big + std::to_string(round), "a", "c", 1, 1);
+    model.Update(n);
+    const auto old = index.FirstMatching(n.CddbId, 0);
+    if (old != DiscIndex::kNoEntry) index.Remove(old);
+    index.InsertFront(ViewOf(n));
+  }
+  ExpectSame(index, model);
+  // Re-inserting an entry from its own view must not read freed text.
+  const auto first = index.IdAt(0);
+  const IndexEntryView v = index.View(first);
+  index.Append(v);
+  EXPECT_EQ(index.ViewAt(index.Count() - 1).Title, model.entries[0].Title);
+}
+
+TEST(IdTableModel, EraseKeepsEveryOtherKeyReachable) {
+  std::mt19937 rng(3);
+  IdTable table;
+  std::map<std::int32_t, std::uint32_t> model;
+  for (int step = 0; step < 50000; ++step) {
+    const std::int32_t key = std::uniform_int_distribution<int>(-300, 300)(rng) * 256;  // clustered keys
+    if (rng() % 3 == 0) {
+      table.Erase(key);
+      model.erase(key);
+    } else {
+      table.Set(key, static_cast<std::uint32_t>(step));
+      model[key] = static_cast<std::uint32_t>(step);
+    }
+    if (step % 1000 == 0) {
+      ASSERT_EQ(table.Size(), model.size());
+      for (int k = -300; k <= 300; ++k) {
+        auto it = model.find(k * 256);
+        ASSERT_EQ(table.Find(k * 256), it == model.end() ? IdTable::kNone : it->second);
+      }
+    }
+  }
+}
+
+TEST(ScanModel, RemoveSupersededMatchesTheQuadraticDefinition) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<CIndexObject> list;
+    const int n = std::uniform_int_distribution<int>(0, 60)(rng);
+    for (int k = 0; k < n; ++k) {
+      std::int32_t c = std::uniform_int_distribution<int>(0, 8)(rng);
+      std::int32_t i = std::uniform_int_distribution<int>(0, 8)(rng);
+      if (c == 0 && i == 0) i = 1;
+      list.emplace_back(c, i, 256 + k, "", "", "", 0, 0);
+    }
+    // The definition: for i from the front, delete i when a later entry has i's key value.
+    std::vector<CIndexObject> expected = list;
+    for (std::size_t a = 0; a < expected.size();) {
+      const bool byCddb = expected[a].CddbId != 0;
+      bool later = false;
+      for (std::size_t b = a + 1; b < expected.size(); ++b)
+        if (byCddb ? expected[b].CddbId == expected[a].CddbId : expected[b].InternalId == expected[a].InternalId)
+          later = true;
+      if (later)
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(a));
+      else
+        ++a;
+    }
+    DiscIndex index;
+    for (const auto& e : list) index.Append(ViewOf(e));
+    RemoveSuperseded(index);
+    ModelIndex model{expected};
+    ExpectSame(index, model);
+  }
+}
+
+}  // namespace
+}  // namespace kv::db
