@@ -1,0 +1,339 @@
+// The engine's commands: transport, modes, direct track entry, the previous/next buttons with
+// scanning, custom play list, volume and CDDB.
+
+#include <algorithm>
+
+#include "platform/string_table.h"
+#include "player/playback/engine_text.h"
+#include "player/playback/player_engine.h"
+
+namespace kv::playback {
+
+// --- transport --------------------------------------------------------------------------------
+
+void PlayerEngine::Play() {
+  if (playMode_ == PlayMode::IntroScan) playMode_ = PlayMode::Continuous;
+  if (!audioDisc_ || !device_ || playing_) {
+    Flush();
+    return;
+  }
+  device_->Play();
+  playing_ = true;
+  paused_ = false;
+  if (playMode_ == PlayMode::RepeatTrack) repeatIndex_ = currentIndex_;
+  Changed(kPartAll);
+  Flush();
+}
+
+void PlayerEngine::Pause() {
+  if (playMode_ == PlayMode::IntroScan) playMode_ = PlayMode::Continuous;
+  if (audioDisc_ && device_) {
+    if (playing_ && !paused_) {
+      device_->Pause();
+      playing_ = false;
+      paused_ = true;
+    } else if (paused_ && !playing_) {
+      device_->Play();
+      playing_ = true;
+      paused_ = false;
+    }
+    Changed(kPartButtons);
+  }
+  Flush();
+}
+
+void PlayerEngine::PlayPause() {
+  if (playing_) {
+    Pause();
+  } else {
+    Play();
+  }
+}
+
+void PlayerEngine::Stop() {
+  if (playMode_ == PlayMode::IntroScan) playMode_ = PlayMode::Continuous;
+  DeviceStop();
+  Flush();
+}
+
+void PlayerEngine::Eject() {
+  if (!device_) return;
+  if (noDisc_) {
+    noDisc_ = false;
+    device_->SetDoor(false);
+  } else {
+    noDisc_ = true;
+    DeviceStop();
+    device_->SetDoor(true);
+  }
+  Changed(kPartIndicators);
+  Flush();
+}
+
+// --- modes ------------------------------------------------------------------------------------
+
+void PlayerEngine::SetPlayMode(PlayMode mode) {
+  playMode_ = mode;
+  Changed(kPartIndicators);
+  Flush();
+}
+
+void PlayerEngine::ToggleIntroScan() {
+  SetPlayMode(playMode_ == PlayMode::IntroScan ? PlayMode::Continuous : PlayMode::IntroScan);
+}
+
+void PlayerEngine::ChangePlayMode() {
+  int next = (static_cast<int>(playMode_) + 1) % 5;
+  playMode_ = static_cast<PlayMode>(next);
+  if (playMode_ == PlayMode::RepeatTrack) repeatIndex_ = currentIndex_;
+  Changed(kPartIndicators);
+  Flush();
+}
+
+void PlayerEngine::SetTimeMode(int mode) {
+  if (mode < 0 || mode > 5) return;
+  settings_.timeMode = mode;
+  Changed(kPartTime);
+  Flush();
+}
+
+void PlayerEngine::ChangeTimeMode() { SetTimeMode((settings_.timeMode + 1) % 6); }
+
+void PlayerEngine::SetTitleMode(int mode) {
+  if (mode < 0 || mode > 2) return;
+  settings_.afficheTitre = mode;
+  RefreshTitles();
+  Flush();
+}
+
+void PlayerEngine::ChangeTitleMode() { SetTitleMode((settings_.afficheTitre + 1) % 3); }
+
+// --- track changes ----------------------------------------------------------------------------
+
+void PlayerEngine::GoToEntry(int index) {
+  if (disc_.TrackCount() == 0) return;
+  changeGuard_ = 1;
+  const int count = EntryCount();
+  if (count == 0) return;
+  index = std::clamp(index, 0, count - 1);
+  const int track = EntryTrackIndex(index);
+  if (track < 0) return;
+  positionTrack_ = track;
+  display_.waitCursor = true;
+  SeekToTrackStart(track);
+  currentIndex_ = repeatIndex_ = index;
+  display_.waitCursor = false;
+  Changed(kPartTrackNumber);
+  RefreshTitles();
+  Flush();
+}
+
+void PlayerEngine::TrackButton(int button) {
+  if (!audioDisc_ || button < 1 || button > 10) return;
+  int target;
+  if (button == 10) {
+    target = tensDigit_ > 0 ? tensDigit_ * 10 : 10;
+  } else {
+    target = tensDigit_ * 10 + button;
+  }
+  target = std::min(target, EntryCount());
+  if (tensDigit_ != 0) ShowMessage(FormatString(18, target), 10);
+  GoToEntry(target - 1);
+  if (!playing_) Play();
+  Flush();
+}
+
+void PlayerEngine::Over10Button() {
+  if (!audioDisc_) return;
+  tensDigit_ = tensDigit_ >= 9 ? 1 : tensDigit_ + 1;
+  ShowMessage(FormatString(18, tensDigit_) + "_", 50);
+  Flush();
+}
+
+// --- previous / next and scanning ---------------------------------------------------------------
+
+void PlayerEngine::ClickPrevious() {
+  if (!audioDisc_) return;
+  if (elapsedSec_ > 2) {
+    GoToEntry(playMode_ == PlayMode::Shuffle ? ShufflePick() : currentIndex_);
+  } else if (currentIndex_ > 0) {
+    GoToEntry(currentIndex_ - 1);
+  }
+}
+
+void PlayerEngine::ClickNext() {
+  if (!audioDisc_) return;
+  if (playMode_ == PlayMode::Shuffle) {
+    GoToEntry(ShufflePick());
+  } else if (currentIndex_ < EntryCount() - 1) {
+    GoToEntry(currentIndex_ + 1);
+  }
+}
+
+void PlayerEngine::ScanPressed(int direction) {
+  // The message at the press only counts the press.
+  (direction > 0 ? forwardCount_ : backwardCount_) = 0;
+  Flush();
+}
+
+void PlayerEngine::ScanRepeat(int direction) {
+  if (!audioDisc_) return;
+  int& count = direction > 0 ? forwardCount_ : backwardCount_;
+  ++count;
+  if (count == 1) {
+    if (settings_.timeMode > 1) settings_.timeMode = 0;
+    Changed(kPartTime);
+    if (playing_ && device_) device_->Pause();
+    scanTarget_ = elapsedMin_ * 60 + elapsedSec_;
+  }
+  int step = 1;
+  if (count >= 16 && count <= 30) step += 2;
+  if (count >= 31) step += 10;
+  const db::CTrackObject* track =
+      positionTrack_ >= 0 && positionTrack_ < disc_.TrackCount() ? &disc_.Tracks[positionTrack_] : nullptr;
+  const int limit = track ? track->LengthSeconds : 0;
+  scanTarget_ = direction > 0 ? std::min(scanTarget_ + step, limit) : std::max(scanTarget_ - step, 0);
+  positionLive_ = false;
+  elapsedMin_ = scanTarget_ / 60;
+  elapsedSec_ = scanTarget_ % 60;
+  Changed(kPartTime);
+  Flush();
+}
+
+void PlayerEngine::ScanReleased(int direction) {
+  int& count = direction > 0 ? forwardCount_ : backwardCount_;
+  const bool repeated = count > 0;
+  count = 0;
+  if (repeated) {
+    SeekToTime(positionTrack_, scanTarget_ / 60, scanTarget_ % 60);
+    seekGuard_ = 1;
+    positionLive_ = true;
+    scanTarget_ = 0;
+  } else if (direction > 0) {
+    ClickNext();
+  } else {
+    ClickPrevious();
+  }
+  Flush();
+}
+
+// --- custom play list -------------------------------------------------------------------------
+
+void PlayerEngine::CustomPlayList() {
+  if (!audioDisc_) return;
+  if (customMode_) {
+    customMode_ = false;
+    currentIndex_ = positionTrack_;
+  } else {
+    if (disc_.PlayList.empty()) {
+      if (prompter_.Ask(50, platform::LoadString(50)) && editor_) {
+        db::CDisqueObject copy;
+        copy.CopyFrom(disc_);
+        if (editor_->EditPlayList(copy)) {
+          disc_.CopyFrom(copy);
+          disc_.Modified = 1;
+          RefreshTitles();
+        }
+      }
+    }
+    if (!disc_.PlayList.empty()) {
+      currentIndex_ = 0;
+      customMode_ = true;
+      GoToEntry(0);
+    }
+  }
+  Changed(kPartAll);
+  Flush();
+}
+
+void PlayerEngine::EditCustomPlayList() {
+  if (!audioDisc_ || !editor_) return;
+  db::CDisqueObject copy;
+  copy.CopyFrom(disc_);
+  const int32_t cddbId = disc_.CddbId;
+  if (!editor_->EditPlayList(copy)) return;
+  if (audioDisc_ && disc_.CddbId == cddbId) {
+    if (customMode_ && copy.PlayListDiffers(disc_)) {
+      if (copy.PlayList.empty()) customMode_ = false;
+      disc_.CopyFrom(copy);
+      GoToEntry(0);
+    } else {
+      disc_.CopyFrom(copy);
+    }
+    disc_.Modified = 1;
+    RefreshTitles();
+    Changed(kPartAll);
+  } else {
+    store_.SaveToDatabase(copy);
+  }
+  Flush();
+}
+
+// --- volume -----------------------------------------------------------------------------------
+
+void PlayerEngine::VolumeUp() {
+  if (volume_) volume_->VolumeUp();
+  Flush();
+}
+
+void PlayerEngine::VolumeDown() {
+  if (volume_) volume_->VolumeDown();
+  Flush();
+}
+
+void PlayerEngine::VolumeReleased() {
+  if (volume_) {
+    volume_->Release();
+    settings_.volume = volume_->Level();
+  }
+  Flush();
+}
+
+void PlayerEngine::ToggleMute() {
+  if (volume_) volume_->ToggleMute();
+  Flush();
+}
+
+void PlayerEngine::ShowVolumeText(const std::string& text) {
+  display_.message = text;
+  messageCountdown_ = 0;  // stays while the button is held
+  if (volume_) settings_.volume = volume_->Level();
+  Changed(kPartMessage);
+}
+
+void PlayerEngine::StartMessageCountdown(int ticks) { messageCountdown_ = ticks; }
+
+void PlayerEngine::RedrawMute() {
+  display_.muted = volume_ && volume_->Muted();
+  Changed(kPartIndicators | kPartTitles);
+}
+
+// --- CDDB -------------------------------------------------------------------------------------
+
+void PlayerEngine::QueryCddb() {
+  if (!audioDisc_) return;
+  queryScheduleTick_ = tickCount_;
+  queryByUser_ = true;
+}
+
+void PlayerEngine::OnCddbFinished(CddbResult result) {
+  display_.cddbActive = false;
+  Changed(kPartIndicators);
+  if (result == CddbResult::Success) {
+    RefreshTitles();
+    Changed(kPartAll);
+  }
+  queryScheduleTick_ = 0;
+  if (queryByUser_) {
+    queryByUser_ = false;
+    disc_.OwnerMark = 0;
+    if (result == CddbResult::Failed) {
+      prompter_.Error(52, FormatString(52, settings_.cddbSite.c_str()));
+    } else if (result == CddbResult::NoMatch) {
+      prompter_.Inform(51, platform::LoadString(51));
+    }
+  }
+  Flush();
+}
+
+}  // namespace kv::playback

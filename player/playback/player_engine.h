@@ -1,0 +1,205 @@
+#pragma once
+// The player engine: turns the drive's position into the current entry and the time played,
+// applies the play mode at track and disc ends, carries out track changes, scanning, direct track
+// entry and the transport commands, starts the automatic CDDB lookup of a new disc, and keeps the
+// display state. Driven by Tick() every 100 ms and by the commands below.
+//
+// Threads: everything here runs on the player's thread (the one that owns the device and the
+// view); only OnCddbFinished is the answer of the CDDB worker, delivered on that thread too.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/prompter.h"
+#include "player/database/disque_object.h"
+#include "player/playback/cd_device.h"
+#include "player/playback/engine_services.h"
+#include "player/playback/player_view.h"
+#include "player/playback/shuffle_history.h"
+#include "player/playback/volume_control.h"
+
+namespace kv::playback {
+
+class PlayerEngine final : private VolumeDisplay {
+ public:
+  struct Services {
+    PlayerView& view;
+    platform::Prompter& prompter;
+    DiscStore& store;
+    CddbQueries& cddb;
+    RandomSource& random;
+    ShuffleHistory& shuffle;   // process-wide
+    DiscEditor* editor = nullptr;
+    Mixer* mixer = nullptr;    // volume and mute do nothing without one
+    db::RecordSaver* saver = nullptr;  // given to the current disc (saves it on Reset when modified)
+  };
+
+  PlayerEngine(EngineSettings settings, Services services);
+  ~PlayerEngine() override;
+
+  // --- the device -------------------------------------------------------------------------------
+  // Open: a device already open is stopped and closed first; custom play list mode goes off.
+  // nullptr leaves no device open.
+  void OpenDevice(std::unique_ptr<CdDevice> device);
+  void CloseDevice();
+  CdDevice* Device() const { return device_.get(); }
+  // What the main window does once it is created: check the media, read the disc and start playing
+  // from `requestedTrack` (1-based; 0 for none). Also run after a drive change (without a track).
+  void StartUp(int requestedTrack = 0);
+
+  // --- the 100 ms timer -------------------------------------------------------------------------
+  void Tick();
+
+  // --- commands ---------------------------------------------------------------------------------
+  void Play();
+  void Pause();           // the pause toggle
+  void PlayPause();       // Enter and Space: Pause when playing, else Play
+  void Stop();
+  void Eject();
+  void SetPlayMode(PlayMode mode);
+  void ToggleIntroScan();
+  void ChangePlayMode();
+  void SetTimeMode(int mode);
+  void ChangeTimeMode();
+  void SetTitleMode(int mode);
+  void ChangeTitleMode();
+  void CustomPlayList();
+  void EditCustomPlayList();
+  void TrackButton(int button);  // 1..10
+  void Over10Button();
+  void GoToEntry(int index);
+  // The previous and next buttons: press, repeat while held (from 600 ms on, every 100 ms), release.
+  void PreviousPressed() { ScanPressed(-1); }
+  void PreviousRepeat() { ScanRepeat(-1); }
+  void PreviousReleased() { ScanReleased(-1); }
+  void NextPressed() { ScanPressed(+1); }
+  void NextRepeat() { ScanRepeat(+1); }
+  void NextReleased() { ScanReleased(+1); }
+  // Volume buttons (press and each repeat), their release, and mute.
+  void VolumeUp();
+  void VolumeDown();
+  void VolumeReleased();
+  void ToggleMute();
+  // Query CDDB by command: starts one second later; its failure is reported.
+  void QueryCddb();
+  // The CDDB worker has ended with `result`.
+  void OnCddbFinished(CddbResult result);
+
+  // --- state ------------------------------------------------------------------------------------
+  const DisplayState& Display() const { return display_; }
+  const EngineSettings& Settings() const { return settings_; }
+  db::CDisqueObject& Disc() { return disc_; }
+  PlayMode Mode() const { return playMode_; }
+  bool Playing() const { return playing_; }
+  bool Paused() const { return paused_; }
+  bool AudioDisc() const { return audioDisc_; }
+  bool CustomMode() const { return customMode_; }
+  int CurrentIndex() const { return currentIndex_; }
+  int PositionTrack() const { return positionTrack_; }
+  int RepeatIndex() const { return repeatIndex_; }
+  int ElapsedMinutes() const { return elapsedMin_; }
+  int ElapsedSeconds() const { return elapsedSec_; }
+  int DiscElapsed() const { return discElapsed_; }
+  int TotalTime() const;
+  int EntryCount() const;
+  int TensDigit() const { return tensDigit_; }
+  int ScanTarget() const { return scanTarget_; }
+  int TickCount() const { return tickCount_; }
+  int QueryScheduleTick() const { return queryScheduleTick_; }
+  const VolumeControl* Volume() const { return volume_.get(); }
+  // The time value of the time display and the window title, as shown now.
+  int TimeValue() const;
+  std::string TrackText() const;
+  std::string WindowTitle() const;
+
+ private:
+  // Device primitives with the player's flags.
+  void CheckMedia();
+  void PollModeAndPosition();
+  void DeviceStop();
+  void SeekToTrackStart(int track);
+  void SeekToTime(int track, int minute, int second);
+  void ReadPositionAfterSeek();
+  void ReadDisc();
+  void DetectMediaChange();
+  // Play-mode rules and helpers.
+  void ApplyPlayModeRule(bool trackChanged, bool discEnd);
+  void NextEntryOrWrap();
+  int ShufflePick();
+  const db::CTrackObject* EntryTrack(int index) const;
+  int EntryTrackIndex(int index) const;
+  int EntryLengthFrames(int index) const;
+  void UpdateDiscElapsed();
+  // Held previous/next buttons.
+  void ScanPressed(int direction);
+  void ScanRepeat(int direction);
+  void ScanReleased(int direction);
+  void ClickPrevious();
+  void ClickNext();
+  // Display.
+  void RefreshTitles();
+  void UpdateTime();
+  void ShowMessage(const std::string& text, int ticks);
+  void Flush();
+  void Changed(unsigned parts) { pending_ |= parts; }
+  void ResetPosition(int currentIndex);
+
+  // VolumeDisplay
+  void SaveNormalTexts() override {}
+  void ShowVolumeText(const std::string& text) override;
+  void StartMessageCountdown(int ticks) override;
+  bool IsCompact() const override { return view_.IsCompact(); }
+  void RedrawMute() override;
+
+  EngineSettings settings_;
+  PlayerView& view_;
+  platform::Prompter& prompter_;
+  DiscStore& store_;
+  CddbQueries& cddb_;
+  RandomSource& random_;
+  ShuffleHistory& shuffle_;
+  DiscEditor* editor_;
+  std::unique_ptr<VolumeControl> volume_;
+
+  std::unique_ptr<CdDevice> device_;
+  db::CDisqueObject disc_;
+
+  // Device state.
+  bool mediaPresent_ = false;
+  bool previousMediaPresent_ = false;
+  bool audioDisc_ = false;
+  bool noDisc_ = true;
+  DriveMode driveMode_ = DriveMode::NotReady;
+  int rawPosition_ = 0;  // frames
+  bool playing_ = false;
+  bool paused_ = false;
+
+  // Engine state.
+  PlayMode playMode_ = PlayMode::Continuous;
+  bool customMode_ = false;
+  int currentIndex_ = -1;
+  int positionTrack_ = 0;
+  int repeatIndex_ = 0;
+  int elapsedFrames_ = 0;
+  int elapsedMin_ = 0;
+  int elapsedSec_ = 0;
+  int discElapsed_ = 0;
+  int tickCount_ = 31;
+  int secondCounter_ = 0;
+  int changeGuard_ = 0;
+  int seekGuard_ = 0;
+  bool positionLive_ = true;
+  int forwardCount_ = 0;
+  int backwardCount_ = 0;
+  int scanTarget_ = 0;
+  int tensDigit_ = 0;
+  int messageCountdown_ = 0;
+  int queryScheduleTick_ = 0;
+  bool queryByUser_ = false;
+
+  DisplayState display_;
+  unsigned pending_ = 0;
+};
+
+}  // namespace kv::playback
