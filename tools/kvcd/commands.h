@@ -19,5 +19,6 @@ int RunCabCommand(const Invocation& inv);
 int RunDiscidCommand(const Invocation& inv);
 int RunDbCommand(const Invocation& inv);
 int RunSettingsCommand(const Invocation& inv);
+int RunCddbCommand(const Invocation& inv);
 
 }  // namespace kv::kvcd

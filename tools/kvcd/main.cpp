@@ -15,6 +15,11 @@ const std::vector<Command>& AllCommands() {
       {"discid", "  discid toc:N,OFFSET1,...,OFFSETN,LEADOUT   CDDB id and internal id of a table of contents\n",
        RunDiscidCommand},
       {"db", "  db dump FILE                             every record of a database file\n", RunDbCommand},
+      {"cddb",
+       "  cddb query toc:N,OFFSET1,...,LEADOUT [--choose N]   look a disc up on the CDDB server\n"
+       "  cddb sites | cddb lscat                  update, save and print the site or category list\n"
+       "  cddb motd HOST                           test a server: its raw answer to \"motd\"\n",
+       RunCddbCommand},
   };
   return commands;
 }

@@ -1,0 +1,114 @@
+// kvcd cddb ..., run as a program in the test's own HOME and XDG folders, with the settings store
+// pointing its proxy at our gateway.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/cddb/cddb_test_util.h"
+
+namespace kv::cddb {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+Outcome Kvcd(const std::string& args) {
+  const std::string program = (test::BinaryDir() / "tools/kvcd/kvcd").string();
+  Outcome r;
+  std::FILE* p = ::popen((program + " " + args + " 2>/dev/null").c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+const char* kRealToc =
+    "toc:15,150,21052,43715,58057,71430,92865,117600,131987,150625,163292,181490,195685,210197,233230,249257,265575";
+
+class KvcdCddbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvcd-test-bus", 1);
+    gateway.AddFixture("reggae", "d50dd30f", "xmcd/netcddb_CDDB_record.xmcd");
+    // Two close matches for the two-track disc.
+    gateway.AddEntry("blues", "aaaa0002", test::Entry({150, 14000}, 398, "DTITLE=Blue / One\nTTITLE0=b0\n"));
+    gateway.AddEntry("jazz", "bbbb0002",
+                     test::Entry({150, 14300}, 401, "DTITLE=Jazz / Two\nTTITLE0=j\xe9\nTTITLE1=j1\n"));
+    test::WriteFile(gateway.Entries() / "sites.txt", "one.example.org 80 N1 E2 First\ntwo.example.org 8880 N3 W4 Second\n");
+    ASSERT_TRUE(gateway.Start()) << gateway.Log();
+    for (const std::string& set : std::vector<std::string>{
+             "\"Internet Access*\" UseProxy 1", "\"Internet Access*\" ProxyAddress 127.0.0.1",
+          "\"Internet Access*\" ProxyPort " + std::to_string(gateway.Port()), "prefs CddbSite cddb.test",
+          "prefs Email me@example.org"})
+      ASSERT_EQ(Kvcd("settings set " + set).status, 0) << set;
+  }
+  std::string DataDir() const { return "--data-dir " + data.str(); }
+
+  test::CddbGateway gateway;
+  test::ScratchDir data;
+};
+
+TEST_F(KvcdCddbTest, QueryPrintsResultAndTitles) {
+  const Outcome r = Kvcd(DataDir() + " cddb query " + kRealToc);
+  EXPECT_EQ(r.status, 0) << gateway.Log();
+  EXPECT_EQ(r.out.substr(0, r.out.find("Shame")),
+            "Success\nVarious / Ska Island\nKing of Kings\nMagic Star\nCan't You See\nThe Stage\nCrazy Bald Heads\n"
+            "Honky tonk Parts 1 & 2\nBarefootin\nPenny Reel\nStop That Train\nTake Five\nRudy Girl\n");
+  ASSERT_FALSE(gateway.Requests().empty());
+  EXPECT_NE(gateway.Requests()[0].find("GET http://cddb.test/~cddb/cddb.cgi?cmd=cddb+query+D50DD30F+15+150+"),
+            std::string::npos);
+  EXPECT_NE(gateway.Requests()[0].find("&hello=me+example.org+kv-cdplayer+2.1&proto=1 HTTP/1.0\r\n\r\n\n"),
+            std::string::npos);
+}
+
+TEST_F(KvcdCddbTest, ChooseAmongCloseMatchesAndNoMatch) {
+  const Outcome second = Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 2");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, "Success\nJazz / Two\nj\xc3\xa9\nj1\n");
+  const Outcome beyond = Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 3");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.out, "Cancelled\n");
+  const Outcome none = Kvcd(DataDir() + " cddb query toc:3,150,10000,20000,40000");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "NoMatch\n");
+  EXPECT_EQ(Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose x").status, 2);
+  EXPECT_EQ(Kvcd(DataDir() + " cddb query 150,14287").status, 2);
+}
+
+TEST_F(KvcdCddbTest, ListsAreUpdatedSavedAndPrinted) {
+  const Outcome sites = Kvcd(DataDir() + " cddb sites");
+  EXPECT_EQ(sites.status, 0);
+  EXPECT_EQ(sites.out, "one.example.org 80 N1 E2 First\ntwo.example.org 8880 N3 W4 Second\n");
+  EXPECT_TRUE(std::filesystem::exists(data / "Sites.sav"));
+  EXPECT_NE(gateway.Requests().back().find("GET http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=sites+&hello="),
+            std::string::npos);
+  const Outcome categories = Kvcd(DataDir() + " cddb lscat");
+  EXPECT_EQ(categories.status, 0);
+  EXPECT_EQ(categories.out, "blues\njazz\nreggae\n");
+  EXPECT_TRUE(std::filesystem::exists(data / "Categories.sav"));
+}
+
+TEST_F(KvcdCddbTest, MotdPrintsTheRawAnswer) {
+  const Outcome r = Kvcd(DataDir() + " cddb motd cddb.test");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Connected\r\n\r\nHTTP/1.0 200 OK\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Welcome to the test gateway.\r\n.\r\n"), std::string::npos) << r.out;
+}
+
+TEST_F(KvcdCddbTest, UnreachableServer) {
+  ASSERT_EQ(Kvcd("settings set \"Internet Access*\" ProxyPort " + std::to_string(test::ClosedPort())).status, 0);
+  EXPECT_EQ(Kvcd(DataDir() + " cddb query " + std::string(kRealToc)).out, "Failed\n");
+  EXPECT_EQ(Kvcd(DataDir() + " cddb sites").status, 1);
+  EXPECT_EQ(Kvcd(DataDir() + " cddb lscat").status, 1);
+  EXPECT_EQ(Kvcd(DataDir() + " cddb motd cddb.test").status, 1);
+}
+
+}  // namespace
+}  // namespace kv::cddb

@@ -1,0 +1,127 @@
+// kvcd cddb query TOC [--choose N] | cddb sites | cddb lscat | cddb motd HOST
+// Lookups and list updates with the settings of the settings store ("CddbSite", "Email", the
+// proxy values of "Internet Access").
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/codepage.h"
+#include "platform/registry.h"
+#include "platform/secret_store.h"
+#include "player/app/settings_store.h"
+#include "player/cddb/cddb_lists.h"
+#include "player/cddb/cddb_query.h"
+#include "player/cddb/server_test.h"
+#include "player/database/disc_identity.h"
+#include "tools/kvcd/commands.h"
+
+namespace kv::kvcd {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kvcd cddb query toc:N,OFFSET1,...,OFFSETN,LEADOUT [--choose N] | cddb sites | cddb lscat | "
+    "cddb motd HOST";
+
+app::Settings LoadSettings() {
+  platform::Registry registry;
+  auto secrets = platform::OpenSecretStore(nullptr);
+  app::SettingsStore store(registry, *secrets);
+  return store.Load();
+}
+
+// The values a lookup takes from the settings, copied as a worker's block would hold them.
+cddb::CddbServer ServerFrom(const app::Settings& s) {
+  cddb::CddbServer server;
+  server.site = s.cddbSite;
+  auto& proxy = server.http.proxy;
+  proxy.useProxy = s.useProxy != 0;
+  proxy.address = s.proxyAddress;
+  proxy.port = s.proxyPort;
+  proxy.useAuthentication = s.useProxyAuthentication != 0;
+  proxy.login = s.proxyAuthenticationLogin;
+  proxy.password = s.proxyAuthenticationPassword;
+  server.http.hello = net::HelloIdentity{s.emailUser, s.emailHost};
+  return server;
+}
+
+void Print(const std::string& ansi) { std::printf("%s\n", platform::AnsiToUtf8(ansi).c_str()); }
+
+int Query(const std::vector<std::string>& args) {
+  Options options;
+  std::string error;
+  if (!SplitOptions(args, {"--choose"}, {}, options, error)) return BadArguments(error);
+  if (options.words.size() != 1 || options.words[0].rfind("toc:", 0) != 0) return BadArguments(kUsage);
+  int choice = 1;
+  if (const std::string* n = options.Find("--choose")) {
+    char* end = nullptr;
+    const long value = std::strtol(n->c_str(), &end, 10);
+    if (n->empty() || *end != '\0' || value < 1 || value > 100000) return BadArguments("--choose needs a number from 1");
+    choice = static_cast<int>(value);
+  }
+  auto toc = db::ParseTocText(std::string_view(options.words[0]).substr(4), error);
+  if (!toc) return BadArguments("bad table of contents: " + error);
+
+  const cddb::CddbServer server = ServerFrom(LoadSettings());
+  db::CDisqueObject disc;
+  db::FillDiscFromToc(*toc, disc);
+  cddb::NthMatchChooser chooser(choice);
+  const cddb::CddbQueryResult result = cddb::CddbQueryDisc(disc, server, chooser);
+  std::printf("%s\n", cddb::CddbQueryResultName(result));
+  if (result != cddb::CddbQueryResult::Success) return kExitFailed;
+  Print(disc.Artist + " / " + disc.Title);
+  for (const auto& track : disc.Tracks) Print(track.Title);
+  return kExitOk;
+}
+
+int Sites() {
+  const app::Settings settings = LoadSettings();
+  const cddb::CddbServer server = ServerFrom(settings);
+  cddb::SiteList sites = cddb::LoadSites(cddb::SitesFile());
+  bool saved = false;
+  const auto outcome = cddb::UpdateSites(server.http, cddb::kDefaultCddbSite, sites, cddb::SitesFile(), &saved);
+  if (outcome == cddb::ListUpdate::ConnectFailed) return Failed(cddb::UnableToConnectMessage(cddb::kDefaultCddbSite));
+  if (!saved) return Failed("cannot write " + cddb::SitesFile().string());
+  for (const auto& site : sites)
+    Print(site.Host + " " + std::to_string(site.Port) + " " + site.Latitude + " " + site.Longitude + " " +
+          site.Description);
+  return kExitOk;
+}
+
+int Categories() {
+  const cddb::CddbServer server = ServerFrom(LoadSettings());
+  cddb::CategoryList categories = cddb::LoadCategories(cddb::CategoriesFile());
+  bool saved = false;
+  const auto outcome =
+      cddb::UpdateCategories(server.http, cddb::kDefaultCddbSite, categories, cddb::CategoriesFile(), &saved);
+  if (outcome == cddb::ListUpdate::ConnectFailed) return Failed(cddb::UnableToConnectMessage(cddb::kDefaultCddbSite));
+  if (!saved) return Failed("cannot write " + cddb::CategoriesFile().string());
+  for (const auto& category : categories) Print(category);
+  return kExitOk;
+}
+
+int Motd(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].empty()) return BadArguments(kUsage);
+  const cddb::CddbServer server = ServerFrom(LoadSettings());
+  // Streamed as it arrives; the code page has one byte a character, so chunks convert alone.
+  const bool connected = cddb::RunServerTest(server.http, args[0], [](std::string_view s) {
+    std::fputs(platform::AnsiToUtf8(s).c_str(), stdout);
+    std::fflush(stdout);
+  });
+  return connected ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunCddbCommand(const Invocation& inv) {
+  if (inv.args.empty()) return BadArguments(kUsage);
+  const std::string& verb = inv.args[0];
+  const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
+  if (verb == "query") return Query(rest);
+  if (verb == "sites" && rest.empty()) return Sites();
+  if (verb == "lscat" && rest.empty()) return Categories();
+  if (verb == "motd") return Motd(rest);
+  return BadArguments(kUsage);
+}
+
+}  // namespace kv::kvcd
