@@ -26,6 +26,8 @@ class TcpSocket {
   };
 
   TcpSocket() = default;
+  // Takes ownership of a connected stream socket (one a listener accepted).
+  explicit TcpSocket(int connectedFd) : fd_(connectedFd) {}
   ~TcpSocket();
   TcpSocket(TcpSocket&& other) noexcept;
   TcpSocket& operator=(TcpSocket&& other) noexcept;
@@ -45,6 +47,8 @@ class TcpSocket {
   Status Receive(char* buffer, std::size_t capacity, std::size_t& received);
 
   bool IsOpen() const { return fd_ >= 0; }
+  // The descriptor, for address queries; stays owned by this object.
+  int Handle() const { return fd_; }
   void Close();
 
  private:
