@@ -20,5 +20,6 @@ int RunDiscidCommand(const Invocation& inv);
 int RunDbCommand(const Invocation& inv);
 int RunSettingsCommand(const Invocation& inv);
 int RunCddbCommand(const Invocation& inv);
+int RunPlayCommand(const Invocation& inv);
 
 }  // namespace kv::kvcd

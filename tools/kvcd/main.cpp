@@ -20,6 +20,10 @@ const std::vector<Command>& AllCommands() {
        "  cddb sites | cddb lscat                  update, save and print the site or category list\n"
        "  cddb motd HOST                           test a server: its raw answer to \"motd\"\n",
        RunCddbCommand},
+      {"play",
+       "  play [SOURCE] [--mode continuous|repeat-all|repeat-track|shuffle|intro] [--wav FILE] [--seconds N]\n"
+       "       [--keys KEYS]                        play a disc image, a drive or the demo disc\n",
+       RunPlayCommand},
   };
   return commands;
 }

@@ -1,0 +1,106 @@
+// `kvcd play` end to end: a key script against the player's clock, the audio into a WAV file.
+// The recording must be the image's own samples from the +2 frames of a track change and the
+// +20 frames of a time seek, for exactly the player time between the keys.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "player/playback/drive_list.h"
+#include "tests/playback/wav_reader.h"
+#include "tests/support/test_support.h"
+#include "tools/demodisc/demo_disc.h"
+
+namespace kv::playback {
+namespace {
+
+struct ProgramRun {
+  int status;
+  std::string output;
+};
+
+ProgramRun Kvcd(const std::string& args, const test::ScratchDir& dir) {
+  const std::string log = (dir / "out.txt").string();
+  const std::string command = std::string("'") + KVCD_PROGRAM + "' " + args + " >'" + log + "' 2>&1 </dev/null";
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(log)};
+}
+
+std::string Samples(const std::string& bin, int64_t fromSample, int64_t count) {
+  return bin.substr(static_cast<size_t>(fromSample) * 4, static_cast<size_t>(count) * 4);
+}
+
+struct KvcdPlayTest : ::testing::Test {
+  void Make(const std::vector<int>& frames) {
+    std::string error;
+    ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", frames, error)) << error;
+    lsn = demodisc::TrackStartLsns(frames);
+    bin = test::ReadFile(dir / "disc.bin");
+  }
+  std::string Recorded() {
+    auto data = fakes::ReadCdWav(test::ReadFile(dir / "out.wav"));
+    return data ? *data : std::string("not a WAV file");
+  }
+  std::string Args(const std::string& keys) {
+    return "play '" + (dir / "disc.cue").string() + "' --wav '" + (dir / "out.wav").string() + "' --keys '" + keys + "'";
+  }
+  test::ScratchDir dir;
+  std::vector<int> lsn;
+  std::string bin;
+};
+
+TEST_F(KvcdPlayTest, TrackButtonAndNextLandTwoFramesIntoTheirTracks) {
+  Make({200, 200, 300, 450});
+  ProgramRun run = Kvcd(Args("3,+2s,n,+5s,q"), dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string expected = Samples(bin, int64_t{lsn[2] + 2} * 588, 2 * 44100) +
+                               Samples(bin, int64_t{lsn[3] + 2} * 588, 5 * 44100);
+  const std::string recorded = Recorded();
+  EXPECT_EQ(recorded.size(), expected.size());
+  EXPECT_TRUE(recorded == expected);
+  EXPECT_NE(run.output.find("playing track 03"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("playing track 04"), std::string::npos) << run.output;
+}
+
+TEST_F(KvcdPlayTest, HeldForwardSeeksToTheTargetPlusTwentyFrames) {
+  Make({1500, 300, 300, 450});
+  ProgramRun run = Kvcd(Args("<right>,+2s,+1s,q"), dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  // Played 600 ms until the first repeat paused the drive; 15 repeats took the target to 0:15;
+  // after the release it plays from 0:15 and 20 frames.
+  const std::string expected = Samples(bin, 2 * 588, 26460) + Samples(bin, int64_t{15 * 75 + 20} * 588, 44100);
+  const std::string recorded = Recorded();
+  EXPECT_EQ(recorded.size(), expected.size());
+  EXPECT_TRUE(recorded == expected);
+}
+
+TEST_F(KvcdPlayTest, SecondsLimitAndPause) {
+  Make({300, 300});
+  ProgramRun run = Kvcd(Args("+1s,<space>,+2s,<enter>,+1s") + " --seconds 3", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  // 1 s played, 2 s paused, then the run ends at 3 s of player time before the last second.
+  EXPECT_EQ(Recorded(), Samples(bin, 2 * 588, 44100));
+  EXPECT_NE(run.output.find("paused"), std::string::npos) << run.output;
+}
+
+TEST_F(KvcdPlayTest, BadArguments) {
+  Make({300});
+  const std::string wav = " --wav '" + (dir / "x.wav").string() + "'";
+  const std::string cases[] = {"play --mode sideways" + wav, "play --keys '3,,q'" + wav,
+                               "play --keys '+5x'" + wav,    "play --keys '<sideways>'" + wav,
+                               "play --seconds -1" + wav,    "play a b" + wav};
+  for (const std::string& args : cases) EXPECT_EQ(Kvcd(args, dir).status, 2) << args;
+  EXPECT_EQ(Kvcd("play '" + (dir / "missing.cue").string() + "'" + wav, dir).status, 1);
+}
+
+TEST_F(KvcdPlayTest, TheDemoDiscPlaysWhenNoSourceIsGiven) {
+  DriveList drives;
+  drives.ScanDevices();
+  if (drives.Size() > 0) GTEST_SKIP() << "a CD drive would be played first";
+  ProgramRun run = Kvcd("play --wav '" + (dir / "out.wav").string() + "' --seconds 1", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Recorded().size(), 44100u * 4);
+}
+
+}  // namespace
+}  // namespace kv::playback

@@ -1,0 +1,273 @@
+// kvcd play [SOURCE] [--mode MODE] [--wav FILE] [--seconds N] [--keys KEYS]
+// Plays a disc image, a drive, or (by default) the first drive with an audio disc, else the demo
+// disc, with the player engine ticking every 100 ms of the player's clock. With a sound card the
+// clock is the wall clock; with --wav (or when no sound card opens) it is the audio consumed, so a
+// scripted run goes as fast as the machine allows and lands every key on an exact sample.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "platform/files.h"
+#include "player/playback/audio_out.h"
+#include "player/playback/drive_list.h"
+#include "player/playback/engine_defaults.h"
+#include "player/playback/image_drive.h"
+#include "player/playback/key_script.h"
+#include "player/playback/mixer.h"
+#include "player/playback/player_engine.h"
+#include "player/playback/player_keys.h"
+#include "player/playback/software_gain.h"
+#include "tools/kvcd/commands.h"
+#include "tools/kvcd/play_terminal.h"
+
+namespace kv::kvcd {
+namespace {
+
+using namespace kv::playback;
+
+constexpr int kTickMs = 100;
+constexpr int kTickFrames = kSampleRate / 10;
+
+std::optional<PlayMode> ParseMode(const std::string& text) {
+  if (text == "continuous") return PlayMode::Continuous;
+  if (text == "repeat-all") return PlayMode::RepeatAll;
+  if (text == "repeat-track") return PlayMode::RepeatTrack;
+  if (text == "shuffle") return PlayMode::Shuffle;
+  if (text == "intro") return PlayMode::IntroScan;
+  return std::nullopt;
+}
+
+// The demo disc: $KVCD_DEMO_DISC, else beside the program in the build tree or an installed copy.
+std::string FindDemoDisc() {
+  if (const char* env = std::getenv("KVCD_DEMO_DISC"); env && *env) return env;
+  const std::string folder = platform::ProgramFolder();
+  for (const char* relative : {"../../share/demo/demo.cue", "../share/demo/demo.cue",
+                               "../share/kv-cdplayer/demo/demo.cue"}) {
+    std::error_code ec;
+    if (std::filesystem::exists(folder + relative, ec)) return folder + relative;
+  }
+  return {};
+}
+
+// Opens SOURCE, or the first drive with an audio disc, else the demo disc.
+std::unique_ptr<CdDevice> OpenSource(const std::string& source, AudioOut& out, const SoftwareGain& gain,
+                                     std::string& error) {
+  if (!source.empty()) {
+    if (IsDiscImage(source)) return OpenImageDrive(source, out, gain, error);
+    if (source.rfind("/dev/", 0) == 0)
+      return OpenHardwareDrive(source, out, gain, HardwarePlayback::Automatic, error);
+    error = source + " is neither a disc image nor a drive";
+    return nullptr;
+  }
+  DriveList drives;
+  drives.ScanDevices();
+  for (size_t i = 0; i < drives.Size(); ++i) {
+    std::string ignored;
+    auto drive = drives.Open(i, out, gain, ignored);
+    if (drive && drive->MediaPresent().value_or(false) && drive->TrackCount().value_or(0) > 0) return drive;
+  }
+  const std::string demo = FindDemoDisc();
+  if (demo.empty()) {
+    error = "no drive with an audio disc and no demo disc found";
+    return nullptr;
+  }
+  return OpenImageDrive(demo, out, gain, error);
+}
+
+// Plays the key script against the player's clock: taps at once, holds until the following wait
+// ends, waits in player time. Done when every step ran.
+class ScriptRunner {
+ public:
+  ScriptRunner(std::vector<ScriptStep> steps, KeyboardButtons& keys) : steps_(std::move(steps)), keys_(keys) {}
+  bool Active() const { return !steps_.empty(); }
+  bool Finished() const { return next_ >= steps_.size() && clock_ >= waitUntil_ && !held_; }
+  // Runs what is due at `clockMs`; false when a key asked to quit.
+  bool Run(long long clockMs) {
+    clock_ = clockMs;
+    while (clock_ >= waitUntil_) {
+      if (held_) {
+        keys_.Release(*held_);
+        held_.reset();
+      }
+      if (next_ >= steps_.size()) return true;
+      const ScriptStep& step = steps_[next_++];
+      switch (step.kind) {
+        case ScriptStep::Kind::Wait:
+          waitUntil_ = clock_ + step.waitMs;
+          if (pendingHold_) {
+            held_ = pendingHold_;
+            pendingHold_.reset();
+          }
+          break;
+        case ScriptStep::Kind::Hold:
+          if (!keys_.Press(step.key)) return false;
+          pendingHold_ = step.key;
+          break;
+        case ScriptStep::Kind::Tap:
+          if (pendingHold_) {  // a held key with no wait after it is a click
+            keys_.Release(*pendingHold_);
+            pendingHold_.reset();
+          }
+          if (!keys_.Tap(step.key)) return false;
+          break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::vector<ScriptStep> steps_;
+  KeyboardButtons& keys_;
+  size_t next_ = 0;
+  long long clock_ = 0;
+  long long waitUntil_ = 0;
+  std::optional<PlayerKey> pendingHold_;
+  std::optional<PlayerKey> held_;
+};
+
+// A terminal key that auto-repeats is held; it is let go once its repeats stop.
+class HeldKeyGuess {
+ public:
+  explicit HeldKeyGuess(KeyboardButtons& keys) : keys_(keys) {}
+  bool Feed(const RawKeyboard::Event& e, long long nowMs) {
+    if (e.holdable && holding_ && held_ == e.key) {
+      lastMs_ = nowMs;
+      repeating_ = true;
+      return true;
+    }
+    LetGo();
+    if (!e.holdable) return keys_.Tap(e.key);
+    holding_ = true;
+    held_ = e.key;
+    lastMs_ = nowMs;
+    repeating_ = false;
+    return keys_.Press(e.key);
+  }
+  void Check(long long nowMs) {
+    // Terminals start repeating after about half a second, then repeat many times a second.
+    if (holding_ && nowMs - lastMs_ > (repeating_ ? 150 : 650)) LetGo();
+  }
+  void LetGo() {
+    if (holding_) keys_.Release(held_);
+    holding_ = false;
+  }
+
+ private:
+  KeyboardButtons& keys_;
+  bool holding_ = false;
+  PlayerKey held_ = PlayerKey::Quit;
+  long long lastMs_ = 0;
+  bool repeating_ = false;
+};
+
+long long WallMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+int RunPlayCommand(const Invocation& inv) {
+  Options opts;
+  std::string error;
+  if (!SplitOptions(inv.args, {"--mode", "--wav", "--seconds", "--keys"}, {}, opts, error))
+    return BadArguments(error);
+  if (opts.words.size() > 1) return BadArguments("play takes at most one SOURCE");
+  std::optional<PlayMode> mode = PlayMode::Continuous;
+  if (const std::string* m = opts.Find("--mode")) {
+    mode = ParseMode(*m);
+    if (!mode) return BadArguments("unknown mode '" + *m + "' (continuous, repeat-all, repeat-track, shuffle, intro)");
+  }
+  long long limitMs = -1;
+  if (const std::string* s = opts.Find("--seconds")) {
+    char* end = nullptr;
+    double seconds = std::strtod(s->c_str(), &end);
+    if (s->empty() || *end != '\0' || !(seconds >= 0) || seconds > 7 * 24 * 3600.0)
+      return BadArguments("bad --seconds '" + *s + "'");
+    limitMs = static_cast<long long>(seconds * 1000 + 0.5);
+  }
+  std::vector<ScriptStep> steps;
+  if (const std::string* k = opts.Find("--keys")) {
+    if (!ParseKeyScript(*k, steps, error)) return BadArguments("bad --keys: " + error);
+  }
+
+  // Audio: the WAV file, else the sound card, else nothing (on the virtual clock).
+  std::unique_ptr<AudioSink> sink;
+  if (const std::string* wav = opts.Find("--wav")) {
+    sink = OpenWavSink(*wav, error);
+    if (!sink) return Failed(error);
+  } else {
+    sink = OpenAlsaSink("default", error);
+    if (!sink) {
+      std::fprintf(stderr, "kvcd: %s; playing silently\n", error.c_str());
+      sink = MakeNullSink();
+    }
+  }
+  AudioOut out(std::move(sink));
+  SoftwareGain gain;
+
+  std::unique_ptr<CdDevice> device = OpenSource(opts.words.empty() ? std::string() : opts.words[0], out, gain, error);
+  if (!device) return Failed(error);
+  auto softwareMixer = MakeSoftwareGainMixer(gain);
+  auto alsaMixer = MakeAlsaMixer();
+  Mixer mixer(device->PlaysDigitally() ? *softwareMixer : *alsaMixer);
+
+  EngineSettings settings;
+  settings.volume = 100;            // full level: a recording is the disc's own audio
+  settings.cddbAutoConnect = 0;     // no database or CDDB behind this player yet
+  settings.socketsAvailable = false;
+  const bool terminal = ::isatty(STDOUT_FILENO);
+  TerminalView view(stdout, terminal);
+  TerminalPrompter prompter;
+  NoDatabase store;
+  NoCddb cddb;
+  SeededRandom random(static_cast<uint32_t>(std::time(nullptr)));
+  ShuffleHistory shuffle;
+  {
+    PlayerEngine engine(settings, {view, prompter, store, cddb, random, shuffle, nullptr, &mixer, nullptr});
+    engine.OpenDevice(std::move(device));
+    engine.StartUp();
+    engine.SetPlayMode(*mode);
+    KeyboardButtons keys(engine);
+    ScriptRunner script(std::move(steps), keys);
+    RawKeyboard keyboard;
+    HeldKeyGuess guess(keys);
+
+    long long clockMs = 0;
+    long long nextWall = WallMs();
+    for (;;) {
+      view.SetClock(clockMs);
+      if (script.Active()) {
+        if (!script.Run(clockMs) || script.Finished()) break;
+      }
+      bool quit = false;
+      for (const RawKeyboard::Event& e : keyboard.Read())
+        if (!guess.Feed(e, clockMs)) quit = true;
+      if (quit) break;
+      guess.Check(clockMs);
+      if (limitMs >= 0 && clockMs >= limitMs) break;
+
+      if (out.IsVirtual()) {
+        out.RunFor(kTickFrames);
+      } else {
+        nextWall += kTickMs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0LL, nextWall - WallMs())));
+      }
+      clockMs += kTickMs;
+      view.SetClock(clockMs);
+      keys.Tick(kTickMs);
+      engine.Tick();
+    }
+    guess.LetGo();
+  }
+  view.Finish();
+  if (!out.Close()) return Failed("cannot write the audio to " + out.SinkName());
+  return kExitOk;
+}
+
+}  // namespace kv::kvcd

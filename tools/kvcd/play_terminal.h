@@ -1,0 +1,67 @@
+#pragma once
+// The terminal side of `kvcd play`: the view that prints the player's display, a prompter that
+// answers questions with No, and the keyboard of a terminal in raw mode (a held key is inferred from
+// its auto-repeat, since a terminal reports no release).
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "platform/prompter.h"
+#include "player/playback/player_keys.h"
+#include "player/playback/player_view.h"
+
+namespace kv::kvcd {
+
+// Redraws the display block in a terminal; elsewhere prints one line per change of track, state,
+// message or titles, stamped with the player's clock, so scripted runs leave a readable log.
+class TerminalView final : public playback::PlayerView {
+ public:
+  TerminalView(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+  void Refresh(const playback::DisplayState& state, unsigned parts) override;
+  bool IsCompact() const override { return false; }
+  void SetClock(long long ms) { clockMs_ = ms; }
+  void Finish();
+
+ private:
+  std::FILE* out_;
+  bool terminal_;
+  long long clockMs_ = 0;
+  bool drawn_ = false;
+  std::string lastLog_;
+};
+
+class TerminalPrompter final : public platform::Prompter {
+ public:
+  bool Ask(int, const std::string& text) override;
+  void Inform(int, const std::string& text) override;
+  void Error(int, const std::string& text) override;
+  Choice AskRetryIgnoreAbort(int, const std::string& text) override;
+};
+
+// Standard input in raw mode for the life of the object (restored on destruction).
+class RawKeyboard {
+ public:
+  RawKeyboard();
+  ~RawKeyboard();
+  RawKeyboard(const RawKeyboard&) = delete;
+  RawKeyboard& operator=(const RawKeyboard&) = delete;
+  bool Active() const { return active_; }
+
+  struct Event {
+    playback::PlayerKey key;
+    bool holdable;  // an arrow key: held while its auto-repeat goes on
+  };
+  // The keys typed since the last call (never blocks).
+  std::vector<Event> Read();
+
+ private:
+  bool active_ = false;
+  termios saved_{};
+  std::string pending_;
+};
+
+}  // namespace kv::kvcd
