@@ -47,16 +47,12 @@ bool IsRevisionComment(const std::string& line) {
 
 std::string Numbered(std::string_view keyword, int n) { return std::string(keyword) + std::to_string(n); }
 
-}  // namespace
 
-std::string XmcdGetField(const std::vector<std::string>& lines, std::string_view keyword) {
-  const std::string key = std::string(keyword) + "=";
+std::string JoinFragments(const std::vector<std::string_view>& fragments) {
   std::string joined;
-  int fragments = 0;
-  for (const std::string& line : lines) {
-    if (line.compare(0, key.size(), key) != 0) continue;
-    if (++fragments >= 3) joined += ' ';
-    joined.append(line, key.size(), std::string::npos);
+  for (std::size_t i = 0; i < fragments.size(); ++i) {
+    if (i >= 2) joined += ' ';
+    joined.append(fragments[i]);
   }
   std::string value;
   value.reserve(joined.size());
@@ -71,8 +67,52 @@ std::string XmcdGetField(const std::vector<std::string>& lines, std::string_view
   return value;
 }
 
+// The track number of "TTITLE7" or "EXTT12" as the writer spells it (no leading zero); -1 otherwise.
+int TrackNumber(std::string_view keyword, std::string_view prefix) {
+  if (keyword.substr(0, prefix.size()) != prefix) return -1;
+  const std::string_view digits = keyword.substr(prefix.size());
+  if (digits.empty() || digits.size() > 6 || (digits[0] == '0' && digits.size() > 1)) return -1;
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+std::string XmcdGetField(const std::vector<std::string>& lines, std::string_view keyword) {
+  const std::string key = std::string(keyword) + "=";
+  std::vector<std::string_view> fragments;
+  for (const std::string& line : lines)
+    if (line.compare(0, key.size(), key) == 0) fragments.push_back(std::string_view(line).substr(key.size()));
+  return JoinFragments(fragments);
+}
+
 bool XmcdParse(db::CDisqueObject& disc, const std::vector<std::string>& lines) {
-  const std::string title = XmcdGetField(lines, "DTITLE");
+  // One pass over the lines gathers the fragments of every keyword read (as XmcdGetField would
+  // for each of them), so a long answer costs no more than its length.
+  const std::size_t tracks = disc.Tracks.size();
+  std::vector<std::string_view> titleFragments, extendedFragments;
+  std::vector<std::vector<std::string_view>> trackTitles(tracks), trackExtended(tracks);
+  for (const std::string& line : lines) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string_view keyword = std::string_view(line).substr(0, equals);
+    const std::string_view fragment = std::string_view(line).substr(equals + 1);
+    if (keyword == "DTITLE") {
+      titleFragments.push_back(fragment);
+    } else if (keyword == "EXTD") {
+      extendedFragments.push_back(fragment);
+    } else if (int n = TrackNumber(keyword, "TTITLE"); n >= 0) {
+      if (static_cast<std::size_t>(n) < tracks) trackTitles[static_cast<std::size_t>(n)].push_back(fragment);
+    } else if (int m = TrackNumber(keyword, "EXTT"); m >= 0) {
+      if (static_cast<std::size_t>(m) < tracks) trackExtended[static_cast<std::size_t>(m)].push_back(fragment);
+    }
+  }
+
+  const std::string title = JoinFragments(titleFragments);
   if (!title.empty()) {
     const auto slash = title.find('/');
     if (slash == std::string::npos) {
@@ -83,11 +123,11 @@ bool XmcdParse(db::CDisqueObject& disc, const std::vector<std::string>& lines) {
       disc.Title = TrimmedCapitalised(std::string_view(title).substr(slash + 1));
     }
   }
-  std::string extended = XmcdGetField(lines, "EXTD");
+  std::string extended = JoinFragments(extendedFragments);
   if (!extended.empty()) disc.ExtendedData = std::move(extended);
-  for (int i = 0; i < disc.TrackCount(); ++i) {
-    disc.Tracks[static_cast<std::size_t>(i)].Title = XmcdGetField(lines, Numbered("TTITLE", i));
-    disc.Tracks[static_cast<std::size_t>(i)].ExtendedData = XmcdGetField(lines, Numbered("EXTT", i));
+  for (std::size_t i = 0; i < tracks; ++i) {
+    disc.Tracks[i].Title = JoinFragments(trackTitles[i]);
+    disc.Tracks[i].ExtendedData = JoinFragments(trackExtended[i]);
   }
   disc.Revision = 1;
   for (const std::string& line : lines)

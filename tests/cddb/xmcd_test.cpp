@@ -75,7 +75,8 @@ TEST(XmcdParseTest, EmptyDiscFieldsKeepTheRecordButTrackFieldsAlwaysReplace) {
   disc.Title = "Old title";
   disc.ExtendedData = "Old notes";
   for (auto& t : disc.Tracks) t.Title = t.ExtendedData = "old";
-  XmcdParse(disc, {"DTITLE=", "EXTD=", "TTITLE0=First", "EXTT0=note", "TTITLE1=", "TTITLE3=beyond"});
+  XmcdParse(disc, {"DTITLE=", "EXTD=", "TTITLE0=First", "EXTT0=note", "TTITLE1=", "TTITLE3=beyond", "TTITLE02=x",
+                   "TTITLE2 =y", "ttitle2=z"});
   EXPECT_EQ(disc.Artist, "Old artist");
   EXPECT_EQ(disc.Title, "Old title");
   EXPECT_EQ(disc.ExtendedData, "Old notes");
