@@ -29,7 +29,7 @@ int FtpReplyCode(const std::string& line) {
 bool ReadFtpReply(ByteSource& in, std::string& reply, int& replyClass) {
   std::string line;
   if (!ReadFtpLine(in, line)) return false;
-  replyClass = line.empty() ? 0 : line[0] - '0';
+  replyClass = line.empty() ? 0 : static_cast<unsigned char>(line[0]) - '0';
   reply = line;
   if (line.size() < 4 || line[3] != '-') return true;
   const int code = FtpReplyCode(line);
