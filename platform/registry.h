@@ -142,7 +142,7 @@ class Registry {
   std::unique_ptr<Impl> impl_;
 };
 
-// Valid key path: components of 1 to 255 bytes, no control characters, no empty component
+// Valid key path: at most 512 components of 1 to 255 bytes, no control characters, no empty component
 // (a leading or trailing '\' is tolerated and dropped). The empty path is the root.
 bool IsValidKeyPath(std::string_view path);
 

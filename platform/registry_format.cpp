@@ -139,6 +139,9 @@ class Reader {
   std::size_t line_ = 1;
 };
 
+// Deeper trees are refused (Windows allows 512 levels): the tree is walked recursively.
+constexpr std::size_t kMaxDepth = 512;
+
 bool ValidComponent(std::string_view name) {
   if (name.empty() || name.size() > 255) return false;
   return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -235,6 +238,7 @@ std::vector<std::string> SplitKeyPath(std::string_view path) {
 
 bool IsValidKeyPath(std::string_view path) {
   std::vector<std::string> parts = SplitKeyPath(path);
+  if (parts.size() > kMaxDepth) return false;
   return std::all_of(parts.begin(), parts.end(), [](const std::string& p) { return ValidComponent(p); });
 }
 
@@ -276,6 +280,7 @@ HiveParseResult ParseHive(Hive hive, std::string_view bytes) {
       if (!rest.empty()) rest.remove_prefix(1);
       if (rest.empty() && head.size() != path.size()) return fail("empty key name");
       std::vector<std::string> parts = SplitKeyPath(rest);
+      if (parts.size() > kMaxDepth) return fail("key nested too deep");
       current = &result.root;
       for (const std::string& part : parts) {
         if (!ValidComponent(part)) return fail("bad key name");

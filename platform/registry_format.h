@@ -13,7 +13,8 @@
 // ignoring case; the root's own line only when it has values. In quoted names and texts '\' and '"'
 // are escaped with '\'; every other byte is stored as it is (a line break inside a quoted text is part
 // of the text). The reader accepts CR LF or LF line ends, blank lines and ';' comment lines, and
-// rejects everything else (other value types, text outside the syntax, keys of another hive).
+// rejects everything else (other value types, text outside the syntax, keys of another hive, keys
+// nested deeper than 512 levels).
 
 #include <cstddef>
 #include <string>

@@ -87,6 +87,13 @@ TEST(RegistryFormatTest, KeyPathsAreValidated) {
   EXPECT_FALSE(IsValidKeyPath("a\nb"));
   EXPECT_FALSE(IsValidKeyPath(std::string(256, 'x')));
   EXPECT_TRUE(IsValidKeyPath(std::string(255, 'x')));
+  std::string deep = "k";
+  for (int i = 1; i < 512; ++i) deep += "\\k";
+  EXPECT_TRUE(IsValidKeyPath(deep));
+  EXPECT_FALSE(IsValidKeyPath(deep + "\\k"));
+  EXPECT_FALSE(ParseHive(Hive::CurrentUser, "REGEDIT4\r\n[HKEY_CURRENT_USER\\" + deep + "\\k]\r\n").ok)
+      << "a hive file nesting keys without end is refused, not walked";
+  EXPECT_TRUE(ParseHive(Hive::CurrentUser, "REGEDIT4\r\n[HKEY_CURRENT_USER\\" + deep + "]\r\n").ok);
 }
 
 }  // namespace
