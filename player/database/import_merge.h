@@ -1,0 +1,40 @@
+#pragma once
+// MergeImport: the discs of an import list go into the database, which is rewritten as a whole,
+// as packing does: the existing discs (newest record of each, in file order) and then the imported
+// ones are written to KVCDPlay.tmp beside the database, which is fsync'ed and renamed over
+// KVCDPlay.dbd in one step; the index is replaced by the new entries in that order, the append
+// count is reset and the index saved. Failure or cancel before the rename leaves the database and
+// the index as they were and removes the work file. The rewrite happens even when no disc is left
+// to import.
+//
+// Conflicts: an imported and an existing disc match when they share a non-zero CDDB id or a
+// non-zero internal id. Keep drops matching imports; Overwrite drops matching existing discs.
+// Discs of text sources get "<untitled>" and "Various Artists" for an empty title or artist; .dpc
+// discs get RepairTrackLengths.
+//
+// Threads: a worker body (platform/worker.h) run while its caller holds off every other database
+// step. The database's writer lock is taken only for the final rename, never while the worker can
+// be held at the pause gate. It never calls the prompter: a notice for the user is left in
+// `notice`.
+
+#include <filesystem>
+#include <string>
+
+#include "player/database/database.h"
+#include "player/database/import_types.h"
+#include "platform/worker.h"
+
+namespace kv::db {
+
+struct MergeOutcome {
+  ImportStatus status = kImportFailed;
+  std::string notice;        // for the user, when not empty
+  std::size_t imported = 0;  // discs taken from the source
+  std::size_t discs = 0;     // discs in the database afterwards
+};
+
+// Sets block.result to the status and block.total/progress as it goes.
+MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, const ImportScan& scan, ImportMode mode,
+                         platform::WorkerBlock& block);
+
+}  // namespace kv::db

@@ -1,0 +1,172 @@
+#include "player/database/import_scan.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "player/database/database_file.h"
+#include "player/database/file_source.h"
+#include "player/database/import_text_readers.h"
+#include "player/database/import_v1_reader.h"
+
+namespace kv::db {
+
+const char* ImportFormatName(ImportType type) {
+  switch (type) {
+    case ImportType::Database2: return "Corvane KV-CDPlayer 2.x";
+    case ImportType::Database1: return "Corvane KV-CDPlayer 1.0";
+    case ImportType::CdPlayerIni: return "Windows CD Player (compatible cdplayer.ini)";
+    case ImportType::DiscPlay: return "Obvion DiscPlay 4.0";
+    case ImportType::None: break;
+  }
+  return "";
+}
+
+namespace {
+
+std::string LowerExtension(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  std::string ext(fileName.substr(dot + 1));
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+CIndexObject EntryFrom(const CDisqueObject& disc, std::int32_t position, bool withCategory, std::int32_t discLength) {
+  return CIndexObject(disc.CddbId, disc.InternalId, position, disc.Title, disc.Artist,
+                      withCategory ? disc.Category : std::string(), disc.TrackCount(), discLength);
+}
+
+// The last occurrence of each disc stays (key: CddbId when non-zero, else InternalId).
+void KeepLastOccurrences(std::vector<ImportEntry>& entries) {
+  std::unordered_set<std::int32_t> laterCddb, laterInternal;
+  std::vector<bool> drop(entries.size(), false);
+  bool any = false;
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    const CIndexObject& e = entries[i].disc;
+    const bool later = e.CddbId != 0 ? laterCddb.count(e.CddbId) != 0 : laterInternal.count(e.InternalId) != 0;
+    drop[i] = later;
+    any = any || later;
+    laterCddb.insert(e.CddbId);
+    laterInternal.insert(e.InternalId);
+  }
+  if (!any) return;
+  std::vector<ImportEntry> kept;
+  kept.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!drop[i]) kept.push_back(std::move(entries[i]));
+  entries = std::move(kept);
+}
+
+ImportStatus ScanDatabase2(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out) {
+  auto reader = RecordReader::Open(path, 1 << 16);
+  if (!reader) return kImportDone;
+  block.total.store(static_cast<long long>(reader->FileSize()));
+  CDisqueObject disc;
+  std::uint32_t ordinal = 0;
+  bool first = true;
+  std::uint64_t position = kDatabaseHeaderSize;
+  while (position < reader->FileSize()) {
+    if (block.ShouldStop()) return kImportCancelled;
+    const bool ok = first ? reader->ReadAt(static_cast<std::int64_t>(position), disc) : reader->ReadNext(disc);
+    first = false;
+    if (!ok || position > static_cast<std::uint64_t>(INT32_MAX)) {
+      out.damaged = true;
+      break;
+    }
+    if ((disc.CddbId != 0 || disc.InternalId != 0) && !disc.Title.empty() && !disc.Artist.empty())
+      out.entries.push_back({EntryFrom(disc, static_cast<std::int32_t>(position), true, disc.DiscLength), ordinal});
+    ++ordinal;
+    position = reader->Position();
+    block.progress.store(static_cast<long long>(position));
+  }
+  return kImportDone;
+}
+
+ImportStatus ScanDatabase1(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out) {
+  auto source = FileSource::Open(path, 1 << 16);
+  if (!source) return kImportDone;
+  block.total.store(static_cast<long long>(source->FileSize()));
+  if (source->FileSize() < kDatabaseHeaderSize) return kImportDone;
+  source->Seek(kDatabaseHeaderSize);
+  CDisqueObject disc;
+  std::uint32_t ordinal = 0;
+  while (source->Remaining() > 0) {
+    if (block.ShouldStop()) return kImportCancelled;
+    const std::uint64_t position = source->Position();
+    std::int32_t lastLength = 0;
+    if (!ReadV1Record(*source, disc, &lastLength) || position > static_cast<std::uint64_t>(INT32_MAX)) {
+      out.damaged = true;
+      break;
+    }
+    if (disc.InternalId != 0 && !disc.Title.empty() && !disc.Artist.empty())
+      out.entries.push_back({EntryFrom(disc, static_cast<std::int32_t>(position), false, lastLength), ordinal});
+    ++ordinal;
+    block.progress.store(static_cast<long long>(source->Position()));
+  }
+  return kImportDone;
+}
+
+ImportStatus ScanText(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out) {
+  auto source = FileSource::Open(path, 1 << 16);
+  if (!source) return kImportDone;
+  block.total.store(static_cast<long long>(source->FileSize()));
+  std::uint32_t ordinal = 0;
+  auto onDisc = [&](CDisqueObject& disc) {
+    out.entries.push_back({EntryFrom(disc, 0, false, 0), ordinal++});
+    return true;
+  };
+  auto stop = [&] {
+    block.progress.store(static_cast<long long>(source->Position()));
+    return block.ShouldStop();
+  };
+  const bool finished = out.type == ImportType::CdPlayerIni ? ReadIniDiscs(*source, onDisc, stop)
+                                                            : ReadDpcDiscs(*source, onDisc, stop);
+  block.progress.store(static_cast<long long>(source->Position()));
+  return finished ? kImportDone : kImportCancelled;
+}
+
+}  // namespace
+
+ImportType DetectImportType(std::string_view header, std::string_view fileName) {
+  if (header.size() >= std::strlen(kDatabaseSignature) &&
+      header.substr(0, std::strlen(kDatabaseSignature)) == kDatabaseSignature)
+    return ImportType::Database2;
+  if (header.size() >= kV1SignatureLength && header.substr(0, kV1SignatureLength) == kV1Signature)
+    return ImportType::Database1;
+  const std::string ext = LowerExtension(fileName);
+  if (ext == "ini") return ImportType::CdPlayerIni;
+  if (ext == "dpc") return ImportType::DiscPlay;
+  return ImportType::None;
+}
+
+ImportType DetectImportType(const std::filesystem::path& path) {
+  auto source = FileSource::Open(path);
+  if (!source) return ImportType::None;
+  char header[kDatabaseHeaderSize];
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(source->FileSize(), sizeof header));
+  if (!source->Read(header, n)) return ImportType::None;
+  return DetectImportType(std::string_view(header, n), path.filename().string());
+}
+
+ImportStatus ScanImportFile(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out) {
+  out = ImportScan{};
+  auto finish = [&](ImportStatus status) {
+    if (status != kImportDone) out.entries.clear();
+    KeepLastOccurrences(out.entries);
+    block.result.store(status);
+    return status;
+  };
+  if (block.cancel.load()) return finish(kImportCancelled);
+  out.type = DetectImportType(path);
+  switch (out.type) {
+    case ImportType::Database2: return finish(ScanDatabase2(path, block, out));
+    case ImportType::Database1: return finish(ScanDatabase1(path, block, out));
+    case ImportType::CdPlayerIni:
+    case ImportType::DiscPlay: return finish(ScanText(path, block, out));
+    case ImportType::None: break;
+  }
+  return finish(kImportDone);
+}
+
+}  // namespace kv::db

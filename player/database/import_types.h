@@ -1,0 +1,51 @@
+#pragma once
+// What an import works with: the four kinds of source file, the import list a scan builds and the
+// texts the import shows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/database/index_object.h"
+
+namespace kv::db {
+
+// Source types, numbered as the import options show them (0: not importable).
+enum class ImportType { None = 0, Database1 = 1, Database2 = 2, CdPlayerIni = 3, DiscPlay = 4 };
+
+// The format name shown for a type ("" for None).
+const char* ImportFormatName(ImportType type);
+
+// One importable disc of the source. `disc.RecordPos` is the record's byte position in the source
+// (types 1 and 2; 0 for text sources). `ordinal` numbers the discs of the source in file order,
+// counting every disc the reader produced, so a second pass over a text source finds the same one.
+struct ImportEntry {
+  CIndexObject disc;
+  std::uint32_t ordinal = 0;
+};
+
+struct ImportScan {
+  ImportType type = ImportType::None;
+  std::vector<ImportEntry> entries;
+  bool damaged = false;  // the source had damage; `entries` holds the discs before it
+};
+
+enum class ImportMode { Keep, Overwrite };
+
+// Worker results of the scan and the merge (the database workers' codes).
+enum ImportStatus { kImportDone = 0, kImportCancelled = 1, kImportFailed = 2 };
+
+// A disc of a text source has at most this many tracks (an audio disc holds 99); a section or
+// block that claims more is damaged and not imported.
+inline constexpr int kMaxImportTracks = 99;
+
+inline constexpr const char* kNothingToImportText = "No disc found or invalid file format.";
+inline constexpr const char* kImportDialogTitle = "Import...";
+inline constexpr const char* kImportScanningText = "Scanning the file to import ...";
+inline constexpr const char* kImportProgressText = "Importing in progress ...";
+inline constexpr const char* kImportStopQuestion = "Do you really want to stop the import process?";
+// Defaults of text sources for a disc without a title or an artist.
+inline constexpr const char* kUntitledDiscTitle = "<untitled>";
+inline constexpr const char* kVariousArtists = "Various Artists";
+
+}  // namespace kv::db

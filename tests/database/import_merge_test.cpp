@@ -1,0 +1,252 @@
+// MergeImport: Keep and Overwrite, the rewrite of the whole database, the new index and the rules
+// for discs of text sources.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "player/database/import_merge.h"
+#include "player/database/import_scan.h"
+#include "player/database/index_file.h"
+#include "tests/database/db_fixture.h"
+
+namespace kv::db {
+namespace {
+
+using testing::DbFolder;
+using testing::SaveDisc;
+
+struct Rec {
+  std::int32_t cddbId, internalId;
+  std::string title;
+  bool operator==(const Rec&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rec& r) {
+  return os << "{" << std::hex << r.cddbId << "," << r.internalId << std::dec << "," << r.title << "}";
+}
+
+std::vector<Rec> FileRecords(const std::filesystem::path& path) {
+  std::vector<Rec> out;
+  auto reader = RecordReader::Open(path);
+  if (!reader) return out;
+  CDisqueObject d;
+  for (std::uint64_t pos = kDatabaseHeaderSize; pos < reader->FileSize(); pos = reader->Position()) {
+    if (!reader->ReadAt(static_cast<std::int64_t>(pos), d)) break;
+    out.push_back({d.CddbId, d.InternalId, d.Title});
+  }
+  return out;
+}
+
+std::vector<Rec> IndexRecords(const Database& db) {
+  std::vector<Rec> out;
+  for (std::size_t i = 0; i < db.Index().Count(); ++i) {
+    const auto v = db.Index().ViewAt(i);
+    out.push_back({v.CddbId, v.InternalId, std::string(v.Title)});
+  }
+  return out;
+}
+
+// Every index entry points at a record with its ids, in file order.
+void ExpectIndexMatchesFile(Database& db) {
+  std::int32_t last = 0;
+  for (std::size_t i = 0; i < db.Index().Count(); ++i) {
+    const auto v = db.Index().ViewAt(i);
+    CDisqueObject d;
+    ASSERT_TRUE(ReadRecordAt(db.DatabasePath(), v.RecordPos, d));
+    EXPECT_EQ(d.CddbId, v.CddbId);
+    EXPECT_EQ(d.InternalId, v.InternalId);
+    EXPECT_GT(v.RecordPos, last);
+    last = v.RecordPos;
+  }
+}
+
+std::string Record(std::int32_t cddb, std::int32_t internal, const std::string& title) {
+  CDisqueObject d;
+  d.CddbId = cddb;
+  d.InternalId = internal;
+  d.Title = title;
+  d.Artist = "Artist";
+  d.Tracks.resize(1);
+  return EncodeDiscRecord(d);
+}
+
+MergeOutcome Import(Database& db, const std::filesystem::path& source, ImportMode mode, bool cancel = false) {
+  ImportScan scan;
+  platform::WorkerBlock scanBlock;
+  EXPECT_EQ(ScanImportFile(source, scanBlock, scan), kImportDone);
+  platform::WorkerBlock block;
+  block.cancel = cancel;
+  return MergeImport(db, source, scan, mode, block);
+}
+
+struct KeepOverwrite : ::testing::Test {
+  DbFolder f;
+  std::filesystem::path source;
+  void SetUp() override {
+    ASSERT_TRUE(SaveDisc(*f.db, 1, 100, "A old"));
+    ASSERT_TRUE(SaveDisc(*f.db, 0, 200, "B old"));
+    ASSERT_TRUE(SaveDisc(*f.db, 3, 300, "C"));
+    source = f.dir / "other.dbd";
+    // A matches by CDDB id only, B by internal id only, D is new.
+    test::WriteFile(source, DatabaseHeader() + Record(1, 999, "A new") + Record(77, 200, "B new") +
+                                Record(4, 400, "D"));
+    f.db->AppendCount().Set(42);
+  }
+};
+
+TEST_F(KeepOverwrite, KeepDropsImportsThatMatchByEitherId) {
+  const MergeOutcome out = Import(*f.db, source, ImportMode::Keep);
+  ASSERT_EQ(out.status, kImportDone);
+  EXPECT_EQ(out.imported, 1u);
+  const std::vector<Rec> expected{{1, 100, "A old"}, {0, 200, "B old"}, {3, 300, "C"}, {4, 400, "D"}};
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+  EXPECT_EQ(IndexRecords(*f.db), expected);
+  ExpectIndexMatchesFile(*f.db);
+  EXPECT_EQ(f.db->AppendCount().Get(), 0);
+  EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
+  // The saved index is the new one.
+  EXPECT_EQ(IndexRecords(f.Reopen()), expected);
+}
+
+TEST_F(KeepOverwrite, OverwriteReplacesMatchingDiscsAndPutsImportsLast) {
+  const MergeOutcome out = Import(*f.db, source, ImportMode::Overwrite);
+  ASSERT_EQ(out.status, kImportDone);
+  EXPECT_EQ(out.imported, 3u);
+  const std::vector<Rec> expected{{3, 300, "C"}, {1, 999, "A new"}, {77, 200, "B new"}, {4, 400, "D"}};
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+  EXPECT_EQ(IndexRecords(*f.db), expected);
+  ExpectIndexMatchesFile(*f.db);
+  EXPECT_EQ(IndexRecords(f.Reopen()), expected);
+}
+
+TEST_F(KeepOverwrite, CancelOrAVanishedSourceLeaveEverythingAsItWas) {
+  const std::string before = f.DatabaseBytes();
+  const std::vector<Rec> index = IndexRecords(*f.db);
+  EXPECT_EQ(Import(*f.db, source, ImportMode::Overwrite, /*cancel=*/true).status, kImportCancelled);
+
+  ImportScan scan;
+  platform::WorkerBlock scanBlock;
+  ScanImportFile(source, scanBlock, scan);
+  std::filesystem::remove(source);
+  platform::WorkerBlock block;
+  EXPECT_EQ(MergeImport(*f.db, source, scan, ImportMode::Overwrite, block).status, kImportFailed);
+
+  // The source was cut short after the scan: its last record can't be read any more.
+  test::WriteFile(source, DatabaseHeader() + Record(1, 999, "A new") + Record(77, 200, "B new") +
+                              Record(4, 400, "D"));
+  ScanImportFile(source, scanBlock, scan);
+  std::filesystem::resize_file(source, std::filesystem::file_size(source) - 3);
+  platform::WorkerBlock block2;
+  EXPECT_EQ(MergeImport(*f.db, source, scan, ImportMode::Overwrite, block2).status, kImportFailed);
+
+  EXPECT_EQ(f.DatabaseBytes(), before);
+  EXPECT_EQ(IndexRecords(*f.db), index);
+  EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
+}
+
+TEST(ImportMerge, KeepWithNothingNewStillPacksTheDatabase) {
+  DbFolder f;
+  ASSERT_TRUE(SaveDisc(*f.db, 1, 0, "first version"));
+  ASSERT_TRUE(SaveDisc(*f.db, 2, 0, "deleted"));
+  ASSERT_TRUE(SaveDisc(*f.db, 1, 0, "second version"));
+  f.db->DeleteDisc(2, 0);
+  ASSERT_EQ(FileRecords(f.db->DatabasePath()).size(), 3u);
+  const auto source = f.dir / "same.dbd";
+  test::WriteFile(source, DatabaseHeader() + Record(1, 0, "from the file"));
+  const MergeOutcome out = Import(*f.db, source, ImportMode::Keep);
+  ASSERT_EQ(out.status, kImportDone);
+  EXPECT_EQ(out.imported, 0u);
+  const std::vector<Rec> expected{{1, 0, "second version"}};
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+  EXPECT_EQ(IndexRecords(*f.db), expected);
+}
+
+TEST(ImportMerge, IniSectionBecomesAnIncompleteRecordWhoseTitlesMergeIntoTheDrivesDisc) {
+  DbFolder f;
+  const auto source = f.dir / "cdplayer.ini";
+  test::WriteFile(source, "[3A0B5C12]\r\nartist=The Band\r\ntitle=The Disc\r\nnumtracks=2\r\n0=First\r\n1=Second\r\n"
+                          "[1234]\r\nnumtracks=1\r\n");
+  ASSERT_EQ(Import(*f.db, source, ImportMode::Keep).status, kImportDone);
+  ASSERT_EQ(f.db->Index().Count(), 2u);
+  CDisqueObject stored;
+  ASSERT_TRUE(ReadRecordAt(f.db->DatabasePath(), f.db->Index().ViewAt(0).RecordPos, stored));
+  EXPECT_EQ(stored.InternalId, 0x3A0B5C12);
+  EXPECT_EQ(stored.CddbId, 0);
+  EXPECT_EQ(stored.Title, "The Disc");
+  ASSERT_EQ(stored.TrackCount(), 2);
+  EXPECT_EQ(stored.Tracks[0].Title, "First");
+  EXPECT_EQ(stored.Tracks[1].LengthSeconds, 0);
+  EXPECT_TRUE(stored.IsIncomplete());
+  // A section without title or artist gets the defaults.
+  CDisqueObject bare;
+  ASSERT_TRUE(ReadRecordAt(f.db->DatabasePath(), f.db->Index().ViewAt(1).RecordPos, bare));
+  EXPECT_EQ(bare.Title, "<untitled>");
+  EXPECT_EQ(bare.Artist, "Various Artists");
+  EXPECT_EQ(f.db->Index().ViewAt(1).Artist, "Various Artists");
+
+  // The disc is inserted: read from the drive with two tracks and the same internal id.
+  CDisqueObject current;
+  testing::MakeCompleteDisc(current, 2, 5);
+  current.InternalId = 0x3A0B5C12;
+  current.SaveWhenModified = 0;
+  ASSERT_TRUE(f.db->LoadFromDatabase(current));
+  EXPECT_EQ(current.Title, "The Disc");
+  EXPECT_EQ(current.Tracks[1].Title, "Second");
+  EXPECT_NE(current.Tracks[1].LengthSeconds, 0);
+}
+
+TEST(ImportMerge, DpcDiscsGetDefaultsAndRepairedLengths) {
+  DbFolder f;
+  const auto source = f.dir / "discs.dpc";
+  // No AR and no TL; LN 0 is shorter than the first two tracks, so their lengths come from the starts.
+  test::WriteFile(source, "<0B0C0D0E>\n[Album]\nIN=ABC\nYR=1984\n[Tracks]\nCT=3\nTT[1]=a\nTO[1]=150\nTL[1]=100\n"
+                          "TO[2]=9150\nTL[2]=100\nTO[3]=20000\nTL[3]=7500\n");
+  ASSERT_EQ(Import(*f.db, source, ImportMode::Keep).status, kImportDone);
+  ASSERT_EQ(f.db->Index().Count(), 1u);
+  CDisqueObject d;
+  ASSERT_TRUE(ReadRecordAt(f.db->DatabasePath(), f.db->Index().ViewAt(0).RecordPos, d));
+  EXPECT_EQ(d.CddbId, 0x0B0C0D0E);
+  EXPECT_EQ(d.InternalId, 0xABC);
+  EXPECT_EQ(d.Artist, "Various Artists");
+  EXPECT_EQ(d.Title, "<untitled>");
+  EXPECT_EQ(d.Year, "1984");
+  ASSERT_EQ(d.TrackCount(), 3);
+  EXPECT_EQ(d.Tracks[0].LengthSeconds, 120);  // 9000 frames
+  EXPECT_EQ(d.Tracks[1].LengthMin, 2);         // 10850 frames = 2:24.50
+  EXPECT_EQ(d.Tracks[1].LengthSec, 24);
+  EXPECT_EQ(d.Tracks[1].LengthFrame, 50);
+  EXPECT_EQ(d.Tracks[2].LengthSeconds, 100);  // the last keeps its length
+}
+
+TEST(ImportMerge, TextSourceWithTheSameDiscTwiceWritesItOnce) {
+  DbFolder f;
+  const auto source = f.dir / "cdplayer.ini";
+  test::WriteFile(source, "[10]\ntitle=old\nnumtracks=1\n[20]\ntitle=other\nnumtracks=1\n[10]\ntitle=new\nnumtracks=1\n");
+  ASSERT_EQ(Import(*f.db, source, ImportMode::Keep).status, kImportDone);
+  const std::vector<Rec> expected{{0, 0x20, "other"}, {0, 0x10, "new"}};
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+  EXPECT_EQ(IndexRecords(*f.db), expected);
+}
+
+TEST(ImportMerge, DamagedTailOfTheDatabaseIsKeptAside) {
+  DbFolder f;
+  ASSERT_TRUE(SaveDisc(*f.db, 1, 0, "sound"));
+  {
+    std::string bytes = f.DatabaseBytes() + "\x05" "ab";  // a record cut short
+    test::WriteFile(f.db->DatabasePath(), bytes);
+  }
+  const auto source = f.dir / "cdplayer.ini";
+  test::WriteFile(source, "[10]\ntitle=t\nartist=a\nnumtracks=1\n");
+  const MergeOutcome out = Import(*f.db, source, ImportMode::Keep);
+  ASSERT_EQ(out.status, kImportDone);
+  EXPECT_FALSE(out.notice.empty());
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()).size(), 2u);
+  bool side = false;
+  for (const auto& e : std::filesystem::directory_iterator(f.dir.path()))
+    side = side || e.path().filename().string().find("damaged") != std::string::npos;
+  EXPECT_TRUE(side);
+}
+
+}  // namespace
+}  // namespace kv::db
