@@ -13,6 +13,11 @@ and a disc length within 10 seconds -> 211 with one line each; none -> 202.
 Other files of ENTRIES: sites.txt (the "sites" lines), motd.txt, categories.txt (else the
 sub-folder names).
 
+Requests for "cgi-bin/upgrade?action=..." (the player's update server) get one-line answers:
+ENTRIES/upgrade-access.txt for access-test and ENTRIES/upgrade-version.txt for get-version, each
+holding the status line (defaults "800 Access granted" and "800 02.50"); a status whose second
+digit is "1" or "2" (910, 911) is followed by the "." line, as the CDDB answer rules want.
+
 Faults (for every command, or only COMMAND: query, read, sites, lscat, motd):
   early-close    header and half the answer, then close
   no-header-end  header lines without the empty line, the answer, then close
@@ -142,6 +147,19 @@ def answer(catalogue, words):
     return b"500 Unrecognized command." + CRLF
 
 
+def upgrade_answer(catalogue, request_line):
+    """The update gateway's one-line answer to an "upgrade" request line."""
+    if b"action=access-test" in request_line:
+        name, default = "upgrade-access.txt", b"800 Access granted"
+    elif b"action=get-version" in request_line:
+        name, default = "upgrade-version.txt", b"800 02.50"
+    else:
+        return b"900 Unknown action" + CRLF
+    line = catalogue.text_file(name, [default])[0]
+    # Clients read these by the CDDB rules: a second digit "1" or "2" means a "."-ended answer.
+    return line + CRLF + (b"." + CRLF if line[1:2] in (b"1", b"2") else b"")
+
+
 def command_words(request_line):
     """The words of the cmd parameter of a request line, "+" standing for a space."""
     parts = request_line.split(b" ")
@@ -212,7 +230,10 @@ class Handler(socketserver.BaseRequestHandler):
         eol = b"\n" if self.server.options.lf_header else CRLF
         header_lines = b"HTTP/1.0 200 OK" + eol + b"Server: kvcd-test-gateway" + eol + \
             b"Content-Type: text/plain" + eol
-        body = answer(self.server.catalogue, words)
+        if b"cgi-bin/upgrade?" in request_line:
+            body = upgrade_answer(self.server.catalogue, request_line)
+        else:
+            body = answer(self.server.catalogue, words)
         fault = self.fault_for(command_kind(words))
         sock = self.request
         try:

@@ -1,0 +1,62 @@
+#pragma once
+// The update server of the tests: our CDDB gateway script answering "cgi-bin/upgrade" and a real
+// FTP server (pyftpdlib) holding patch packages, signed with a key of the test's own.
+
+#include <sodium.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "common/kvzb.h"
+#include "tests/support/test_support.h"
+
+namespace kv::test {
+
+// The update account the servers of the tests accept.
+inline constexpr const char* kUpdateUser = "kvu";
+inline constexpr const char* kUpdatePassword = "upd8pw";
+
+class SigningKey {
+ public:
+  SigningKey() {
+    if (sodium_init() < 0) std::abort();
+    crypto_sign_keypair(public_.data(), secret_.data());
+  }
+  std::string PublicHex() const {
+    std::string hex;
+    char two[3];
+    for (auto b : public_) {
+      std::snprintf(two, sizeof two, "%02x", b);
+      hex += two;
+    }
+    return hex;
+  }
+  std::string Sign(const std::string& data) const {
+    std::string signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(data.data()), data.size(), secret_.data());
+    return signature;
+  }
+
+ private:
+  std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> public_{};
+  std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret_{};
+};
+
+inline std::string KvzbOf(const std::string& program) {
+  const auto container = common::CompressToKvzbBuffer(
+      common::ByteView(reinterpret_cast<const std::uint8_t*>(program.data()), program.size()));
+  return std::string(container->begin(), container->end());
+}
+
+// Puts ROOT/D1/<current>-<next>.kvzb holding `program`, and its signature by `key` unless null.
+inline std::string PutPatch(const std::filesystem::path& root, const std::string& name, const std::string& program,
+                            const SigningKey* key) {
+  const std::string container = KvzbOf(program);
+  WriteFile(root / "D1" / name, container);
+  if (key) WriteFile(root / "D1" / (name + ".sig"), key->Sign(container));
+  return container;
+}
+
+}  // namespace kv::test
