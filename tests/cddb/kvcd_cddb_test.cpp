@@ -66,6 +66,20 @@ TEST_F(KvcdCddbTest, QueryPrintsResultAndTitles) {
             std::string::npos);
   EXPECT_NE(gateway.Requests()[0].find("&hello=me+example.org+kv-cdplayer+2.1&proto=1 HTTP/1.0\r\n\r\n\n"),
             std::string::npos);
+
+  // The new disc was stored as read, then again with its titles.
+  const Outcome dump = Kvcd("db dump " + (data / "KVCDPlay.dbd").string());
+  ASSERT_EQ(dump.status, 0);
+  std::vector<std::string> records;
+  for (std::size_t at = 0, end; (end = dump.out.find('\n', at)) != std::string::npos; at = end + 1)
+    records.push_back(dump.out.substr(at, end - at));
+  ASSERT_EQ(records.size(), 2u) << dump.out;
+  EXPECT_NE(records[0].find(" D50DD30F "), std::string::npos);
+  auto endsWith = [](const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  EXPECT_TRUE(endsWith(records[0], " 15  / ")) << records[0];
+  EXPECT_TRUE(endsWith(records[1], " 15 Various / Ska Island")) << records[1];
 }
 
 TEST_F(KvcdCddbTest, ChooseAmongCloseMatchesAndNoMatch) {
@@ -78,6 +92,10 @@ TEST_F(KvcdCddbTest, ChooseAmongCloseMatchesAndNoMatch) {
   const Outcome none = Kvcd(DataDir() + " cddb query toc:3,150,10000,20000,40000");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "NoMatch\n");
+  // Stored: the two-track disc as read, then with its titles; the three-track disc as read.
+  const Outcome dump = Kvcd("db dump " + (data / "KVCDPlay.dbd").string());
+  EXPECT_NE(dump.out.find(" 2 Jazz / Two\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(" 3  / \n"), std::string::npos) << dump.out;
   EXPECT_EQ(Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose x").status, 2);
   EXPECT_EQ(Kvcd(DataDir() + " cddb query 150,14287").status, 2);
 }

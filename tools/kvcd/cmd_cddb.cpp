@@ -13,7 +13,9 @@
 #include "player/cddb/cddb_lists.h"
 #include "player/cddb/cddb_query.h"
 #include "player/cddb/server_test.h"
+#include "player/database/database.h"
 #include "player/database/disc_identity.h"
+#include "platform/files.h"
 #include "tools/kvcd/commands.h"
 
 namespace kv::kvcd {
@@ -23,12 +25,30 @@ constexpr const char* kUsage =
     "usage: kvcd cddb query toc:N,OFFSET1,...,OFFSETN,LEADOUT [--choose N] | cddb sites | cddb lscat | "
     "cddb motd HOST";
 
-app::Settings LoadSettings() {
+// The settings store, open for the whole command (the database keeps its append count there).
+struct SettingsSession {
+  SettingsSession() : secrets(platform::OpenSecretStore(nullptr)), store(registry, *secrets), settings(store.Load()) {}
   platform::Registry registry;
-  auto secrets = platform::OpenSecretStore(nullptr);
-  app::SettingsStore store(registry, *secrets);
-  return store.Load();
-}
+  std::unique_ptr<platform::SecretStore> secrets;
+  app::SettingsStore store;
+  app::Settings settings;
+};
+
+app::Settings LoadSettings() { return SettingsSession().settings; }
+
+// "DatabaseAppendCount", written at once as the player does.
+class SettingsAppendCount : public db::AppendCountStore {
+ public:
+  explicit SettingsAppendCount(SettingsSession& session) : session_(session) {}
+  int Get() const override { return session_.settings.databaseAppendCount; }
+  void Set(int count) override {
+    session_.settings.databaseAppendCount = count;
+    session_.store.WriteProfileInteger("misc", "DatabaseAppendCount", count);
+  }
+
+ private:
+  SettingsSession& session_;
+};
 
 // The values a lookup takes from the settings, copied as a worker's block would hold them.
 cddb::CddbServer ServerFrom(const app::Settings& s) {
@@ -62,15 +82,29 @@ int Query(const std::vector<std::string>& args) {
   auto toc = db::ParseTocText(std::string_view(options.words[0]).substr(4), error);
   if (!toc) return BadArguments("bad table of contents: " + error);
 
-  const cddb::CddbServer server = ServerFrom(LoadSettings());
+  SettingsSession session;
+  const cddb::CddbServer server = ServerFrom(session.settings);
+  SettingsAppendCount appendCount(session);
+  db::Database database(platform::DataFolder());
+  database.SetAppendCountStore(&appendCount);
+  if (!database.Open()) return Failed("cannot open the database in " + platform::DataFolder());
+
+  // As reading the disc does: the stored titles come in, a new disc is stored.
   db::CDisqueObject disc;
+  disc.SaveWhenModified = 0;
   db::FillDiscFromToc(*toc, disc);
+  if (!database.LoadFromDatabase(disc) && !database.SaveToDatabase(disc))
+    return Failed("cannot store the disc in the database");
+
   cddb::NthMatchChooser chooser(choice);
   const cddb::CddbQueryResult result = cddb::CddbQueryDisc(disc, server, chooser);
+  const bool stored = result != cddb::CddbQueryResult::Success || database.SaveToDatabase(disc);
+  if (database.IndexChanged()) database.SaveIndex();
   std::printf("%s\n", cddb::CddbQueryResultName(result));
   if (result != cddb::CddbQueryResult::Success) return kExitFailed;
   Print(disc.Artist + " / " + disc.Title);
   for (const auto& track : disc.Tracks) Print(track.Title);
+  if (!stored) return Failed("the titles could not be stored in the database");
   return kExitOk;
 }
 
