@@ -192,7 +192,7 @@ class Handler(socketserver.BaseRequestHandler):
                 return data
             data += chunk
         # Whatever the client sends right after the header belongs to the request too.
-        sock.settimeout(0.1)
+        sock.settimeout(0.02)
         try:
             while True:
                 chunk = sock.recv(4096)
