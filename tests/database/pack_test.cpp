@@ -1,0 +1,311 @@
+// Reindex & Pack, and how the index and the file stay together across restarts and damage.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "player/database/index_file.h"
+#include "player/database/pack.h"
+#include "tests/database/db_fixture.h"
+
+namespace kv::db {
+namespace {
+
+using testing::DbFolder;
+using testing::SaveDisc;
+
+struct Live {
+  std::int32_t cddbId, internalId;
+  std::string title;
+  bool operator==(const Live&) const = default;
+};
+
+// Every record of the file with its ids and title, walking from the header.
+std::vector<Live> Walk(const std::filesystem::path& path, bool* damaged = nullptr) {
+  std::vector<Live> out;
+  auto reader = RecordReader::Open(path);
+  if (!reader) return out;
+  CDisqueObject d;
+  std::uint64_t pos = kDatabaseHeaderSize;
+  while (pos < reader->FileSize()) {
+    if (!reader->ReadAt(static_cast<std::int64_t>(pos), d)) {
+      if (damaged) *damaged = true;
+      break;
+    }
+    out.push_back({d.CddbId, d.InternalId, d.Title});
+    pos = reader->Position();
+  }
+  return out;
+}
+
+std::vector<Live> IndexOf(const Database& db) {
+  std::vector<Live> out;
+  for (std::size_t i = 0; i < db.Index().Count(); ++i) {
+    const auto v = db.Index().ViewAt(i);
+    out.push_back({v.CddbId, v.InternalId, std::string(v.Title)});
+  }
+  return out;
+}
+
+PackStatus Pack(Database& db, bool cancel = false) {
+  platform::WorkerBlock block;
+  block.cancel = cancel;
+  return ReindexAndPack(db, block).status;
+}
+
+void ExpectIndexMatchesFile(const Database& db) {
+  for (std::size_t i = 0; i < db.Index().Count(); ++i) {
+    const auto v = db.Index().ViewAt(i);
+    CDisqueObject d;
+    ASSERT_TRUE(ReadRecordAt(db.DatabasePath(), v.RecordPos, d));
+    EXPECT_EQ(d.CddbId, v.CddbId);
+    EXPECT_EQ(d.InternalId, v.InternalId);
+    EXPECT_EQ(d.Title, v.Title);
+  }
+}
+
+TEST(Pack, KeepsTheNewestRecordOfEachLiveDiscInFileOrder) {
+  DbFolder f;
+  Database& db = *f.db;
+  ASSERT_TRUE(SaveDisc(db, 1, 11, "one v1"));
+  ASSERT_TRUE(SaveDisc(db, 2, 22, "two"));
+  ASSERT_TRUE(SaveDisc(db, 1, 11, "one v2"));
+  ASSERT_TRUE(SaveDisc(db, 3, 33, "three"));
+  ASSERT_TRUE(SaveDisc(db, 1, 11, "one v3"));
+  db.DeleteDisc(2, 0);
+  db.AppendCount().Set(42);
+  ASSERT_EQ(Pack(db), kPackDone);
+  const std::vector<Live> expected = {{3, 33, "three"}, {1, 11, "one v3"}};
+  EXPECT_EQ(Walk(db.DatabasePath()), expected);
+  EXPECT_EQ(IndexOf(db), expected) << "index in file order";
+  ExpectIndexMatchesFile(db);
+  EXPECT_EQ(db.AppendCount().Get(), 0);
+  EXPECT_FALSE(std::filesystem::exists(db.PackPath()));
+  // The saved index is the new one.
+  DiscIndex saved;
+  ASSERT_EQ(ReadIndexFile(db.IndexPath(), saved), IndexFileState::Loaded);
+  EXPECT_EQ(saved.Count(), 2u);
+  EXPECT_EQ(saved.ViewAt(1).RecordPos, db.Index().ViewAt(1).RecordPos);
+}
+
+TEST(Pack, DuplicatesByCddbIdAndByInternalId) {
+  DbFolder f;
+  Database& db = *f.db;
+  // Written straight to the file: two different discs with one CDDB id, and a CDDB-less disc twice.
+  auto append = [&](std::int32_t c, std::int32_t i, const char* title) {
+    CDisqueObject d;
+    d.CddbId = c;
+    d.InternalId = i;
+    d.Title = title;
+    ASSERT_TRUE(AppendRecord(db.DatabasePath(), d));
+  };
+  append(0x77, 1, "first with 77");
+  append(0, 500, "internal only v1");
+  append(0x77, 2, "second with 77");
+  append(0, 500, "internal only v2");
+  append(0, 0, "dead");
+  ASSERT_EQ(Pack(db), kPackDone);
+  const std::vector<Live> expected = {{0x77, 2, "second with 77"}, {0, 500, "internal only v2"}};
+  EXPECT_EQ(Walk(db.DatabasePath()), expected);
+  EXPECT_EQ(IndexOf(db), expected);
+}
+
+TEST(Pack, HeaderOnlyDatabase) {
+  DbFolder f;
+  Database& db = *f.db;
+  ASSERT_EQ(Pack(db), kPackDone);
+  EXPECT_EQ(f.DatabaseBytes(), DatabaseHeader());
+  EXPECT_EQ(db.Index().Count(), 0u);
+  EXPECT_EQ(test::ReadFile(db.IndexPath()), std::string("\0\0", 2));
+}
+
+TEST(Pack, CancelLeavesEverythingUntouched) {
+  DbFolder f;
+  Database& db = *f.db;
+  // Enough records that the copy loop is still running when the cancel comes.
+  for (int i = 1; i <= 3000; ++i) ASSERT_TRUE(SaveDisc(db, i, i, "disc " + std::to_string(i) + std::string(300, 'x')));
+  ASSERT_TRUE(SaveDisc(db, 5, 5, "disc 5 again"));
+  ASSERT_TRUE(db.SaveIndex());
+  const std::string dbBefore = f.DatabaseBytes();
+  const std::string indexBefore = test::ReadFile(db.IndexPath());
+  const auto entriesBefore = IndexOf(db);
+
+  EXPECT_EQ(Pack(db, true), kPackCancelled) << "cancelled before it starts";
+
+  // Cancelled in the copy loop: once the scan is done the dialog holds the worker at its gate,
+  // asks, sets the cancel flag and lets it go on.
+  platform::WorkerBlock block;
+  platform::WorkerThread thread;
+  PackOutcome outcome;
+  thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); });
+  while (block.total.load() == 0) std::this_thread::yield();
+  block.gate.Hold();
+  block.cancel = true;
+  block.gate.Release();
+  thread.Join();
+  EXPECT_EQ(outcome.status, kPackCancelled);
+  EXPECT_EQ(block.result.load(), kPackCancelled);
+  EXPECT_EQ(f.DatabaseBytes(), dbBefore);
+  EXPECT_EQ(test::ReadFile(db.IndexPath()), indexBefore);
+  EXPECT_EQ(IndexOf(db), entriesBefore);
+  EXPECT_FALSE(std::filesystem::exists(db.PackPath())) << "no work file left";
+}
+
+TEST(Pack, FailsWhenAnotherProgramWroteMeanwhile) {
+  DbFolder f;
+  Database& db = *f.db;
+  for (int i = 1; i <= 3000; ++i) ASSERT_TRUE(SaveDisc(db, i, i, std::string(300, 'd')));
+  platform::WorkerBlock block;
+  platform::WorkerThread thread;
+  PackOutcome outcome;
+  thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); });
+  while (block.total.load() == 0) std::this_thread::yield();
+  block.gate.Hold();
+  // While the pack is held, another program appends a disc.
+  CDisqueObject other;
+  other.CddbId = 99;
+  other.Title = "written by the other program";
+  ASSERT_TRUE(AppendRecord(db.DatabasePath(), other));
+  const std::string during = f.DatabaseBytes();
+  block.gate.Release();
+  thread.Join();
+  EXPECT_EQ(outcome.status, kPackFailed);
+  EXPECT_EQ(f.DatabaseBytes(), during) << "the other program's record is kept";
+  EXPECT_FALSE(std::filesystem::exists(db.PackPath()));
+}
+
+TEST(IndexRecovery, RecordsAppendedAfterTheLastSavedIndexAreFound) {
+  DbFolder f;
+  ASSERT_TRUE(SaveDisc(*f.db, 1, 1, "saved before the index"));
+  ASSERT_TRUE(f.db->SaveIndex());
+  ASSERT_TRUE(SaveDisc(*f.db, 2, 2, "saved after"));
+  ASSERT_TRUE(SaveDisc(*f.db, 1, 1, "newer version"));
+  const auto expected = IndexOf(*f.db);
+  // The program dies without saving the index.
+  Database& db = f.Reopen();
+  EXPECT_EQ(IndexOf(db), expected);
+  EXPECT_TRUE(db.IndexChanged());
+  ExpectIndexMatchesFile(db);
+}
+
+TEST(IndexRecovery, MissingDamagedOrStaleIndexIsRebuilt) {
+  struct Case {
+    const char* what;
+    std::string indexBytes;  // empty: no index file
+  };
+  DbFolder f;
+  for (int i = 1; i <= 4; ++i) ASSERT_TRUE(SaveDisc(*f.db, i, i * 10, "disc " + std::to_string(i)));
+  ASSERT_TRUE(SaveDisc(*f.db, 2, 20, "disc 2 again"));
+  DiscIndex stale;
+  stale.Append({1, 10, 1 << 30, 0, 0, "past the end", "", ""});
+  const Case cases[] = {
+      {"missing", ""},
+      {"damaged", std::string("\x05\x00\xFF\xFF", 4)},
+      {"past the end", EncodeIndex(stale)},
+  };
+  const std::vector<Live> expected = {{1, 10, "disc 1"}, {3, 30, "disc 3"}, {4, 40, "disc 4"}, {2, 20, "disc 2 again"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(f.dir / kIndexFileName);
+    if (!c.indexBytes.empty()) test::WriteFile(f.dir / kIndexFileName, c.indexBytes);
+    Database& db = f.Reopen();
+    EXPECT_EQ(IndexOf(db), expected) << c.what;
+    EXPECT_TRUE(db.IndexChanged()) << c.what;
+  }
+}
+
+TEST(IndexRecovery, DatabaseCutAtEveryOffsetOfItsLastRecordKeepsEveryEarlierRecord) {
+  DbFolder f;
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(SaveDisc(*f.db, i, i, "disc " + std::to_string(i)));
+  ASSERT_TRUE(f.db->SaveIndex());
+  const std::string before = f.DatabaseBytes();
+  CDisqueObject last;
+  testing::MakeCompleteDisc(last, 3, 9);
+  last.Title = "interrupted";
+  ASSERT_TRUE(f.db->SaveToDatabase(last));
+  const std::string full = f.DatabaseBytes();
+  const std::string indexWithLast = EncodeIndex(f.db->Index());
+  const std::vector<Live> earlier = {{3, 3, "disc 3"}, {2, 2, "disc 2"}, {1, 1, "disc 1"}};
+  for (std::size_t cut = before.size() + 1; cut < full.size(); ++cut) {
+    for (bool indexSavedWithLast : {false, true}) {
+      test::WriteFile(f.dir / kDatabaseFileName, full.substr(0, cut));
+      if (indexSavedWithLast) test::WriteFile(f.dir / kIndexFileName, indexWithLast);
+      f.prompter.informed.clear();
+      std::filesystem::remove(f.dir / (std::string(kDatabaseFileName) + ".damaged"));
+      Database& db = f.Reopen();
+      auto entries = IndexOf(db);
+      std::sort(entries.begin(), entries.end(), [](const Live& a, const Live& b) { return a.cddbId > b.cddbId; });
+      ASSERT_EQ(entries, earlier) << cut;
+      // The damaged tail was cut off, kept beside the database, and the user told.
+      ASSERT_EQ(f.DatabaseBytes(), before) << cut;
+      EXPECT_EQ(test::ReadFile(f.dir / (std::string(kDatabaseFileName) + ".damaged")), full.substr(before.size(), cut - before.size()));
+      ASSERT_EQ(f.prompter.informed.size(), 1u) << cut;
+      // Saving works again and is found after a restart.
+      ASSERT_TRUE(SaveDisc(db, 50, 50, "after repair"));
+      bool damaged = false;
+      EXPECT_EQ(Walk(db.DatabasePath(), &damaged).size(), 4u);
+      EXPECT_FALSE(damaged);
+      test::WriteFile(f.dir / kDatabaseFileName, before);
+      ASSERT_TRUE(db.SaveIndex());
+    }
+  }
+}
+
+TEST(IndexRecovery, AnotherWritersAppendsAreIndexedBeforeOurOwn) {
+  DbFolder f;
+  Database& db = *f.db;
+  ASSERT_TRUE(SaveDisc(db, 1, 1, "ours"));
+  Database other(f.dir.path());
+  other.Open();
+  ASSERT_TRUE(SaveDisc(other, 2, 2, "theirs"));
+  ASSERT_TRUE(SaveDisc(db, 3, 3, "ours again"));
+  EXPECT_EQ(IndexOf(db), (std::vector<Live>{{3, 3, "ours again"}, {2, 2, "theirs"}, {1, 1, "ours"}}));
+  ExpectIndexMatchesFile(db);
+}
+
+TEST(PackCrash, KilledAtRandomPointsLeavesTheOldOrTheNewDatabase) {
+  DbFolder f;
+  for (int i = 1; i <= 400; ++i) {
+    CDisqueObject d;
+    testing::MakeCompleteDisc(d, 12, i);
+    d.CddbId = i % 250 + 1;  // many superseded records
+    d.Title = "disc " + std::to_string(i);
+    ASSERT_TRUE(f.db->SaveToDatabase(d));
+  }
+  const std::string oldBytes = f.DatabaseBytes();
+  ASSERT_EQ(Pack(*f.db), kPackDone);
+  const std::string newBytes = f.DatabaseBytes();
+  ASSERT_LT(newBytes.size(), oldBytes.size());
+  std::mt19937 rng(5);
+  int sawOld = 0, sawNew = 0;
+  for (int round = 0; round < 30; ++round) {
+    test::WriteFile(f.dir / kDatabaseFileName, oldBytes);
+    std::filesystem::remove(f.dir / kIndexFileName);
+    const int delayUs = std::uniform_int_distribution<int>(0, 40000)(rng);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Database db(f.dir.path());
+      db.Open();
+      platform::WorkerBlock block;
+      ReindexAndPack(db, block);
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(delayUs));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string now = f.DatabaseBytes();
+    ASSERT_TRUE(now == oldBytes || now == newBytes) << "round " << round << " size " << now.size();
+    (now == oldBytes ? sawOld : sawNew)++;
+    // Whatever state it is in, the next start opens it with every disc.
+    Database& db = f.Reopen();
+    EXPECT_EQ(db.Index().Count(), 250u);
+  }
+  std::printf("pack killed: %d times old database, %d times new\n", sawOld, sawNew);
+}
+
+}  // namespace
+}  // namespace kv::db
