@@ -55,19 +55,27 @@ std::string SynthesiseTrack(int index, int frames) {
   const int fade = kSampleRate / 20;  // 50 ms in and out, so the track starts and ends softly
   std::string pcm(static_cast<size_t>(total) * 4, '\0');
   double dronePhase = 0, notePhase = 0;
+  double noteHz = drone;
+  double decay = 1.0;
+  const double decayStep = std::exp(-3.0 / noteLength);  // a plucked note fades by e^-3 over its length
   for (int i = 0; i < total; ++i) {
-    int note = i / noteLength;
-    int inNote = i % noteLength;
-    double noteHz = drone * std::pow(2.0, kTune[(note + index * 3) % 16] / 12.0);
-    // A plucked envelope: quick attack, gentle decay.
-    double envelope = std::min(1.0, inNote / 200.0) * std::exp(-3.0 * inNote / noteLength);
+    const int inNote = i % noteLength;
+    if (inNote == 0) {
+      noteHz = drone * std::pow(2.0, kTune[(i / noteLength + index * 3) % 16] / 12.0);
+      decay = 1.0;
+    }
+    // A quick attack, then the gentle decay.
+    const double envelope = std::min(1.0, inNote / 200.0) * decay;
+    decay *= decayStep;
     double tone = std::sin(notePhase) + 0.25 * std::sin(2 * notePhase);
     double bass = std::sin(dronePhase) + 0.15 * std::sin(3 * dronePhase);
     double edge = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(total - i) / fade});
     double left = edge * (0.45 * bass + 0.22 * envelope * tone);
     double right = edge * (0.45 * bass + 0.22 * envelope * std::sin(notePhase + 0.3));
-    dronePhase = std::fmod(dronePhase + 2 * kPi * drone / kSampleRate, 2 * kPi);
-    notePhase = std::fmod(notePhase + 2 * kPi * noteHz / kSampleRate, 2 * kPi);
+    dronePhase += 2 * kPi * drone / kSampleRate;
+    if (dronePhase >= 2 * kPi) dronePhase -= 2 * kPi;
+    notePhase += 2 * kPi * noteHz / kSampleRate;
+    if (notePhase >= 2 * kPi) notePhase -= 2 * kPi;
     auto put = [&pcm](size_t at, double v) {
       auto s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 26000));
       pcm[at] = static_cast<char>(s & 0xFF);
