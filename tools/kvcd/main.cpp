@@ -14,7 +14,14 @@ const std::vector<Command>& AllCommands() {
       {"kvzb", "  kvzb pack IN OUT | kvzb unpack IN OUT   make or expand a KVZB container\n", RunKvzbCommand},
       {"discid", "  discid toc:N,OFFSET1,...,OFFSETN,LEADOUT   CDDB id and internal id of a table of contents\n",
        RunDiscidCommand},
-      {"db", "  db dump FILE                             every record of a database file\n", RunDbCommand},
+      {"db", "  db create                                an empty database in the data folder\n"
+             "  db list                                  every index entry: CDDBID INTERNAL POS TRACKS SECONDS ARTIST / TITLE\n"
+             "  db show ID                               every field and track (ID: 8 hex digits, or i:DECIMAL)\n"
+             "  db search [--title T] [--artist A] [--category C] [--copyright X] [--year Y] [--extended E]\n"
+             "  db delete ID                             mark the disc's record dead\n"
+             "  db pack                                  reindex and pack the database\n"
+             "  db dump FILE                             every record of a database file\n",
+       RunDbCommand},
       {"cddb",
        "  cddb query toc:N,OFFSET1,...,LEADOUT [--choose N]   look a disc up on the CDDB server\n"
        "  cddb sites | cddb lscat                  update, save and print the site or category list\n"
