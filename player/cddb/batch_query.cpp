@@ -1,0 +1,127 @@
+#include "player/cddb/batch_query.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace kv::cddb {
+namespace {
+
+struct FoundDisc {
+  std::int32_t cddbId;
+  std::int32_t internalId;
+};
+
+// Loads the record stored for these ids into `disc`.
+bool LoadRecord(db::Database& database, const FoundDisc& ids, db::CDisqueObject& disc) {
+  disc.CddbId = ids.cddbId;
+  disc.InternalId = ids.internalId;
+  disc.SaveWhenModified = 0;
+  return database.LoadFromDatabase(disc);
+}
+
+}  // namespace
+
+bool IsBlankDisc(const db::CDisqueObject& disc) { return disc.CddbId != 0 && disc.AllTracksUntitled(); }
+
+void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCounters& counters) {
+  WorkerClock realClock;
+  WorkerClock& clock = work.clock ? *work.clock : realClock;
+  db::Database& database = *work.database;
+  counters.step = static_cast<int>(BatchStep::Scanning);
+  counters.found = counters.updated = counters.notFound = 0;
+  block.progress = 0;
+
+  // The entries are copied first: storing a found disc moves its entry in the index.
+  std::vector<FoundDisc> entries;
+  const db::DiscIndex& index = database.Index();
+  entries.reserve(index.Count());
+  for (std::size_t i = 0; i < index.Count(); ++i) {
+    const db::IndexEntryView view = index.ViewAt(i);
+    entries.push_back({view.CddbId, view.InternalId});
+  }
+
+  std::vector<FoundDisc> found;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (block.ShouldStop()) break;
+    block.progress = static_cast<long long>(50 * i / entries.size());
+    db::CDisqueObject disc;
+    if (LoadRecord(database, entries[i], disc) && IsBlankDisc(disc)) {
+      found.push_back(entries[i]);
+      ++counters.found;
+    }
+  }
+  if (found.empty() && !block.cancel.load()) {
+    block.result = kBatchSuccess;
+    return;
+  }
+  if (block.cancel.load()) {
+    block.result = kBatchStopped;
+    return;
+  }
+  counters.step = static_cast<int>(BatchStep::Querying);
+  block.progress = 50;
+
+  CddbQueryHooks hooks;
+  hooks.cancel = &block.cancel;
+  for (std::size_t j = 0; j < found.size(); ++j) {
+    block.progress = static_cast<long long>(50 + 40 * j / found.size());
+    if (block.ShouldStop()) {
+      block.result = kBatchStopped;
+      return;
+    }
+    db::CDisqueObject disc;
+    if (!LoadRecord(database, found[j], disc)) {
+      ++counters.notFound;
+      continue;
+    }
+    switch (CddbQueryDisc(disc, work.server, *work.chooser, hooks)) {
+      case CddbQueryResult::Success:
+        if (!database.SaveToDatabase(disc)) {
+          block.result = kBatchFailed;
+          return;
+        }
+        ++counters.updated;
+        break;
+      case CddbQueryResult::NoMatch: ++counters.notFound; break;
+      case CddbQueryResult::Cancelled:
+        if (block.cancel.load()) {
+          block.result = kBatchStopped;
+          return;
+        }
+        ++counters.notFound;  // the user skipped the choice
+        break;
+      case CddbQueryResult::Failed:
+        block.result = block.cancel.load() ? int{kBatchStopped} : int{kBatchFailed};
+        return;
+    }
+    if (block.cancel.load()) {
+      block.result = kBatchStopped;
+      return;
+    }
+  }
+  counters.step = static_cast<int>(BatchStep::Updating);
+  block.progress = 90;
+  clock.Sleep(std::chrono::milliseconds(500));
+  block.progress = 100;
+  counters.step = static_cast<int>(BatchStep::Finished);
+  block.result = kBatchSuccess;
+}
+
+std::vector<std::string> BatchResultLines(int result, const BatchCounters& counters) {
+  if (result == kBatchStopped) return {"Batch CDDB Query Interrupted by User"};
+  if (result != kBatchSuccess) {
+    std::vector<std::string> lines = {"Error While Performing Batch CDDB Query (see below)"};
+    if (result == 1 || result == 2 || result == 3)
+      lines.push_back("Unable to reach the CDDB server or read its answer. Please check your connection and try again.");
+    else
+      lines.push_back("Unknown Error. Please check your connection and try again.");
+    return lines;
+  }
+  if (counters.found.load() == 0) return {"No Disc to Process. Your Database is Up to Date."};
+  char counts[96];
+  std::snprintf(counts, sizeof counts, "%d Disc(s) updated, %d not found.", counters.updated.load(),
+                counters.notFound.load());
+  return {"Batch CDDB Query successfully completed.", counts};
+}
+
+}  // namespace kv::cddb

@@ -1,0 +1,207 @@
+// The batch query over a real database in a scratch folder, against our gateway script or a
+// scripted server that stops answering.
+
+#include "player/cddb/batch_query.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "tests/cddb/cddb_test_util.h"
+#include "tests/net/loopback_server.h"
+
+namespace kv::cddb {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingClock : public WorkerClock {
+ public:
+  void Sleep(std::chrono::milliseconds d) override { sleeps.push_back(d); }
+  std::vector<std::chrono::milliseconds> sleeps;
+};
+
+// Three blank discs (A, B, C), one titled disc and one without a CDDB id.
+struct BlankDatabase {
+  BlankDatabase() : database(dir.path()) {
+    EXPECT_TRUE(database.Open());
+    Store({150, 14287}, 30150, "", &idA);
+    Store({150, 20000, 40000}, 60000, "", &idB);
+    Store({150, 11000, 20000, 30000}, 50000, "", &idC);
+    Store({150, 30000}, 45000, "Has a title", nullptr);
+    db::CDisqueObject noId;
+    noId.InternalId = 77;
+    noId.SaveWhenModified = 0;
+    noId.Tracks.resize(1);
+    EXPECT_TRUE(database.SaveToDatabase(noId));
+  }
+  void Store(std::vector<std::int32_t> offsets, std::int32_t leadOut, const std::string& title, std::int32_t* id) {
+    db::CDisqueObject disc;
+    disc.SaveWhenModified = 0;
+    test::FillDisc(disc, std::move(offsets), leadOut);
+    disc.Tracks[0].Title = title;
+    EXPECT_TRUE(database.SaveToDatabase(disc));
+    if (id) *id = disc.CddbId;
+  }
+  std::unique_ptr<db::CDisqueObject> Load(std::int32_t cddbId) {
+    auto disc = std::make_unique<db::CDisqueObject>();
+    disc->SaveWhenModified = 0;
+    disc->CddbId = cddbId;
+    EXPECT_TRUE(database.LoadFromDatabase(*disc));
+    return disc;
+  }
+  test::ScratchDir dir;
+  db::Database database;
+  std::int32_t idA = 0, idB = 0, idC = 0;
+};
+
+class FirstChooser : public MatchChooser {
+ public:
+  std::string Choose(const std::vector<std::string>& lines) override { return lines.size() > 1 ? lines[1] : ""; }
+};
+
+TEST(BatchQueryTest, ThreeBlankDiscsOneFoundTwoNotFound) {
+  BlankDatabase data;
+  test::CddbGateway gateway;
+  gateway.AddEntry("rock", test::IdText(data.idA),
+                   test::Entry({150, 14287}, 402, "DTITLE=Found Artist / Found Title\nTTITLE0=One\nTTITLE1=Two\n"));
+  ASSERT_TRUE(gateway.Start());
+  FirstChooser chooser;
+  RecordingClock clock;
+  BatchQuery work{&data.database, test::ThroughGateway(gateway), &chooser, &clock};
+  platform::WorkerBlock block;
+  BatchCounters counters;
+  RunBatchQuery(block, work, counters);
+
+  EXPECT_EQ(block.result.load(), kBatchSuccess) << gateway.Log();
+  EXPECT_EQ(counters.found.load(), 3);
+  EXPECT_EQ(counters.updated.load(), 1);
+  EXPECT_EQ(counters.notFound.load(), 2);
+  EXPECT_EQ(counters.step.load(), static_cast<int>(BatchStep::Finished));
+  EXPECT_EQ(block.progress.load(), 100);
+  EXPECT_EQ(clock.sleeps, std::vector<std::chrono::milliseconds>{500ms});
+  EXPECT_EQ(BatchResultLines(block.result, counters),
+            (std::vector<std::string>{"Batch CDDB Query successfully completed.", "1 Disc(s) updated, 2 not found."}));
+  // Three queries and one read: the titled disc and the disc without id were never asked for.
+  EXPECT_EQ(gateway.Requests().size(), 4u);
+
+  const auto a = data.Load(data.idA);
+  EXPECT_EQ(a->Artist, "Found Artist");
+  EXPECT_EQ(a->Title, "Found Title");
+  EXPECT_EQ(a->Tracks[1].Title, "Two");
+  EXPECT_EQ(a->Category, "rock");
+  EXPECT_EQ(a->CddbServer, "cddb.test");
+  EXPECT_TRUE(IsBlankDisc(*data.Load(data.idB)));
+  EXPECT_TRUE(IsBlankDisc(*data.Load(data.idC)));
+}
+
+TEST(BatchQueryTest, ServerGoneAtTheThirdDiscStopsWithTheErrorLines) {
+  BlankDatabase data;
+  test::LoopbackServer proxy;
+  const std::string entry =
+      "HTTP/1.0 200 OK\r\n\r\n210 rock 0000abcd CD database entry follows\r\n# xmcd\r\nDTITLE=Some / Disc\r\n"
+      "TTITLE0=First\r\n.\r\n";
+  proxy.Script({{"HTTP/1.0 200 OK\r\n\r\n200 rock 0000abcd Some / Disc\r\n"},
+                {entry},
+                {"HTTP/1.0 200 OK\r\n\r\n202 No match found\r\n"},
+                {""}});
+  CddbServer server;
+  server.site = "cddb.test";
+  server.http.proxy = {true, "127.0.0.1", proxy.Port()};
+  server.http.limits.idleTimeout = 5s;
+  FirstChooser chooser;
+  RecordingClock clock;
+  platform::WorkerBlock block;
+  BatchCounters counters;
+  RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+
+  EXPECT_EQ(block.result.load(), kBatchFailed);
+  EXPECT_EQ(counters.updated.load(), 1);
+  EXPECT_EQ(counters.notFound.load(), 1);
+  EXPECT_EQ(proxy.Connections(), 4);
+  EXPECT_EQ(counters.step.load(), static_cast<int>(BatchStep::Querying));
+  EXPECT_TRUE(clock.sleeps.empty());
+  const auto lines = BatchResultLines(block.result, counters);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Error While Performing Batch CDDB Query (see below)");
+  int titled = 0;
+  for (const auto id : {data.idA, data.idB, data.idC}) titled += IsBlankDisc(*data.Load(id)) ? 0 : 1;
+  EXPECT_EQ(titled, 1);
+}
+
+TEST(BatchQueryTest, NothingBlankStoppedAndUnknownResults) {
+  {
+    test::ScratchDir dir;
+    db::Database database(dir.path());
+    ASSERT_TRUE(database.Open());
+    FirstChooser chooser;
+    platform::WorkerBlock block;
+    BatchCounters counters;
+    CddbServer unreachable;
+    unreachable.site = "cddb.test";
+    unreachable.http.proxy = {true, "127.0.0.1", test::ClosedPort()};
+    RunBatchQuery(block, BatchQuery{&database, unreachable, &chooser}, counters);
+    EXPECT_EQ(block.result.load(), kBatchSuccess);
+    EXPECT_EQ(BatchResultLines(block.result, counters),
+              std::vector<std::string>{"No Disc to Process. Your Database is Up to Date."});
+  }
+  {
+    BlankDatabase data;
+    FirstChooser chooser;
+    platform::WorkerBlock block;
+    block.cancel = true;
+    BatchCounters counters;
+    RunBatchQuery(block, BatchQuery{&data.database, CddbServer{}, &chooser}, counters);
+    EXPECT_EQ(block.result.load(), kBatchStopped);
+    EXPECT_EQ(BatchResultLines(block.result, counters),
+              std::vector<std::string>{"Batch CDDB Query Interrupted by User"});
+  }
+  BatchCounters none;
+  EXPECT_EQ(BatchResultLines(4, none)[1], "Unknown Error. Please check your connection and try again.");
+}
+
+// Close matches go to the dialog through the hand-over; a skipped choice counts as not found.
+TEST(BatchQueryTest, ChoiceIsHandedToTheDialog) {
+  BlankDatabase data;
+  test::CddbGateway gateway;
+  const std::string idB = test::IdText(data.idB);
+  gateway.AddEntry("jazz", idB, test::Entry({150, 20000, 40000}, 800, "DTITLE=Jazz / B\nTTITLE0=j\n"));
+  gateway.AddEntry("rock", idB, test::Entry({150, 20000, 40000}, 800, "DTITLE=Rock / B\nTTITLE0=r\n"));
+  gateway.AddEntry("blues", test::IdText(data.idC), test::Entry({150, 11000, 20000, 30000}, 666, "DTITLE=X / C\n"));
+  gateway.AddEntry("folk", test::IdText(data.idC), test::Entry({150, 11000, 20000, 30000}, 666, "DTITLE=Y / C\n"));
+  ASSERT_TRUE(gateway.Start());
+  std::atomic<int> announced{0};
+  platform::WorkerBlock block;
+  ChoiceHandOver handOver([&] { ++announced; }, &block.cancel);
+  BatchCounters counters;
+  RecordingClock clock;
+  platform::WorkerThread worker;
+  worker.Start(block, [&](platform::WorkerBlock& b) {
+    RunBatchQuery(b, BatchQuery{&data.database, test::ThroughGateway(gateway), &handOver, &clock}, counters);
+  });
+  // The dialog's side: take "rock" for disc B, skip the choice for disc C.
+  int answered = 0;
+  for (int i = 0; i < 1000 && !block.done.load(); ++i) {
+    if (handOver.Pending()) {
+      const auto lines = handOver.Lines();
+      std::string chosen;
+      for (const auto& line : lines)
+        if (line.rfind("rock " + idB, 0) == 0) chosen = line;
+      handOver.Answer(chosen);
+      ++answered;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  worker.Join();
+  EXPECT_EQ(answered, 2);
+  EXPECT_EQ(announced.load(), 2);
+  EXPECT_EQ(block.result.load(), kBatchSuccess);
+  EXPECT_EQ(counters.updated.load(), 1);
+  EXPECT_EQ(counters.notFound.load(), 2);
+  EXPECT_EQ(data.Load(data.idB)->Artist, "Rock");
+  EXPECT_EQ(data.Load(data.idB)->Category, "rock");
+}
+
+}  // namespace
+}  // namespace kv::cddb
