@@ -106,6 +106,16 @@ TEST(CddbQueryTest, ExactMatchFillsTheRecordAndSendsExactRequests) {
                              "+&hello=jane.doe+mail.example.org+kv-cdplayer+2.1&proto=1 HTTP/1.0\r\n\r\n\n");
 }
 
+TEST(CddbQueryTest, HeadersEndedByLineFeedsAlone) {
+  TwoTrackDisc d;
+  CddbGateway gateway;
+  gateway.AddEntry("rock", d.Id(), test::Entry({150, 14287}, 402, kTwoTrackFields));
+  ASSERT_TRUE(gateway.Start({}, 0, /*lfHeader=*/true)) << gateway.Log();
+  ScriptedChooser chooser(1);
+  EXPECT_EQ(CddbQueryDisc(d.disc, test::ThroughGateway(gateway), chooser), CddbQueryResult::Success);
+  EXPECT_EQ(d.disc.Tracks[1].Title, "Second\r\nline");
+}
+
 TEST(CddbQueryTest, CloseMatchesGoThroughTheChooser) {
   TwoTrackDisc d;
   CddbGateway gateway;
