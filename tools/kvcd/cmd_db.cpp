@@ -207,6 +207,7 @@ int RunDbCommand(const Invocation& inv) {
   const std::string& verb = inv.args[0];
   const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
   if (verb == "dump") return Dump(rest);
+  if (verb == "import" || verb == "export") return RunDbImportExport(inv);
 
   TerminalPrompter prompter;
   if (verb == "create") {

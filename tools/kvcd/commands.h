@@ -18,6 +18,8 @@ int RunKvzbCommand(const Invocation& inv);
 int RunCabCommand(const Invocation& inv);
 int RunDiscidCommand(const Invocation& inv);
 int RunDbCommand(const Invocation& inv);
+// db import / db export (cmd_db_import_export.cpp); inv.args[0] is "import" or "export".
+int RunDbImportExport(const Invocation& inv);
 int RunSettingsCommand(const Invocation& inv);
 int RunCddbCommand(const Invocation& inv);
 int RunPlayCommand(const Invocation& inv);

@@ -20,7 +20,10 @@ const std::vector<Command>& AllCommands() {
              "  db search [--title T] [--artist A] [--category C] [--copyright X] [--year Y] [--extended E]\n"
              "  db delete ID                             mark the disc's record dead\n"
              "  db pack                                  reindex and pack the database\n"
-             "  db dump FILE                             every record of a database file\n",
+             "  db dump FILE                             every record of a database file\n"
+             "  db import FILE [--overwrite]             import a .dbd, 1.0 .dat, CDPLAYER.INI or .dpc file\n"
+             "  db export --format dbd|ini|csv [--title T] [--artist A] [--category C] [--copyright X]\n"
+             "            [--year Y] [--extended E] [OUT]   export the discs found (never discs without an artist)\n",
        RunDbCommand},
       {"cddb",
        "  cddb query toc:N,OFFSET1,...,LEADOUT [--choose N]   look a disc up on the CDDB server\n"

@@ -1,0 +1,109 @@
+// kvcd db import and kvcd db export, run as a program.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "tests/database/db_fixture.h"
+
+namespace kv::db {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome Kvcd(const std::string& args) {
+  const std::string program = (test::BinaryDir() / "tools/kvcd/kvcd").string();
+  const std::string errFile = (std::filesystem::path(std::getenv("HOME")) / "kvcd-stderr").string();
+  Outcome r;
+  std::FILE* p = ::popen((program + " " + args + " 2>" + errFile).c_str(), "r");
+  if (!p) return r;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.err = test::ReadFile(errFile);
+  return r;
+}
+
+class KvcdImportExport : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvcd-test-bus", 1); }
+  std::string Dir() const { return "--data-dir " + folder.dir.str() + " "; }
+  testing::DbFolder folder;
+};
+
+TEST_F(KvcdImportExport, ImportPrintsFormatAndCountsAndKeepsOrOverwrites) {
+  ASSERT_TRUE(testing::SaveDisc(*folder.db, 0, 0x10, "Stored title"));
+  const auto ini = folder.dir / "cdplayer.ini";
+  test::WriteFile(ini, "[10]\r\nartist=A\r\ntitle=From INI\r\nnumtracks=1\r\n[20]\r\nnumtracks=2\r\n");
+
+  Outcome r = Kvcd(Dir() + "db import " + ini.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Windows CD Player (compatible cdplayer.ini): 2 disc(s)\n"
+            "1 disc(s) imported, 2 disc(s) in the database\n");
+  EXPECT_EQ(folder.Reopen().Index().ViewAt(0).Title, "Stored title");
+
+  r = Kvcd(Dir() + "db import --overwrite " + ini.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Windows CD Player (compatible cdplayer.ini): 2 disc(s)\n"
+            "2 disc(s) imported, 2 disc(s) in the database\n");
+  Database& db = folder.Reopen();
+  ASSERT_EQ(db.Index().Count(), 2u);
+  EXPECT_EQ(db.Index().ViewAt(0).Title, "From INI");
+  EXPECT_EQ(db.Index().ViewAt(1).Title, "<untitled>");
+}
+
+TEST_F(KvcdImportExport, NothingImportableOrNothingFound) {
+  const auto junk = folder.dir / "notes.txt";
+  test::WriteFile(junk, "[10]\nnumtracks=1\n");
+  const std::string before = folder.DatabaseBytes();
+  Outcome r = Kvcd(Dir() + "db import " + junk.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "No disc found or invalid file format.\n");
+  EXPECT_EQ(folder.DatabaseBytes(), before);
+
+  ASSERT_TRUE(testing::SaveDisc(*folder.db, 1, 0, "Title", ""));  // no artist: never found
+  r = Kvcd(Dir() + "db export --format csv " + (folder.dir / "out.csv").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("No match found.\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.dir / "out.csv"));
+
+  for (const char* bad : {"db import", "db import a b", "db import --keep x", "db export out.csv",
+                          "db export --format xls out.csv", "db export --format csv a b"})
+    EXPECT_EQ(Kvcd(Dir() + bad).status, 2) << bad;
+}
+
+TEST_F(KvcdImportExport, ExportUsesTheCriteriaAndTheExportSettings) {
+  CDisqueObject d;
+  d.CddbId = 0x0A0B0C0D;
+  d.InternalId = 0x1234;
+  d.Artist = "Caf\xE9 Band";
+  d.Title = "Songs";
+  d.Year = "1999";
+  d.DiscLength = 65;
+  d.Tracks.resize(1);
+  d.Tracks[0].Title = "Only";
+  d.Tracks[0].LengthMin = 1;
+  d.Tracks[0].LengthSec = 5;
+  d.Tracks[0].LengthSeconds = 65;
+  ASSERT_TRUE(folder.db->SaveToDatabase(d));
+  ASSERT_TRUE(testing::SaveDisc(*folder.db, 7, 0, "Other", "Someone"));
+  ASSERT_TRUE(folder.db->SaveIndex());
+  ASSERT_EQ(Kvcd("settings set misc ExportFieldDelimiter '<none>'").status, 0);
+  ASSERT_EQ(Kvcd("settings set misc ExportFieldSeparator ';'").status, 0);
+
+  const auto out = folder.dir / "out.csv";
+  // The criterion is typed in UTF-8 and matches the single-byte artist text.
+  Outcome r = Kvcd(Dir() + "db export --format csv --artist 'caf\xC3\xA9 B' --year 99 " + out.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test::ReadFile(out), "Caf\xE9 Band;Songs;;1999;;1:05;0A0B0C0D;00001234;1;Only;1:05\r\n");
+}
+
+}  // namespace
+}  // namespace kv::db
