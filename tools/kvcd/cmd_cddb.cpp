@@ -155,6 +155,8 @@ int RunCddbCommand(const Invocation& inv) {
   if (verb == "sites" && rest.empty()) return Sites();
   if (verb == "lscat" && rest.empty()) return Categories();
   if (verb == "motd") return Motd(rest);
+  if (verb == "batch") return RunCddbBatchCommand(rest);
+  if (verb == "submit") return RunCddbSubmitCommand(rest);
   return BadArguments(kUsage);
 }
 

@@ -22,6 +22,10 @@ int RunDbCommand(const Invocation& inv);
 int RunDbImportExport(const Invocation& inv);
 int RunSettingsCommand(const Invocation& inv);
 int RunCddbCommand(const Invocation& inv);
+// "cddb batch" and "cddb submit", with the words after the verb.
+int RunCddbBatchCommand(const std::vector<std::string>& args);
+int RunCddbSubmitCommand(const std::vector<std::string>& args);
+int RunUpdateCommand(const Invocation& inv);
 int RunPlayCommand(const Invocation& inv);
 
 }  // namespace kv::kvcd

@@ -28,8 +28,12 @@ const std::vector<Command>& AllCommands() {
       {"cddb",
        "  cddb query toc:N,OFFSET1,...,LEADOUT [--choose N]   look a disc up on the CDDB server\n"
        "  cddb sites | cddb lscat                  update, save and print the site or category list\n"
-       "  cddb motd HOST                           test a server: its raw answer to \"motd\"\n",
+       "  cddb motd HOST                           test a server: its raw answer to \"motd\"\n"
+       "  cddb batch [--choose N]                  look up every disc of the database without titles\n"
+       "  cddb submit DISCID                       send a disc's entry to CDDB by e-mail\n",
        RunCddbCommand},
+      {"update", "  update [--apply] [--server HOST]         download and check the newest patch; start it with --apply\n",
+       RunUpdateCommand},
       {"play",
        "  play [SOURCE] [--mode continuous|repeat-all|repeat-track|shuffle|intro] [--wav FILE] [--seconds N]\n"
        "       [--keys KEYS]                        play a disc image, a drive or the demo disc\n",

@@ -1,0 +1,69 @@
+// kvcd update [--apply] [--server HOST]
+// The online update: check, download, signature check and expansion; prints the progress page's
+// result line, then its second line on errors or the patch program's path on success. The patch is
+// started only with --apply.
+
+#include <cstdio>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/string_table.h"
+#include "player/net/patch_launcher.h"
+#include "player/net/update_texts.h"
+#include "player/net/update_worker.h"
+#include "tools/kvcd/commands.h"
+#include "tools/kvcd/kvcd_settings_session.h"
+
+namespace kv::kvcd {
+namespace {
+
+void Print(const std::string& ansi) { std::printf("%s\n", platform::AnsiToUtf8(ansi).c_str()); }
+
+net::UpdateRequest RequestFrom(const app::Settings& s, const std::string& host) {
+  net::UpdateRequest r;
+  if (!host.empty()) r.host = host;
+  r.productCode = platform::LoadString(platform::strings::kProductCode);
+  r.currentVersion = platform::LoadString(platform::strings::kProductVersion);
+  r.http.proxy = ProxyFrom(s);
+  r.user = s.updateUser;
+  r.password = s.updatePassword;
+  r.firewallHost = s.proxyAddressFtp;
+  r.firewallUser = s.proxyAuthenticationLogin;
+  r.firewallPassword = s.proxyAuthenticationPassword;
+  r.firewallPort = s.proxyPortFtp;
+  r.firewallType = s.proxyFtpAuthenticationType;
+  r.publicKey = s.updatePublicKey;
+  return r;
+}
+
+}  // namespace
+
+int RunUpdateCommand(const Invocation& inv) {
+  Options options;
+  std::string error;
+  if (!SplitOptions(inv.args, {"--server"}, {"--apply"}, options, error)) return BadArguments(error);
+  if (!options.words.empty()) return BadArguments("usage: kvcd update [--apply] [--server HOST]");
+  const std::string* server = options.Find("--server");
+
+  SettingsSession session;
+  const net::UpdateRequest request = RequestFrom(session.settings, server ? *server : std::string());
+  net::UpdateState state;
+  platform::WorkerBlock block;
+  platform::RunAndWait(block, [&](platform::WorkerBlock& b) { net::RunUpdate(b, request, state); });
+
+  const int result = block.result;
+  const net::UpdateResultLines lines = net::ResultLines(result);
+  Print(lines.first);
+  if (result == net::kUpdateNoNewer) return kExitOk;
+  if (result != net::kUpdateSuccess) {
+    Print(lines.second);
+    return kExitFailed;
+  }
+  const std::string patch = state.PatchPath();
+  Print(patch);
+  if (!options.Has("--apply")) return kExitOk;
+  if (!net::ApplyPatch(patch, platform::ProgramFolder())) return Failed("the patch program could not be started");
+  return kExitOk;
+}
+
+}  // namespace kv::kvcd
