@@ -39,6 +39,7 @@ mode_t CurrentUmask() {
 FileDescriptorSink::~FileDescriptorSink() { Close(); }
 
 bool FileDescriptorSink::Write(const void* data, std::size_t size) {
+  if (observer_) observer_->BeforeWrite();
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd_, p, size);
@@ -90,7 +91,7 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
     observer_.FileStarting(path.substr(0, slash), path.substr(slash + 1));
     if (fd >= 0) {
       observer_.FileCreated(path);
-      return CopyFileAnswer::Write(std::make_unique<FileDescriptorSink>(fd));
+      return CopyFileAnswer::Write(std::make_unique<FileDescriptorSink>(fd, &observer_));
     }
     switch (observer_.OnFileError(path)) {
       case ExtractionObserver::FileErrorChoice::Retry: continue;

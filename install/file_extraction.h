@@ -23,6 +23,8 @@ class ExtractionObserver {
   virtual void FolderCreated(const std::string& /*folder*/) {}
   virtual void FileCreated(const std::string& /*fullPath*/) {}
   virtual void BytesDone(std::uint64_t /*bytes*/) {}
+  // Before each block of a file's data is written (where a held worker waits).
+  virtual void BeforeWrite() {}
   // A target file could not be created. Fail ends the copy with error 8.
   virtual FileErrorChoice OnFileError(const std::string& /*fullPath*/) { return FileErrorChoice::Fail; }
 };
@@ -47,7 +49,7 @@ class FileExtractionHandler : public CopyHandler {
 // A file descriptor written with write(2) and closed when the sink goes.
 class FileDescriptorSink : public common::ByteSink {
  public:
-  explicit FileDescriptorSink(int fd) : fd_(fd) {}
+  explicit FileDescriptorSink(int fd, ExtractionObserver* observer = nullptr) : fd_(fd), observer_(observer) {}
   ~FileDescriptorSink() override;
   bool Write(const void* data, std::size_t size) override;
   bool Flush() override { return true; }
@@ -56,6 +58,7 @@ class FileDescriptorSink : public common::ByteSink {
 
  private:
   int fd_;
+  ExtractionObserver* observer_;
 };
 
 }  // namespace kv::install

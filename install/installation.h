@@ -72,6 +72,7 @@ class Installation : private ExtractionObserver {
   void FolderCreated(const std::string& folder) override;
   void FileCreated(const std::string& fullPath) override;
   void BytesDone(std::uint64_t bytes) override;
+  void BeforeWrite() override { extractJob_.gate.Pass(); }
   FileErrorChoice OnFileError(const std::string& fullPath) override;
 
   void StartExtraction();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "common/kvzb.h"
 #include "install/installer_strings.h"
 #include "install/registration.h"
@@ -160,6 +164,36 @@ TEST(Installation, AbortWhileCopyingRemovesTheFoldersItMade) {
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
   EXPECT_FALSE(tempCabinet.empty() || fs::exists(tempCabinet));
+}
+
+TEST(Installation, HeldWorkerMakesNoProgressWhileTheQuestionIsOpen) {
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0);
+  std::mt19937 rng(3);
+  for (int i = 0; i < 40; ++i) {
+    std::string data(1 << 20, '\0');
+    for (char& c : data) c = static_cast<char>(rng());
+    b.AddFile(f, "f" + std::to_string(i), data);
+  }
+  Payload payload(b.Build());
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::ScriptedPrompter prompter;
+  prompter.askAnswers = {false};  // "No": the installation goes on
+  Installation inst(payload.module, registry, prompter);
+  long long before = -1, after = -2;
+  prompter.whileAsking = [&] {
+    before = inst.BytesDone();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    after = inst.BytesDone();
+  };
+  ASSERT_EQ(inst.Install((dir / "P").string()), Installation::InstallRequest::Started);
+  while (inst.state() == InstallState::CopyingPayload) inst.Tick();
+  inst.AbortQuestion();
+  EXPECT_EQ(before, after);
+  inst.RunToEnd(5);
+  EXPECT_TRUE(inst.Succeeded());
+  EXPECT_EQ(inst.InstalledFiles().size(), 41u);
 }
 
 TEST(Installation, IgnoredFileTakesNoNumber) {

@@ -2,6 +2,7 @@
 // A prompter for tests: answers from a script, records every question (any thread).
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ class ScriptedPrompter : public platform::Prompter {
   std::deque<bool> askAnswers;                  // default: yes
   std::deque<Choice> fileErrorAnswers;          // default: abort
   std::vector<std::pair<int, std::string>> asked;  // every message, in order
+  std::function<void()> whileAsking;               // runs inside Ask, before it answers
   bool Ask(int id, const std::string& text) override {
+    if (whileAsking) whileAsking();
     std::lock_guard<std::mutex> lock(mutex_);
     asked.emplace_back(id, text);
     if (askAnswers.empty()) return true;

@@ -153,9 +153,21 @@ TEST(InstallerPrograms, HeadlessInstallThenUninstall) {
   EXPECT_NE(test::ReadFile(dir / "out").find("has been installed"), std::string::npos);
   EXPECT_EQ(Shell("'" + (target / "kvcdplay").string() + "' --help >/dev/null"), 0);
   EXPECT_TRUE(fs::exists(target / "KVCDPlay.hlp"));
+  EXPECT_EQ(test::ReadFile(target / "Sites.sav").substr(0, 8), std::string("\x01\x00\xff\xff\x04\x00\x0b\x00", 8));
+  EXPECT_TRUE(fs::exists(target / "Categories.sav"));
   EXPECT_TRUE(fs::exists(target / "UnInstall.ini"));
-  const std::string hive = test::ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane/HKEY_LOCAL_MACHINE.reg");
+  std::string hive = test::ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane/HKEY_LOCAL_MACHINE.reg");
+  std::erase(hive, '\r');
   EXPECT_NE(hive.find("\"InstallDir\"=\"" + target.string() + "/\""), std::string::npos) << hive;
+  // The payload files in cabinet order, then the menu entry.
+  EXPECT_NE(hive.find("\"File0000\"=\"" + target.string() + "/Sites.sav\"\n"
+                      "\"File0001\"=\"" + target.string() + "/kvcdplay\"\n"
+                      "\"File0002\"=\"" + target.string() + "/KVCDPlay.hlp\"\n"
+                      "\"File0003\"=\"" + target.string() + "/Categories.sav\"\n"
+                      "\"File0004\"=\"" + std::getenv("XDG_DATA_HOME") +
+                      "/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop\"\n"),
+            std::string::npos)
+      << hive;
   EXPECT_NE(hive.find("\"UninstallString\"=\"" + target.string() + "/kvcd-uninstall \\\"KV-CDPlayer 2.5\\\" \\\"kvcdplay\\\"\""),
             std::string::npos)
       << hive;
