@@ -1,19 +1,35 @@
-// kvcd discid toc:N,OFFSET1,...,OFFSETN,LEADOUT
+// kvcd discid toc:N,OFFSET1,...,OFFSETN,LEADOUT | IMAGE | DEVICE
 // Prints "CDDBID N OFFSET1 ... OFFSETN SECONDS" and "internal ID" (both ids from one place).
 
 #include <cstdio>
+#include <filesystem>
 
 #include "player/database/disc_identity.h"
+#include "player/playback/source_toc.h"
 #include "tools/kvcd/commands.h"
 
 namespace kv::kvcd {
 
 int RunDiscidCommand(const Invocation& inv) {
-  if (inv.args.size() != 1 || inv.args[0].rfind("toc:", 0) != 0)
-    return BadArguments("usage: kvcd discid toc:N,OFFSET1,...,OFFSETN,LEADOUT (frames, lead-in included)");
+  if (inv.args.size() != 1)
+    return BadArguments("usage: kvcd discid toc:N,OFFSET1,...,OFFSETN,LEADOUT (frames, lead-in included) | IMAGE | DEVICE");
   std::string error;
-  auto toc = db::ParseTocText(std::string_view(inv.args[0]).substr(4), error);
-  if (!toc) return BadArguments("bad table of contents: " + error);
+  std::optional<db::TableOfContents> toc;
+  if (inv.args[0].rfind("toc:", 0) == 0) {
+    toc = db::ParseTocText(std::string_view(inv.args[0]).substr(4), error);
+    if (!toc) return BadArguments("bad table of contents: " + error);
+  } else {
+    // An image or a drive: its table as the drive reports it. Anything else is a usage error.
+    std::error_code ec;
+    if (inv.args[0].rfind("/dev/", 0) != 0 && !std::filesystem::is_regular_file(inv.args[0], ec))
+      return BadArguments("no such image or drive: " + inv.args[0]);
+    std::optional<playback::DiscToc> read = playback::ReadSourceToc(inv.args[0], error);
+    if (!read) return Failed(error);
+    toc.emplace();
+    toc->trackOffsets.assign(read->trackStarts.begin(), read->trackStarts.end());
+    toc->leadOut = read->leadOut;
+    if (std::string problem = db::CheckTableOfContents(*toc); !problem.empty()) return Failed(problem);
+  }
   db::CDisqueObject disc;
   db::FillDiscFromToc(*toc, disc);
   std::printf("%08X %zu", static_cast<unsigned>(disc.CddbId), toc->trackOffsets.size());

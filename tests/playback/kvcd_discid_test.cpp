@@ -1,0 +1,47 @@
+// `kvcd discid` of an image: the same two lines as for its table of contents given as text.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/support/test_support.h"
+#include "tools/demodisc/demo_disc.h"
+
+namespace kv::playback {
+namespace {
+
+std::string RunKvcd(const std::string& args, const test::ScratchDir& dir, int& status) {
+  const std::string log = (dir / "out.txt").string();
+  int raw = std::system((std::string("'") + KVCD_PROGRAM + "' " + args + " >'" + log + "' 2>&1").c_str());
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return test::ReadFile(log);
+}
+
+TEST(KvcdDiscidTest, AnImageIdentifiesAsItsTableOfContents) {
+  test::ScratchDir dir;
+  const std::vector<int> frames = {163, 190, 225, 101};
+  std::string error;
+  ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", frames, error)) << error;
+  std::string toc = "toc:4";
+  int leadOut = 150;
+  for (int lsn : demodisc::TrackStartLsns(frames)) toc += "," + std::to_string(lsn + 150);
+  for (int f : frames) leadOut += f;
+  toc += "," + std::to_string(leadOut);
+
+  int status = 0;
+  const std::string fromText = RunKvcd("discid " + toc, dir, status);
+  ASSERT_EQ(status, 0) << fromText;
+  const std::string fromImage = RunKvcd("discid '" + (dir / "disc.cue").string() + "'", dir, status);
+  ASSERT_EQ(status, 0) << fromImage;
+  EXPECT_EQ(fromImage, fromText);
+  EXPECT_NE(fromImage.find("\ninternal "), std::string::npos) << fromImage;
+
+  RunKvcd("discid '" + (dir / "missing.cue").string() + "'", dir, status);
+  EXPECT_EQ(status, 2);
+  test::WriteFile(dir / "notes.txt", "not a disc\n");
+  RunKvcd("discid '" + (dir / "notes.txt").string() + "'", dir, status);
+  EXPECT_EQ(status, 1);
+}
+
+}  // namespace
+}  // namespace kv::playback
