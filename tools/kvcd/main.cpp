@@ -20,13 +20,20 @@ const std::vector<Command>& AllCommands() {
              "  db search [--title T] [--artist A] [--category C] [--copyright X] [--year Y] [--extended E]\n"
              "  db delete ID                             mark the disc's record dead\n"
              "  db pack                                  reindex and pack the database\n"
-             "  db dump FILE                             every record of a database file\n",
+             "  db dump FILE                             every record of a database file\n"
+             "  db import FILE [--overwrite]             import a .dbd, 1.0 .dat, CDPLAYER.INI or .dpc file\n"
+             "  db export --format dbd|ini|csv [--title T] [--artist A] [--category C] [--copyright X]\n"
+             "            [--year Y] [--extended E] [OUT]   export the discs found (never discs without an artist)\n",
        RunDbCommand},
       {"cddb",
        "  cddb query toc:N,OFFSET1,...,LEADOUT [--choose N]   look a disc up on the CDDB server\n"
        "  cddb sites | cddb lscat                  update, save and print the site or category list\n"
-       "  cddb motd HOST                           test a server: its raw answer to \"motd\"\n",
+       "  cddb motd HOST                           test a server: its raw answer to \"motd\"\n"
+       "  cddb batch [--choose N]                  look up every disc of the database without titles\n"
+       "  cddb submit DISCID                       send a disc's entry to CDDB by e-mail\n",
        RunCddbCommand},
+      {"update", "  update [--apply] [--server HOST]         download and check the newest patch; start it with --apply\n",
+       RunUpdateCommand},
       {"play",
        "  play [SOURCE] [--mode continuous|repeat-all|repeat-track|shuffle|intro] [--wav FILE] [--seconds N]\n"
        "       [--keys KEYS]                        play a disc image, a drive or the demo disc\n",
