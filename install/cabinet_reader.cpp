@@ -210,7 +210,7 @@ bool CabinetReader::PrepareFolder(CabinetStream& data, const Header& header, con
 }
 
 bool CabinetReader::WriteFileData(CabinetStream& data, const Header& header, const CabinetFile& file,
-                                  common::ByteSink& sink) {
+                                  common::ByteSink& sink, CopyHandler& handler) {
   if (!PrepareFolder(data, header, file)) return false;
   std::uint64_t position = file.uoffFolderStart;
   std::uint64_t remaining = file.cbFile;
@@ -219,7 +219,7 @@ bool CabinetReader::WriteFileData(CabinetStream& data, const Header& header, con
       if (blocksRead_ >= folder_.cCFData) {
         // The folder goes on in the next cabinet of a set, which is not followed.
         if (header.info.hasNext()) {
-          if (nextCabinetHandler_) nextCabinetHandler_->OnNextCabinet(header.nextCabinet);
+          handler.OnNextCabinet(header.nextCabinet);
           return Fail(kCabNotFound);
         }
         return Fail(kCabCorrupt);
@@ -247,7 +247,6 @@ bool CabinetReader::Copy(const std::string& cabinetName, const std::string& cabi
   auto data = fs_.Open(path);
   if (!data) return Fail(kCabNotFound);
   if (!head->Seek(header.info.coffFiles)) return Fail(kCabCorrupt);
-  nextCabinetHandler_ = &handler;
   for (unsigned i = 0; i < header.info.cFiles; ++i) {
     CabinetFile file;
     if (!ReadFileEntry(*head, file)) return false;
@@ -267,7 +266,7 @@ bool CabinetReader::Copy(const std::string& cabinetName, const std::string& cabi
     if (answer.kind == CopyFileAnswer::Kind::Skip) continue;
     if (answer.kind == CopyFileAnswer::Kind::Fail) return Fail(kCabTargetFile);
     if (!answer.sink) return Fail(kCabTargetFile);
-    if (!WriteFileData(*data, header, file, *answer.sink)) return false;
+    if (!WriteFileData(*data, header, file, *answer.sink, handler)) return false;
     const bool run = file.attribs & kAttribRunAfterExtract;
     file.attribs &= static_cast<std::uint16_t>(~kAttribRunAfterExtract);
     const int closed = handler.OnCloseFileInfo(file, std::move(answer.sink), run);

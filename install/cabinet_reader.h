@@ -94,7 +94,8 @@ class CabinetReader {
   bool SelectFolder(CabinetStream& data, const Header& header, std::uint16_t index);
   bool PrepareFolder(CabinetStream& data, const Header& header, const CabinetFile& file);
   bool ReadNextBlock(CabinetStream& data);
-  bool WriteFileData(CabinetStream& data, const Header& header, const CabinetFile& file, common::ByteSink& sink);
+  bool WriteFileData(CabinetStream& data, const Header& header, const CabinetFile& file, common::ByteSink& sink,
+                     CopyHandler& handler);
 
   CabinetFileSystem& fs_;
   CabErrorRecord error_;
@@ -109,7 +110,6 @@ class CabinetReader {
   std::uint8_t dataReserveSize_ = 0;
   std::vector<std::uint8_t> input_;
   std::unique_ptr<MszipDecoder> mszip_;
-  CopyHandler* nextCabinetHandler_ = nullptr;  // during Copy only
 };
 
 }  // namespace kv::install

@@ -132,7 +132,7 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
     const std::string t = Trim(lines[i]);
     if (!t.empty() && t.front() == '[') {
       if (inSection) break;
-      inSection = t.back() == ']' && SameIgnoringCase(t.substr(1, t.size() - 2), section);
+      inSection = t.size() >= 2 && t.back() == ']' && SameIgnoringCase(t.substr(1, t.size() - 2), section);
       if (inSection) sectionEnd = i + 1;
       continue;
     }
@@ -160,13 +160,18 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
                                              const std::string& key) {
   auto text = platform::ReadWholeFile(path, 1 << 20);
   if (!text) return std::nullopt;
-  std::istringstream in(*text);
-  std::string line;
+  return FindProfileString(*text, section, key);
+}
+
+std::optional<std::string> FindProfileString(std::string_view text, const std::string& section,
+                                             const std::string& key) {
   bool inSection = false;
-  while (std::getline(in, line)) {
-    const std::string t = Trim(line);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string t = Trim(std::string(text.substr(0, end)));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!t.empty() && t.front() == '[') {
-      inSection = t.back() == ']' && SameIgnoringCase(t.substr(1, t.size() - 2), section);
+      inSection = t.size() >= 2 && t.back() == ']' && SameIgnoringCase(t.substr(1, t.size() - 2), section);
       continue;
     }
     const std::size_t eq = t.find('=');

@@ -47,8 +47,11 @@ void InstallUninstaller(RegistrationContext& ctx);
 // Sets `key`=`value` in `[section]` of an INI file, keeping the rest of the file.
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value);
-// The value of `key` in `[section]`, names compared without regard to case.
+// The value of `key` in `[section]` of an INI file, names compared without regard to case.
 std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
+                                             const std::string& key);
+// The same over the file's text.
+std::optional<std::string> FindProfileString(std::string_view text, const std::string& section,
                                              const std::string& key);
 
 }  // namespace kv::install
