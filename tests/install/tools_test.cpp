@@ -68,6 +68,7 @@ void MakeSourceFiles(const fs::path& src, std::vector<std::string>& names) {
   for (int i = 0; i < 200000; ++i) big[rng() % big.size()] = static_cast<char>(rng());
   add("big.txt", big, "2021-11-07 08:09:10");
   add("sub/inner.txt", "inside a folder", "2015-03-04 05:06:08");
+  add("caf\xC3\xA9 na\xC3\xAFve.txt", "gcab flags UTF-8 names", "2016-01-02 03:04:06");
 }
 
 TEST(CabinetTools, GcabCabinetsExtractLikeCabextract) {
