@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "player/playback/drive_list.h"
 #include "tests/playback/wav_reader.h"
@@ -36,6 +37,8 @@ struct KvcdPlayTest : ::testing::Test {
     ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", frames, error)) << error;
     lsn = demodisc::TrackStartLsns(frames);
     bin = test::ReadFile(dir / "disc.bin");
+    // Full volume, so the recording is the disc's own samples.
+    ASSERT_EQ(Kvcd("settings set general Volume 100", dir).status, 0);
   }
   std::string Recorded() {
     auto data = fakes::ReadCdWav(test::ReadFile(dir / "out.wav"));
@@ -81,6 +84,36 @@ TEST_F(KvcdPlayTest, SecondsLimitAndPause) {
   // 1 s played, 2 s paused, then the run ends at 3 s of player time before the last second.
   EXPECT_EQ(Recorded(), Samples(bin, 2 * 588, 44100));
   EXPECT_NE(run.output.find("paused"), std::string::npos) << run.output;
+}
+
+TEST_F(KvcdPlayTest, TheVolumeSettingScalesTheRecording) {
+  Make({300, 300});
+  ASSERT_EQ(Kvcd("settings set general Volume 50", dir).status, 0);
+  ASSERT_EQ(Kvcd(Args("+1s"), dir).status, 0);
+  std::string expected = Samples(bin, 2 * 588, 44100);
+  for (size_t i = 0; i + 1 < expected.size(); i += 2) {
+    int16_t v;
+    std::memcpy(&v, expected.data() + i, 2);
+    v = static_cast<int16_t>(v * 32767 / 65535);
+    std::memcpy(expected.data() + i, &v, 2);
+  }
+  EXPECT_TRUE(Recorded() == expected);
+}
+
+TEST_F(KvcdPlayTest, TheDiscIsStoredAndTheTimeModeKept) {
+  // Over a minute: the database takes a lead-out of 0 minutes for an incomplete record.
+  Make({4000, 600});
+  ProgramRun id = Kvcd("discid '" + (dir / "disc.cue").string() + "'", dir);
+  ASSERT_EQ(id.status, 0) << id.output;
+  ASSERT_EQ(Kvcd(Args("t,+1s"), dir).status, 0);
+  ProgramRun list = Kvcd("db list", dir);
+  ASSERT_EQ(list.status, 0) << list.output;
+  EXPECT_NE(list.output.find(id.output.substr(0, 8)), std::string::npos) << list.output;
+  ProgramRun settings = Kvcd("settings", dir);
+  EXPECT_NE(settings.output.find("misc\\TimeMode=1"), std::string::npos) << settings.output;
+  // Played again, the disc is found and not stored twice.
+  ASSERT_EQ(Kvcd(Args("+1s"), dir).status, 0);
+  EXPECT_EQ(Kvcd("db list", dir).output, list.output);
 }
 
 TEST_F(KvcdPlayTest, BadArguments) {

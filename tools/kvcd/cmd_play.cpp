@@ -1,6 +1,7 @@
 // kvcd play [SOURCE] [--mode MODE] [--wav FILE] [--seconds N] [--keys KEYS]
 // Plays a disc image, a drive, or (by default) the first drive with an audio disc, else the demo
-// disc, with the player engine ticking every 100 ms of the player's clock. With a sound card the
+// disc, with the player engine ticking every 100 ms of the player's clock. Settings and database are
+// the player's own (--data-dir chooses the database folder); every disc met is stored. With a sound card the
 // clock is the wall clock; with --wav (or when no sound card opens) it is the audio consumed, so a
 // scripted run goes as fast as the machine allows and lands every key on an exact sample.
 
@@ -13,6 +14,10 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/secret_store.h"
+#include "player/app/settings_store.h"
+#include "player/database/database.h"
 #include "player/playback/audio_out.h"
 #include "player/playback/drive_list.h"
 #include "player/playback/engine_defaults.h"
@@ -165,6 +170,34 @@ class HeldKeyGuess {
   bool repeating_ = false;
 };
 
+// The disc database behind the engine: lookup and save of the discs met.
+class DatabaseStore final : public DiscStore {
+ public:
+  explicit DatabaseStore(db::Database& database) : database_(database) {}
+  bool LoadFromDatabase(db::CDisqueObject& disc) override { return database_.LoadFromDatabase(disc); }
+  bool SaveToDatabase(db::CDisqueObject& disc) override { return database_.SaveToDatabase(disc); }
+
+ private:
+  db::Database& database_;
+};
+
+EngineSettings FromSettings(const app::Settings& s) {
+  EngineSettings e;
+  e.ignoreOneTrackCD = s.ignoreOneTrackCD;
+  e.dureeIntro = s.dureeIntro;
+  e.timeMode = s.timeMode >= 0 && s.timeMode <= 5 ? s.timeMode : 0;
+  e.afficheTitre = s.afficheTitre >= 0 && s.afficheTitre <= 2 ? s.afficheTitre : 0;
+  e.showInfosInTaskBar = s.showInfosInTaskBar;
+  e.cddbSite = s.cddbSite;
+  e.cddbSitePort = s.cddbSitePort;
+  e.volume = s.volume;
+  e.lineVolume = s.lineVolume;
+  // The terminal player has no CDDB lookup wired yet: "kvcd cddb query" looks a disc up.
+  e.cddbAutoConnect = 0;
+  e.socketsAvailable = false;
+  return e;
+}
+
 long long WallMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -217,19 +250,33 @@ int RunPlayCommand(const Invocation& inv) {
   auto alsaMixer = MakeAlsaMixer();
   Mixer mixer(device->PlaysDigitally() ? *softwareMixer : *alsaMixer);
 
-  EngineSettings settings;
-  settings.volume = 100;            // full level: a recording is the disc's own audio
-  settings.cddbAutoConnect = 0;     // no database or CDDB behind this player yet
-  settings.socketsAvailable = false;
+  // The player's settings (read at start, the ones play changes written back at the end) and its
+  // database in the data folder.
+  platform::Registry registry;
+  auto secrets = platform::MakeSessionSecretStore();  // play never needs the proxy password
+  app::SettingsStore settingsStore(registry, *secrets);
+  app::Settings stored = settingsStore.Load();
+  const EngineSettings settings = FromSettings(stored);
   const bool terminal = ::isatty(STDOUT_FILENO);
   TerminalView view(stdout, terminal);
   TerminalPrompter prompter;
-  NoDatabase store;
+  db::Database database(inv.dataDir.empty() ? std::filesystem::path(platform::DataFolder())
+                                            : std::filesystem::path(inv.dataDir),
+                        &prompter);
+  DatabaseStore databaseStore(database);
+  NoDatabase noDatabase;
+  DiscStore* store = &databaseStore;
+  if (!database.Open()) {
+    std::fprintf(stderr, "kvcd: cannot open the database in %s; discs are not stored\n",
+                 database.Folder().string().c_str());
+    store = &noDatabase;
+  }
   NoCddb cddb;
   SeededRandom random(static_cast<uint32_t>(std::time(nullptr)));
   ShuffleHistory shuffle;
   {
-    PlayerEngine engine(settings, {view, prompter, store, cddb, random, shuffle, nullptr, &mixer, nullptr});
+    PlayerEngine engine(settings, {view, prompter, *store, cddb, random, shuffle, nullptr, &mixer,
+                                   store == &databaseStore ? &database : nullptr});
     engine.OpenDevice(std::move(device));
     engine.StartUp();
     engine.SetPlayMode(*mode);
@@ -264,6 +311,15 @@ int RunPlayCommand(const Invocation& inv) {
       engine.Tick();
     }
     guess.LetGo();
+    // What the player keeps between runs: the time and title modes and the volume.
+    const EngineSettings& now = engine.Settings();
+    if (now.timeMode != settings.timeMode || now.afficheTitre != settings.afficheTitre ||
+        now.volume != settings.volume) {
+      stored.timeMode = now.timeMode;
+      stored.afficheTitre = now.afficheTitre;
+      stored.volume = now.volume;
+      if (!settingsStore.Save(stored)) std::fprintf(stderr, "kvcd: the settings could not be saved\n");
+    }
   }
   view.Finish();
   if (!out.Close()) return Failed("cannot write the audio to " + out.SinkName());
