@@ -36,7 +36,7 @@ void RunSubmission(platform::WorkerBlock& block, const Submission& submission) {
   message.AddRecipient(submission.to);
   message.Subject = submission.subject;
   message.Body = submission.body;
-  const auto stopped = [&block] { return block.cancel.load(); };
+  const auto stopped = [&block] { return block.ShouldStop(); };
 
   int result = kSubmitSuccess;
   bool sent = false;

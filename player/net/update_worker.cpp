@@ -140,7 +140,7 @@ int Check(platform::WorkerBlock& block, const UpdateRequest& request, UpdateStat
   if (status < 0) return kUpdateBadPatch;
   if (status != kUpdateServerOk) return status;
   state.serverReached = true;
-  if (block.cancel.load()) return kUpdateStopped;
+  if (block.ShouldStop()) return kUpdateStopped;
   block.progress = 10;
 
   lines.clear();
@@ -227,7 +227,7 @@ void RunUpdate(platform::WorkerBlock& block, const UpdateRequest& request, Updat
   std::string newDigits;
   int result = Check(block, request, state, newDigits);
   if (result == kUpdateServerOk) {
-    if (block.cancel.load()) {
+    if (block.ShouldStop()) {
       result = kUpdateStopped;
     } else {
       state.stage = static_cast<int>(UpdateStage::Downloading);
