@@ -29,6 +29,10 @@ class ByteSource {
   bool Skip(std::uint64_t n);
   // Bytes between the position and the end of the data (an upper bound for what can still be read).
   std::uint64_t Remaining() const { return static_cast<std::uint64_t>(end_ - cur_) + RemainingAfterWindow(); }
+  // The bytes in memory from the position on (may be fewer than Remaining()).
+  std::string_view Window() const {
+    return std::string_view(reinterpret_cast<const char*>(cur_), static_cast<std::size_t>(end_ - cur_));
+  }
   // Logical position from the start of the data.
   std::uint64_t Position() const { return windowStart_ + static_cast<std::uint64_t>(cur_ - window_); }
 

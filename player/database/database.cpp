@@ -190,9 +190,10 @@ std::int32_t Database::LocateRecord(std::int32_t cddbId, std::int32_t internalId
   if (cddbId != 0) {
     const DiscIndex::CddbMatch m = index_.FirstByCddbId(cddbId);
     if (m.first != DiscIndex::kNoEntry) {
-      position = index_.View(m.first).RecordPos;
+      const IndexEntryView first = index_.View(m.first);
+      position = first.RecordPos;
       shared = m.count > 1;
-      firstInternal = index_.View(m.first).InternalId;
+      firstInternal = first.InternalId;
     }
   }
   if (position == 0 || shared || (internalId != 0 && internalId != firstInternal))

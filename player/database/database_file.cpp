@@ -77,6 +77,24 @@ bool RecordReader::ReadNext(CDisqueObject& disc) {
   return true;
 }
 
+bool RecordReader::TextsAt(std::int64_t position, RecordTexts& out, CDisqueObject& scratch) {
+  if (position < 0) {
+    reason_ = "bad position";
+    return false;
+  }
+  // Most records are far shorter than this; a longer one just takes the full decoder.
+  constexpr std::size_t kTypicalRecord = 16384;
+  const std::string_view window = source_->WindowAt(static_cast<std::uint64_t>(position), kTypicalRecord);
+  if (const std::size_t length = ParsePlainRecord(window, out)) {
+    source_->Skip(length);
+    return true;
+  }
+  if (!ReadAt(position, scratch)) return false;
+  out = RecordTexts{scratch.Title, scratch.Artist,       scratch.Copyright, scratch.Category,
+                    scratch.Year,  scratch.ExtendedData, scratch.CddbId,    scratch.InternalId};
+  return true;
+}
+
 bool ReadRecordAt(const std::filesystem::path& path, std::int64_t position, CDisqueObject& disc) {
   auto reader = RecordReader::Open(path);
   return reader && reader->ReadAt(position, disc);

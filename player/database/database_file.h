@@ -14,6 +14,7 @@
 
 #include "player/database/disque_object.h"
 #include "player/database/file_source.h"
+#include "player/database/record_view.h"
 
 namespace kv::db {
 
@@ -48,6 +49,9 @@ class RecordReader {
                                             std::size_t blockSize = FileSource::kBlockSize);
   bool ReadAt(std::int64_t position, CDisqueObject& disc);
   bool ReadNext(CDisqueObject& disc);
+  // The texts and ids of the record at `position`, as ReadAt would give them: taken in place when
+  // the record is plain (see record_view.h), else decoded into `scratch`. Valid until the next read.
+  bool TextsAt(std::int64_t position, RecordTexts& out, CDisqueObject& scratch);
   std::uint64_t Position() const { return source_->Position(); }
   std::uint64_t FileSize() const { return source_->FileSize(); }
   bool AtEnd() const { return Position() >= FileSize(); }

@@ -61,7 +61,6 @@ DiscIndex::EntryId DiscIndex::Store(const IndexEntryView& given, std::int64_t se
   s.artistLength = static_cast<std::uint32_t>(v.Artist.size());
   s.categoryLength = static_cast<std::uint32_t>(v.Category.size());
   texts_.append(v.Title).append(v.Artist).append(v.Category);
-  s.live = true;
   s.sequence = sequence;
   s.nextByCddb = byCddb_.Find(v.CddbId);
   byCddb_.Set(v.CddbId, id);
@@ -106,7 +105,7 @@ void DiscIndex::Remove(EntryId id) {
   Slot& s = slots_[id];
   Unchain(byCddb_, &Slot::nextByCddb, s.cddbId, id);
   Unchain(byInternal_, &Slot::nextByInternal, s.internalId, id);
-  s.live = false;
+  s.sequence = kFreeSlot;
   deadTextBytes_ += std::uint64_t(s.titleLength) + s.artistLength + s.categoryLength;
   freeSlots_.push_back(id);
   if (deadTextBytes_ > (1u << 20) && deadTextBytes_ * 2 > texts_.size()) CompactTexts();
@@ -116,7 +115,7 @@ void DiscIndex::CompactTexts() {
   std::string fresh;
   fresh.reserve(static_cast<std::size_t>(texts_.size() - deadTextBytes_));
   for (Slot& s : slots_) {
-    if (!s.live) continue;
+    if (!s.Live()) continue;
     const std::uint64_t length = std::uint64_t(s.titleLength) + s.artistLength + s.categoryLength;
     const std::uint64_t offset = fresh.size();
     fresh.append(texts_, static_cast<std::size_t>(s.textOffset), static_cast<std::size_t>(length));

@@ -44,7 +44,7 @@ class DiscIndex {
   IndexEntryView ViewAt(std::size_t position) const { return View(order_[position]); }
   // Position of a live entry in the order (binary search).
   std::size_t PositionOf(EntryId id) const;
-  bool Contains(EntryId id) const { return id < slots_.size() && slots_[id].live; }
+  bool Contains(EntryId id) const { return id < slots_.size() && slots_[id].Live(); }
 
   EntryId InsertFront(const IndexEntryView& values);
   EntryId Append(const IndexEntryView& values);
@@ -69,13 +69,14 @@ class DiscIndex {
   std::size_t MemoryBytes() const;
 
  private:
-  struct Slot {
+  static constexpr std::int64_t kFreeSlot = INT64_MIN;
+  struct Slot {  // 56 bytes
+    std::uint64_t textOffset;
+    std::int64_t sequence;  // ascending in list order; kFreeSlot when the slot is free
     std::int32_t cddbId, internalId, recordPos, trackCount, discLength;
     std::uint32_t nextByCddb, nextByInternal;  // hash chains, kNoEntry at the end
-    std::uint64_t textOffset;
     std::uint32_t titleLength, artistLength, categoryLength;
-    bool live;
-    std::int64_t sequence;  // ascending in list order
+    bool Live() const { return sequence != kFreeSlot; }
   };
   EntryId Store(const IndexEntryView& values, std::int64_t sequence);
   void Unchain(IdTable& table, std::uint32_t Slot::*next, std::int32_t key, EntryId id);

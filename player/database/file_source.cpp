@@ -51,6 +51,12 @@ bool FileSource::Fill(std::uint64_t start) {
   return bufferSize_ > 0;
 }
 
+std::string_view FileSource::WindowAt(std::uint64_t position, std::size_t want) {
+  Seek(position);
+  if (Window().size() < want && position < fileSize_) Fill(position);
+  return Window();
+}
+
 bool FileSource::NextWindow() { return Fill(bufferStart_ + bufferSize_); }
 
 std::uint64_t FileSource::RemainingAfterWindow() const {

@@ -23,6 +23,9 @@ class FileSource : public ByteSource {
 
   // Moves the logical position (the buffer is kept when the position lies inside it).
   void Seek(std::uint64_t position);
+  // Seeks to `position` and makes at least `want` bytes (or the rest of the file) lie in the
+  // window; returns the window.
+  std::string_view WindowAt(std::uint64_t position, std::size_t want);
   // The file's length when it was opened (or last refreshed).
   std::uint64_t FileSize() const { return fileSize_; }
   void RefreshSize();

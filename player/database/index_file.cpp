@@ -32,7 +32,9 @@ bool DecodeIndex(ByteSource& source, DiscIndex& index) {
   std::uint32_t n = 0;
   if (!ar.ReadCount(n, 2)) return false;
   // Every entry takes at least 2 + 12 + 3 + 8 bytes; a count beyond that is damage, not a size.
-  index.Reserve(std::min<std::uint64_t>(n, source.Remaining() / 25), source.Remaining() / 2);
+  const std::uint64_t entries = std::min<std::uint64_t>(n, source.Remaining() / 25);
+  const std::uint64_t textBytes = source.Remaining() > entries * 25 ? source.Remaining() - entries * 25 : 0;
+  index.Reserve(static_cast<std::size_t>(entries), static_cast<std::size_t>(textBytes));
   CIndexObject entry;
   for (std::uint32_t i = 0; i < n; ++i) {
     ArchiveReader::ObjectTag tag;

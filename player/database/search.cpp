@@ -28,22 +28,33 @@ std::vector<DiscIndex::EntryId> Database::SearchDiscs(const SearchCriteria& crit
   std::vector<DiscIndex::EntryId> found;
   block.total.store(static_cast<long long>(index_.Count()));
   // One open reader for the whole search; each disc is still found by its ids, as a lookup would.
-  auto reader = RecordReader::Open(DatabasePath());
+  auto reader = RecordReader::Open(DatabasePath(), 1 << 16);
   if (!reader) return found;
-  CDisqueObject disc;  // reused: its texts keep their storage from record to record
+  CDisqueObject scratch;  // for records that need the full decoder
+  RecordTexts disc;
+  long long visited = 0;
   for (std::size_t i = 0; i < index_.Count(); ++i) {
-    if (block.ShouldStop()) break;
+    // The cancel flag is read at every entry; the pause gate (a mutex) and the shared counter are
+    // visited every 64 entries, which the progress bar can't tell apart.
+    if ((i & 63) == 0) {
+      block.progress.fetch_add(visited);
+      visited = 0;
+      if (block.ShouldStop()) break;
+    } else if (block.cancel.load(std::memory_order_relaxed)) {
+      break;
+    }
     const DiscIndex::EntryId id = index_.IdAt(i);
     const IndexEntryView entry = index_.View(id);
     const std::int32_t position = LocateRecord(entry.CddbId, entry.InternalId);
-    const bool loaded = position != 0 && ReadStored(*reader, position, disc);
+    const bool loaded = position != 0 && reader->TextsAt(position, disc, scratch);
     if (loaded && !disc.Artist.empty() && FieldMatches(disc.Year, lower.Year) &&
         FieldMatches(disc.Artist, lower.Artist) && FieldMatches(disc.Category, lower.Category) &&
         FieldMatches(disc.Copyright, lower.Copyright) && FieldMatches(disc.ExtendedData, lower.ExtendedData) &&
         FieldMatches(disc.Title, lower.Title))
       found.push_back(id);
-    block.progress.fetch_add(1);
+    ++visited;
   }
+  block.progress.fetch_add(visited);
   return found;
 }
 

@@ -285,3 +285,39 @@ TEST(DatabaseArtists, OrderDisplayAndCounts) {
 
 }  // namespace
 }  // namespace kv::db
+
+namespace kv::db {
+namespace {
+
+TEST(DatabaseSearch, RecordsInEveryEncodedFormAreSearchedAlike) {
+  DbFolder f;
+  CDisqueObject d;
+  d.CddbId = 0x51;
+  d.InternalId = 0x52;
+  d.Title = "Wide";
+  d.Artist = "Zed";
+  d.Tracks.resize(2);
+  std::string wide = EncodeDiscRecord(d);
+  // The artist in the UTF-16 form.
+  const std::size_t at = wide.find("\x03Zed");
+  ASSERT_NE(at, std::string::npos);
+  wide.replace(at, 4, std::string("\xFF\xFE\xFF\x03Z\0e\0d\0", 10));
+  // A record whose tracks are 300 (beyond a 64 KiB read window) with long titles.
+  CDisqueObject big;
+  big.CddbId = 0x61;
+  big.InternalId = 0x62;
+  big.Title = "Big";
+  big.Artist = "Zed Long";
+  big.Tracks.resize(300);
+  for (auto& t : big.Tracks) t.Title = std::string(400, 't');
+  test::WriteFile(f.dir / kDatabaseFileName, f.DatabaseBytes() + wide + EncodeDiscRecord(big));
+  Database& db = f.Reopen();
+  ASSERT_EQ(db.Index().Count(), 2u);
+  platform::WorkerBlock block;
+  std::vector<std::string> titles;
+  for (auto id : db.SearchDiscs({.Artist = "zed"}, block)) titles.emplace_back(db.Index().View(id).Title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Wide", "Big"}));
+}
+
+}  // namespace
+}  // namespace kv::db

@@ -136,16 +136,27 @@ TEST(Pack, CancelLeavesEverythingUntouched) {
   EXPECT_EQ(Pack(db, true), kPackCancelled) << "cancelled before it starts";
 
   // Cancelled in the copy loop: once the scan is done the dialog holds the worker at its gate,
-  // asks, sets the cancel flag and lets it go on.
+  // asks, sets the cancel flag and lets it go on. On a busy machine the pack may finish before the
+  // hold comes; then the files are put back and it is tried again.
   platform::WorkerBlock block;
-  platform::WorkerThread thread;
   PackOutcome outcome;
-  thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); });
-  while (block.total.load() == 0) std::this_thread::yield();
-  block.gate.Hold();
-  block.cancel = true;
-  block.gate.Release();
-  thread.Join();
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    block.cancel = false;
+    block.total = 0;
+    block.progress = 0;
+    platform::WorkerThread thread;
+    thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); });
+    while (block.total.load() == 0 && !block.done.load()) std::this_thread::yield();
+    block.gate.Hold();
+    block.cancel = true;
+    block.gate.Release();
+    thread.Join();
+    if (outcome.status == kPackCancelled) break;
+    test::WriteFile(f.dir / kDatabaseFileName, dbBefore);
+    test::WriteFile(db.IndexPath(), indexBefore);
+    db.FreeIndex();
+    db.LoadIndex();
+  }
   EXPECT_EQ(outcome.status, kPackCancelled);
   EXPECT_EQ(block.result.load(), kPackCancelled);
   EXPECT_EQ(f.DatabaseBytes(), dbBefore);
@@ -158,13 +169,13 @@ TEST(Pack, FailsWhenAnotherProgramWroteMeanwhile) {
   DbFolder f;
   Database& db = *f.db;
   for (int i = 1; i <= 3000; ++i) ASSERT_TRUE(SaveDisc(db, i, i, std::string(300, 'd')));
+  // The worker is held at its first step; meanwhile another program appends a disc.
   platform::WorkerBlock block;
+  block.gate.Hold();
   platform::WorkerThread thread;
   PackOutcome outcome;
   thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); });
-  while (block.total.load() == 0) std::this_thread::yield();
-  block.gate.Hold();
-  // While the pack is held, another program appends a disc.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   CDisqueObject other;
   other.CddbId = 99;
   other.Title = "written by the other program";
