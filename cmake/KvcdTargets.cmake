@@ -28,7 +28,9 @@ function(kvcd_add_suite name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ${props} ENVIRONMENT "KVCD_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVCD_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;KVCD_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ${props})
+  # The source and build folders are compiled into the test main (tests/CMakeLists.txt): discovery
+  # flattens list-valued properties, so an ENVIRONMENT list would not arrive whole.
 endfunction()
 
 # kvcd_add_fuzzer(NAME SOURCE LIBS...): a libFuzzer target, built only with KVCD_FUZZ.
