@@ -37,8 +37,9 @@ struct KvcdPlayTest : ::testing::Test {
     ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", frames, error)) << error;
     lsn = demodisc::TrackStartLsns(frames);
     bin = test::ReadFile(dir / "disc.bin");
-    // Full volume, so the recording is the disc's own samples.
+    // Full volume, so the recording is the disc's own samples; no CDDB lookup from the tests.
     ASSERT_EQ(Kvcd("settings set general Volume 100", dir).status, 0);
+    ASSERT_EQ(Kvcd("settings set prefs CddbAutoConnect 0", dir).status, 0);
   }
   std::string Recorded() {
     auto data = fakes::ReadCdWav(test::ReadFile(dir / "out.wav"));
@@ -130,6 +131,7 @@ TEST_F(KvcdPlayTest, TheDemoDiscPlaysWhenNoSourceIsGiven) {
   DriveList drives;
   drives.ScanDevices();
   if (drives.Size() > 0) GTEST_SKIP() << "a CD drive would be played first";
+  ASSERT_EQ(Kvcd("settings set prefs CddbAutoConnect 0", dir).status, 0);
   ProgramRun run = Kvcd("play --wav '" + (dir / "out.wav").string() + "' --seconds 1", dir);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Recorded().size(), 44100u * 4);

@@ -17,7 +17,9 @@
 #include "platform/registry.h"
 #include "platform/secret_store.h"
 #include "player/app/settings_store.h"
+#include "player/cddb/match_chooser.h"
 #include "player/database/database.h"
+#include "player/playback/cddb_lookup_runner.h"
 #include "player/playback/audio_out.h"
 #include "player/playback/drive_list.h"
 #include "player/playback/engine_defaults.h"
@@ -192,10 +194,23 @@ EngineSettings FromSettings(const app::Settings& s) {
   e.cddbSitePort = s.cddbSitePort;
   e.volume = s.volume;
   e.lineVolume = s.lineVolume;
-  // The terminal player has no CDDB lookup wired yet: "kvcd cddb query" looks a disc up.
-  e.cddbAutoConnect = 0;
-  e.socketsAvailable = false;
+  e.cddbAutoConnect = s.cddbAutoConnect;
   return e;
+}
+
+// The values a lookup takes from the settings, as the worker's block holds them.
+cddb::CddbServer ServerFrom(const app::Settings& s) {
+  cddb::CddbServer server;
+  server.site = s.cddbSite;
+  auto& proxy = server.http.proxy;
+  proxy.useProxy = s.useProxy != 0;
+  proxy.address = s.proxyAddress;
+  proxy.port = s.proxyPort;
+  proxy.useAuthentication = s.useProxyAuthentication != 0;
+  proxy.login = s.proxyAuthenticationLogin;
+  proxy.password = s.proxyAuthenticationPassword;
+  server.http.hello = net::HelloIdentity{s.emailUser, s.emailHost};
+  return server;
 }
 
 long long WallMs() {
@@ -253,7 +268,7 @@ int RunPlayCommand(const Invocation& inv) {
   // The player's settings (read at start, the ones play changes written back at the end) and its
   // database in the data folder.
   platform::Registry registry;
-  auto secrets = platform::MakeSessionSecretStore();  // play never needs the proxy password
+  auto secrets = platform::OpenSecretStore(nullptr);  // the proxy password of CDDB lookups, quietly
   app::SettingsStore settingsStore(registry, *secrets);
   app::Settings stored = settingsStore.Load();
   const EngineSettings settings = FromSettings(stored);
@@ -271,7 +286,9 @@ int RunPlayCommand(const Invocation& inv) {
                  database.Folder().string().c_str());
     store = &noDatabase;
   }
-  NoCddb cddb;
+  // Lookups take the first close match: a terminal that is playing asks nothing.
+  cddb::NthMatchChooser firstMatch(1);
+  CddbLookupRunner cddb(PlayerLookupBody(ServerFrom(stored), firstMatch), *store);
   SeededRandom random(static_cast<uint32_t>(std::time(nullptr)));
   ShuffleHistory shuffle;
   {
@@ -308,6 +325,7 @@ int RunPlayCommand(const Invocation& inv) {
       clockMs += kTickMs;
       view.SetClock(clockMs);
       keys.Tick(kTickMs);
+      if (std::optional<CddbResult> result = cddb.Collect()) engine.OnCddbFinished(*result);
       engine.Tick();
     }
     guess.LetGo();

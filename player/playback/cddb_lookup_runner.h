@@ -1,0 +1,52 @@
+#pragma once
+// The player's CDDB lookup on a worker thread at idle priority. The worker fills a copy of the
+// disc, never the player's own record (which the 100 ms tick keeps reading); the player's thread
+// collects the result, copies the found texts into its disc when it is still the same disc, and
+// saves it.
+//
+// Threads: Start, Busy, Cancel and Collect on the player's thread; the body runs on the worker and
+// touches only the copy and the block.
+
+#include <functional>
+#include <optional>
+
+#include "platform/worker.h"
+#include "player/cddb/cddb_query.h"
+#include "player/cddb/match_chooser.h"
+#include "player/playback/engine_services.h"
+
+namespace kv::playback {
+
+class CddbLookupRunner final : public CddbQueries {
+ public:
+  // What the worker runs on the copy, asking `site`; it writes block.result (a CddbResult number).
+  using Body = std::function<void(platform::WorkerBlock& block, db::CDisqueObject& copy, const std::string& site)>;
+  // `store` receives the disc when the lookup filled it.
+  CddbLookupRunner(Body body, DiscStore& store) : body_(std::move(body)), store_(store) {}
+  ~CddbLookupRunner() override;  // cancels a running lookup and waits for it
+
+  bool Busy() const override { return thread_.Running(); }
+  void Start(db::CDisqueObject& disc, const std::string& site, int port) override;
+  void Cancel() override { block_.cancel = true; }
+
+  // Once the worker is done: its result, after the texts went into the disc (on success, when the
+  // disc in the player is still the one looked up). nullopt while nothing ended.
+  std::optional<CddbResult> Collect();
+
+ private:
+  Body body_;
+  DiscStore& store_;
+  platform::WorkerBlock block_;
+  platform::WorkerThread thread_;
+  db::CDisqueObject copy_;
+  std::string site_;
+  db::CDisqueObject* target_ = nullptr;
+  int32_t targetCddbId_ = 0;
+  int32_t targetInternalId_ = 0;
+};
+
+// The real lookup: "cddb query" / "cddb read" against `server` (its site replaced by the one given
+// to Start), matches chosen by `chooser`, at least 2 seconds in all.
+CddbLookupRunner::Body PlayerLookupBody(cddb::CddbServer server, cddb::MatchChooser& chooser);
+
+}  // namespace kv::playback
