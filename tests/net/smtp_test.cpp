@@ -184,8 +184,9 @@ TEST(SmtpRealServerTest, RefusedRecipientDoesNotStopTheMail) {
 
 TEST(SmtpFakeServerTest, GreetingSplitOverTwoReceivesFailsAtHelo) {
   test::DialogueServer server;
-  server.Play({Step::Send("220-first line of the greeting\r\n"), Step::Pause(300ms),
-               Step::Send("220 second line\r\n"), Step::Read()});
+  // The rest of the greeting goes out only after HELO came, so it is what the HELO reply's receive gets.
+  server.Play({Step::Send("220-first line of the greeting\r\n"), Step::Read(), Step::Send("220 second line\r\n"),
+               Step::Pause(200ms)});
   CSmtpConnection smtp("127.0.0.1", server.Port(), ShortLimits());
   EXPECT_FALSE(smtp.Connect());
   EXPECT_FALSE(smtp.IsConnected());
