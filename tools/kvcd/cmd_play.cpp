@@ -302,6 +302,12 @@ int RunPlayCommand(const Invocation& inv) {
     RawKeyboard keyboard;
     HeldKeyGuess guess(keys);
 
+    // A sound card keeps real time. Without one the clock is virtual, except for a person at the
+    // terminal (no script), who wants to see the time pass at its own pace.
+    const bool realTime = !out.IsVirtual() || (keyboard.Active() && !script.Active());
+    // A run nobody steers (no terminal, script or time limit) ends when the player stops.
+    const bool untilStopped = !keyboard.Active() && !script.Active() && limitMs < 0;
+
     long long clockMs = 0;
     long long nextWall = WallMs();
     for (;;) {
@@ -315,10 +321,10 @@ int RunPlayCommand(const Invocation& inv) {
       if (quit) break;
       guess.Check(clockMs);
       if (limitMs >= 0 && clockMs >= limitMs) break;
+      if (untilStopped && !engine.Playing() && !engine.Paused()) break;
 
-      if (out.IsVirtual()) {
-        out.RunFor(kTickFrames);
-      } else {
+      if (out.IsVirtual()) out.RunFor(kTickFrames);
+      if (realTime) {
         nextWall += kTickMs;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0LL, nextWall - WallMs())));
       }
