@@ -100,6 +100,33 @@ TEST_F(KvcdCddbTest, ChooseAmongCloseMatchesAndNoMatch) {
   EXPECT_EQ(Kvcd(DataDir() + " cddb query 150,14287").status, 2);
 }
 
+TEST_F(KvcdCddbTest, QueryOfADiscImage) {
+  const auto image = test::BinaryDir() / "share/demo/demo.cue";
+  if (!std::filesystem::exists(image)) GTEST_SKIP() << "no demo disc image in this build";
+  // Its id and offsets as kvcd discid reads them: "ID N OFFSETS... SECONDS".
+  const Outcome id = Kvcd("discid " + image.string());
+  ASSERT_EQ(id.status, 0);
+  std::vector<int> numbers;
+  std::string word;
+  std::string first = id.out.substr(0, id.out.find('\n'));
+  const std::string discId = first.substr(0, first.find(' '));
+  for (std::size_t at = discId.size() + 1; at < first.size();) {
+    const std::size_t end = std::min(first.find(' ', at), first.size());
+    numbers.push_back(std::stoi(first.substr(at, end - at)));
+    at = end + 1;
+  }
+  ASSERT_GE(numbers.size(), 3u);
+  const std::vector<int> offsets(numbers.begin() + 1, numbers.end() - 1);
+  std::string lower = discId;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  gateway.AddEntry("misc", lower, test::Entry(offsets, numbers.back(), "DTITLE=Demo / Disc\nTTITLE0=Opening\n"));
+
+  const Outcome r = Kvcd(DataDir() + " cddb query " + image.string());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find("Opening") + 8), "Success\nDemo / Disc\nOpening\n");
+  EXPECT_EQ(Kvcd(DataDir() + " cddb query " + (data / "missing.cue").string()).status, 2);
+}
+
 TEST_F(KvcdCddbTest, ListsAreUpdatedSavedAndPrinted) {
   const Outcome sites = Kvcd(DataDir() + " cddb sites");
   EXPECT_EQ(sites.status, 0);

@@ -1,10 +1,12 @@
-// kvcd cddb query TOC [--choose N] | cddb sites | cddb lscat | cddb motd HOST
+// kvcd cddb query TOC|IMAGE|DEVICE [--choose N] | cddb sites | cddb lscat | cddb motd HOST
 // Lookups and list updates with the settings of the settings store ("CddbSite", "Email", the
 // proxy values of "Internet Access").
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/codepage.h"
 #include "platform/registry.h"
@@ -15,6 +17,7 @@
 #include "player/cddb/server_test.h"
 #include "player/database/database.h"
 #include "player/database/disc_identity.h"
+#include "player/playback/source_toc.h"
 #include "platform/files.h"
 #include "tools/kvcd/commands.h"
 
@@ -22,7 +25,8 @@ namespace kv::kvcd {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kvcd cddb query toc:N,OFFSET1,...,OFFSETN,LEADOUT [--choose N] | cddb sites | cddb lscat | "
+    "usage: kvcd cddb query toc:N,OFFSET1,...,OFFSETN,LEADOUT|IMAGE|DEVICE [--choose N] | cddb sites | "
+    "cddb lscat | "
     "cddb motd HOST";
 
 // The settings store, open for the whole command (the database keeps its append count there).
@@ -67,11 +71,40 @@ cddb::CddbServer ServerFrom(const app::Settings& s) {
 
 void Print(const std::string& ansi) { std::printf("%s\n", platform::AnsiToUtf8(ansi).c_str()); }
 
+// The table of contents of a "toc:" text, a disc image or a drive (as `kvcd discid` reads them).
+// nullopt with the exit status in `status`.
+std::optional<db::TableOfContents> TocOf(const std::string& source, int& status) {
+  std::string error;
+  if (source.rfind("toc:", 0) == 0) {
+    auto toc = db::ParseTocText(std::string_view(source).substr(4), error);
+    if (!toc) status = BadArguments("bad table of contents: " + error);
+    return toc;
+  }
+  std::error_code ec;
+  if (source.rfind("/dev/", 0) != 0 && !std::filesystem::is_regular_file(source, ec)) {
+    status = BadArguments("no such image or drive: " + source);
+    return std::nullopt;
+  }
+  std::optional<playback::DiscToc> read = playback::ReadSourceToc(source, error);
+  if (!read) {
+    status = Failed(error);
+    return std::nullopt;
+  }
+  db::TableOfContents toc;
+  toc.trackOffsets.assign(read->trackStarts.begin(), read->trackStarts.end());
+  toc.leadOut = read->leadOut;
+  if (std::string problem = db::CheckTableOfContents(toc); !problem.empty()) {
+    status = Failed(problem);
+    return std::nullopt;
+  }
+  return toc;
+}
+
 int Query(const std::vector<std::string>& args) {
   Options options;
   std::string error;
   if (!SplitOptions(args, {"--choose"}, {}, options, error)) return BadArguments(error);
-  if (options.words.size() != 1 || options.words[0].rfind("toc:", 0) != 0) return BadArguments(kUsage);
+  if (options.words.size() != 1) return BadArguments(kUsage);
   int choice = 1;
   if (const std::string* n = options.Find("--choose")) {
     char* end = nullptr;
@@ -79,8 +112,9 @@ int Query(const std::vector<std::string>& args) {
     if (n->empty() || *end != '\0' || value < 1 || value > 100000) return BadArguments("--choose needs a number from 1");
     choice = static_cast<int>(value);
   }
-  auto toc = db::ParseTocText(std::string_view(options.words[0]).substr(4), error);
-  if (!toc) return BadArguments("bad table of contents: " + error);
+  int status = kExitFailed;
+  const auto toc = TocOf(options.words[0], status);
+  if (!toc) return status;
 
   SettingsSession session;
   const cddb::CddbServer server = ServerFrom(session.settings);

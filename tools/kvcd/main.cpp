@@ -26,7 +26,7 @@ const std::vector<Command>& AllCommands() {
              "            [--year Y] [--extended E] [OUT]   export the discs found (never discs without an artist)\n",
        RunDbCommand},
       {"cddb",
-       "  cddb query toc:N,OFFSET1,...,LEADOUT [--choose N]   look a disc up on the CDDB server\n"
+       "  cddb query toc:...|IMAGE|DEVICE [--choose N]   look a disc up on the CDDB server\n"
        "  cddb sites | cddb lscat                  update, save and print the site or category list\n"
        "  cddb motd HOST                           test a server: its raw answer to \"motd\"\n"
        "  cddb batch [--choose N]                  look up every disc of the database without titles\n"
