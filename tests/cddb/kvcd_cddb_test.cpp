@@ -107,8 +107,7 @@ TEST_F(KvcdCddbTest, QueryOfADiscImage) {
   const Outcome id = Kvcd("discid " + image.string());
   ASSERT_EQ(id.status, 0);
   std::vector<int> numbers;
-  std::string word;
-  std::string first = id.out.substr(0, id.out.find('\n'));
+  const std::string first = id.out.substr(0, id.out.find('\n'));
   const std::string discId = first.substr(0, first.find(' '));
   for (std::size_t at = discId.size() + 1; at < first.size();) {
     const std::size_t end = std::min(first.find(' ', at), first.size());
