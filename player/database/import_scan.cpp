@@ -1,12 +1,14 @@
 #include "player/database/import_scan.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unordered_set>
 
 #include "player/database/database_file.h"
 #include "player/database/file_source.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
+#include "platform/datetime.h"
 
 namespace kv::db {
 
@@ -147,6 +149,12 @@ ImportType DetectImportType(const std::filesystem::path& path) {
   const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(source->FileSize(), sizeof header));
   if (!source->Read(header, n)) return ImportType::None;
   return DetectImportType(std::string_view(header, n), path.filename().string());
+}
+
+std::string ImportFileDateText(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || st.st_mtime <= 0) return {};
+  return platform::FormatDateTime(platform::DosDateTimeFromTime(st.st_mtime));
 }
 
 ImportStatus ScanImportFile(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out) {

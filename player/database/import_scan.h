@@ -27,4 +27,8 @@ ImportType DetectImportType(const std::filesystem::path& path);
 // unknown file gives an empty list (status done).
 ImportStatus ScanImportFile(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out);
 
+// The file's modification date and time for the import options, in the program's date and time
+// text (platform/datetime.h); empty when the file can't be examined.
+std::string ImportFileDateText(const std::filesystem::path& path);
+
 }  // namespace kv::db

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "player/database/database_file.h"
 #include "player/database/import_scan.h"
 #include "player/database/import_text_readers.h"
@@ -322,6 +325,25 @@ TEST(ImportScanFile, TextSourcesListDiscsWithoutPositionOrCategory) {
   EXPECT_EQ(scan.entries[0].disc.RecordPos, 0);
   EXPECT_EQ(scan.entries[0].disc.DiscLength, 0);
   EXPECT_EQ(scan.entries[1].ordinal, 1u);
+}
+
+TEST(ImportScanFile, FileDateForTheOptions) {
+  test::ScratchDir dir;
+  const auto file = dir / "cdplayer.ini";
+  test::WriteFile(file, "");
+  // 14 March 2001, 15:04:06 local time.
+  std::tm local{};
+  local.tm_year = 101;
+  local.tm_mon = 2;
+  local.tm_mday = 14;
+  local.tm_hour = 15;
+  local.tm_min = 4;
+  local.tm_sec = 6;
+  local.tm_isdst = -1;
+  const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(when));
+  EXPECT_EQ(ImportFileDateText(file), "03/14/2001 - 03:04:06 PM");
+  EXPECT_EQ(ImportFileDateText(dir / "missing.ini"), "");
 }
 
 TEST(ImportScanFile, CancelGivesAnEmptyList) {
