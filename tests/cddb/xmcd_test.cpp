@@ -160,7 +160,7 @@ TEST(XmcdParseTest, RealEntries) {
   }
 }
 
-// The spec'd entry of a two-track disc, byte for byte.
+// The whole entry of a two-track disc, byte for byte.
 TEST(XmcdWriteTest, WholeEntry) {
   db::CDisqueObject disc;
   test::FillDisc(disc, {150, 14287}, 30150);
