@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,33 @@ TEST(SingleInstanceTest, ConnectionWithoutItsZeroByteIsNoSecondStart) {
   EXPECT_TRUE(ServeAll(*server, 1, 5).empty());
   ASSERT_TRUE(SendToRunningCopy(path, "play D:\\"));
   EXPECT_EQ(ServeAll(*server, 1), std::vector<std::string>{"play D:\\"}) << "the server goes on";
+}
+
+// A peer of another user is not a second start, even where the socket is reachable for it.
+TEST(SingleInstanceTest, PeersOfAnotherUserAreRefused) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  std::string folder = "/tmp/kvcd-peer-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  ::chmod(folder.c_str(), 0777);
+  const std::string path = folder + "/KVCDPlayer25Class";
+  {
+    auto server = InstanceServer::Listen(path);
+    ASSERT_NE(server, nullptr);
+    ::chmod(path.c_str(), 0777);  // only the peer check stands in the way now
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      ::_exit(SendToRunningCopy(path, "play /dev/sr0") ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user reached the socket";
+    EXPECT_TRUE(ServeAll(*server, 1, 5).empty());
+    ASSERT_TRUE(SendToRunningCopy(path, "play /dev/sr1"));
+    EXPECT_EQ(ServeAll(*server, 1), std::vector<std::string>{"play /dev/sr1"});
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

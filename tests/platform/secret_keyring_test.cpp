@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/secret_store.h"
+#include "tests/support/test_support.h"
 
 namespace kv::platform {
 namespace {
@@ -54,6 +56,26 @@ TEST_F(KeyringTest, ProgramStoreUsesTheKeyringWithoutWarning) {
   EXPECT_EQ(OpenSecretStore(warnings)->Lookup("ProxyAuthenticationPassword"), "kept");
   EXPECT_EQ(std::ftell(warnings), 0L) << "nothing printed";
   std::fclose(warnings);
+}
+
+// The command-line tool keeps the proxy password in the keyring and shows it masked.
+TEST_F(KeyringTest, KvcdSetsThePasswordInTheKeyringOnly) {
+  const std::string kvcd = (test::BinaryDir() / "tools/kvcd/kvcd").string();
+  ASSERT_TRUE(std::filesystem::exists(kvcd));
+  EXPECT_EQ(RunCommand(kvcd + " settings set 'Internet Access*' ProxyAuthenticationPassword 's3cret w\xC3\xA9rd'; echo rc=$?"),
+            "rc=0\n");
+  std::string listing = RunCommand(kvcd + " settings");
+  EXPECT_NE(listing.find("Internet Access*\\ProxyAuthenticationPassword=***\n"), std::string::npos);
+  EXPECT_EQ(listing.find("s3cret"), std::string::npos);
+  EXPECT_EQ(RunCommand("secret-tool lookup name ProxyAuthenticationPassword"), "s3cret w\xC3\xA9rd");
+  auto hive = ReadWholeFile(XdgConfigHome() + "/Corvane/HKEY_CURRENT_USER.reg");
+  ASSERT_TRUE(hive);
+  EXPECT_EQ(hive->find("s3cret"), std::string::npos);
+  EXPECT_NE(hive->find("ProxyAddress"), std::string::npos) << "the other values were saved";
+
+  EXPECT_EQ(RunCommand(kvcd + " settings set 'Internet Access*' ProxyAuthenticationPassword ''; echo rc=$?"), "rc=0\n");
+  EXPECT_EQ(RunCommand("secret-tool lookup name ProxyAuthenticationPassword"), "") << "an empty password removes the item";
+  EXPECT_NE(RunCommand(kvcd + " settings").find("ProxyAuthenticationPassword=\n"), std::string::npos);
 }
 
 }  // namespace
