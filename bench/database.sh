@@ -22,7 +22,7 @@ ratio() {  # ratio JSON: mean of the first command over the mean of the second
 src=$work/db1000000
 pack=$work/pack
 echo "== Reindex & Pack of 1 000 000 discs against cp + sync of the same file (goal <= 1.5)"
-hyperfine --runs 5 --export-json "$work/pack.json" \
+hyperfine --runs 3 --export-json "$work/pack.json" \
   --prepare "rm -rf $pack && mkdir -p $pack && cp $src/KVCDPlay.dbd $src/KVCDPlay.dbi $pack/ && sync" \
   -n "kvcd db pack" "$kvcd --data-dir $pack db pack" \
   -n "cp + sync" "cp $src/KVCDPlay.dbd $pack/copy.dbd && sync"

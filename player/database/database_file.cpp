@@ -77,21 +77,23 @@ bool RecordReader::ReadNext(CDisqueObject& disc) {
   return true;
 }
 
-bool RecordReader::TextsAt(std::int64_t position, RecordTexts& out, CDisqueObject& scratch) {
-  if (position < 0) {
-    reason_ = "bad position";
-    return false;
-  }
+std::string_view RecordReader::PlainRecordAt(std::int64_t position, RecordTexts& out) {
+  if (position < 0) return {};
   // Most records are far shorter than this; a longer one just takes the full decoder.
   constexpr std::size_t kTypicalRecord = 16384;
   const std::string_view window = source_->WindowAt(static_cast<std::uint64_t>(position), kTypicalRecord);
-  if (const std::size_t length = ParsePlainRecord(window, out)) {
-    source_->Skip(length);
-    return true;
-  }
+  const std::size_t length = ParsePlainRecord(window, out);
+  if (length == 0) return {};
+  source_->Skip(length);
+  return window.substr(0, length);
+}
+
+bool RecordReader::TextsAt(std::int64_t position, RecordTexts& out, CDisqueObject& scratch) {
+  if (!PlainRecordAt(position, out).empty()) return true;
   if (!ReadAt(position, scratch)) return false;
-  out = RecordTexts{scratch.Title, scratch.Artist,       scratch.Copyright, scratch.Category,
-                    scratch.Year,  scratch.ExtendedData, scratch.CddbId,    scratch.InternalId};
+  out = RecordTexts{scratch.Title,  scratch.Artist,     scratch.Copyright,    scratch.Category,
+                    scratch.Year,   scratch.ExtendedData, scratch.CddbId,     scratch.InternalId,
+                    scratch.DiscLength, scratch.TrackCount(), false};
   return true;
 }
 

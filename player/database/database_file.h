@@ -52,6 +52,9 @@ class RecordReader {
   // The texts and ids of the record at `position`, as ReadAt would give them: taken in place when
   // the record is plain (see record_view.h), else decoded into `scratch`. Valid until the next read.
   bool TextsAt(std::int64_t position, RecordTexts& out, CDisqueObject& scratch);
+  // The bytes of the record at `position` when it is plain (its texts in `out`), leaving the
+  // position after it; empty when it is not (nothing read then).
+  std::string_view PlainRecordAt(std::int64_t position, RecordTexts& out);
   std::uint64_t Position() const { return source_->Position(); }
   std::uint64_t FileSize() const { return source_->FileSize(); }
   bool AtEnd() const { return Position() >= FileSize(); }

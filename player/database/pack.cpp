@@ -101,16 +101,27 @@ PackOutcome ReindexAndPack(Database& db, platform::WorkerBlock& block) {
   DiscIndex fresh;
   fresh.Reserve(scan.Count(), 0);
   CDisqueObject disc;
+  RecordTexts plain;
   for (std::size_t i = 0; i < scan.Count(); ++i) {
     block.progress.fetch_add(1);
-    if (!reader->ReadAt(scan.ViewAt(i).RecordPos, disc)) return drop(kPackFailed);
+    const std::int32_t position = scan.ViewAt(i).RecordPos;
     const std::uint64_t q = sink.Written();
     if (q > static_cast<std::uint64_t>(INT32_MAX)) return drop(kPackFailed);
-    ArchiveWriter ar(sink);
-    disc.Store(ar);
-    if (!ar.Ok()) return drop(kPackFailed);
-    fresh.Append(IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(q), disc.TrackCount(),
-                                disc.DiscLength, disc.Title, disc.Artist, disc.Category});
+    // A record in the writer's own form is copied as it is: encoding it again with a fresh
+    // archive would give the same bytes. Any other form is decoded and encoded.
+    const std::string_view bytes = reader->PlainRecordAt(position, plain);
+    if (!bytes.empty() && plain.canonical) {
+      if (!sink.Write(bytes.data(), bytes.size())) return drop(kPackFailed);
+      fresh.Append(IndexEntryView{plain.CddbId, plain.InternalId, static_cast<std::int32_t>(q), plain.TrackCount,
+                                  plain.DiscLength, plain.Title, plain.Artist, plain.Category});
+    } else {
+      if (!reader->ReadAt(position, disc)) return drop(kPackFailed);
+      ArchiveWriter ar(sink);
+      disc.Store(ar);
+      if (!ar.Ok()) return drop(kPackFailed);
+      fresh.Append(IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(q), disc.TrackCount(),
+                                  disc.DiscLength, disc.Title, disc.Artist, disc.Category});
+    }
     if (block.ShouldStop()) return drop(kPackCancelled);
   }
   if (!sink.Flush() || ::fsync(fd) != 0) return drop(kPackFailed);

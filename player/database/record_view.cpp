@@ -36,10 +36,12 @@ class Cursor {
       std::uint16_t w;
       if (!U16(w) || w == 0xFFFE) return false;
       n = w;
+      if (n < 0xFF) canonical = false;
       if (w == 0xFFFF) {
         std::int32_t d;
         if (!I32(d)) return false;
         n = static_cast<std::uint32_t>(d);
+        if (n < 0xFFFE) canonical = false;
       }
     }
     if (static_cast<std::size_t>(end_ - p_) < n) return false;
@@ -55,10 +57,12 @@ class Cursor {
       std::int32_t d;
       if (!I32(d)) return false;
       n = static_cast<std::uint32_t>(d);
+      if (n < 0xFFFF) canonical = false;
     }
     return true;
   }
   std::size_t Used() const { return static_cast<std::size_t>(p_ - begin_); }
+  bool canonical = true;
 
  private:
   const unsigned char* p_;
@@ -77,7 +81,7 @@ std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out) {
   if (!c.Text(out.Title) || !c.Text(out.Artist) || !c.Text(out.Copyright) || !c.Text(out.Category) ||
       !c.Text(out.Year) || !c.Text(out.ExtendedData))
     return 0;
-  if (!c.I32(value) || !c.I32(value) || !c.I32(out.InternalId) || !c.I32(out.CddbId) || !c.Skip(12)) return 0;
+  if (!c.I32(value) || !c.I32(out.DiscLength) || !c.I32(out.InternalId) || !c.I32(out.CddbId) || !c.Skip(12)) return 0;
   if (!c.Text(ignored) || !c.Skip(8)) return 0;  // CddbServer, CddbDate, CddbTime
   std::uint32_t tracks;
   if (!c.Count(tracks)) return 0;
@@ -95,6 +99,8 @@ std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out) {
   }
   std::uint32_t entries;
   if (!c.Count(entries) || !c.Skip(std::size_t(entries) * 4)) return 0;
+  out.TrackCount = static_cast<std::int32_t>(tracks);
+  out.canonical = c.canonical;
   return c.Used();
 }
 

@@ -13,6 +13,10 @@ namespace kv::db {
 struct RecordTexts {
   std::string_view Title, Artist, Copyright, Category, Year, ExtendedData;
   std::int32_t CddbId = 0, InternalId = 0;
+  std::int32_t DiscLength = 0, TrackCount = 0;
+  // True when every length and count uses the form a writer produces, so encoding the decoded
+  // record again gives exactly these bytes.
+  bool canonical = false;
 };
 
 // The length of the plain record at the start of `bytes`, with its texts in `out` (views into

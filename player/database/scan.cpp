@@ -10,16 +10,15 @@ ScanResult ScanRecordsFrom(RecordReader& reader, std::uint64_t from, DiscIndex& 
                            const std::function<bool()>& stop, std::atomic<long long>* progress) {
   ScanResult result;
   result.end = from;
-  CDisqueObject disc;
-  bool first = true;
+  CDisqueObject scratch;
+  RecordTexts disc;
   while (result.end < reader.FileSize()) {
     if (stop && stop()) {
       result.stopped = true;
       return result;
     }
     const std::uint64_t position = result.end;
-    const bool ok = first ? reader.ReadAt(static_cast<std::int64_t>(position), disc) : reader.ReadNext(disc);
-    first = false;
+    const bool ok = reader.TextsAt(static_cast<std::int64_t>(position), disc, scratch);
     if (!ok || position > static_cast<std::uint64_t>(INT32_MAX)) {
       result.damaged = true;
       result.reason = ok ? "record beyond the 2 GB positions" : reader.FailureReason();
@@ -28,7 +27,7 @@ ScanResult ScanRecordsFrom(RecordReader& reader, std::uint64_t from, DiscIndex& 
     result.end = reader.Position();
     if (progress) progress->fetch_add(1);
     if (disc.CddbId == 0 && disc.InternalId == 0) continue;
-    out.Append(IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(position), disc.TrackCount(),
+    out.Append(IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(position), disc.TrackCount,
                               disc.DiscLength, disc.Title, disc.Artist, disc.Category});
   }
   return result;

@@ -320,3 +320,50 @@ TEST(PackCrash, KilledAtRandomPointsLeavesTheOldOrTheNewDatabase) {
 
 }  // namespace
 }  // namespace kv::db
+
+namespace kv::db {
+namespace {
+
+TEST(Pack, RecordsInOtherFormsAreWrittenInTheWritersForm) {
+  DbFolder f;
+  CDisqueObject d;
+  d.CddbId = 0x10;
+  d.InternalId = 0x20;
+  d.Title = "Short";
+  d.Artist = "Zed";
+  d.Tracks.resize(2);
+  d.Tracks[1].Title = "b";
+  d.PlayList = {1, 0};
+  const std::string canonical = EncodeDiscRecord(d);
+  struct Case {
+    const char* what;
+    std::string from, to;
+  } cases[] = {
+      {"3-byte prefix for a short text", "\x05Short", std::string("\xFF\x05\x00Short", 8)},
+      {"7-byte prefix for a short text", "\x03Zed", std::string("\xFF\xFF\xFF\x03\x00\x00\x00Zed", 10)},
+      {"wide text", "\x03Zed", std::string("\xFF\xFE\xFF\x03Z\0e\0d\0", 10)},
+      {"6-byte play list count", std::string("\x02\x00\x01\x00\x00\x00\x00\x00\x00\x00", 10),
+       std::string("\xFF\xFF\x02\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 14)},
+  };
+  for (const Case& c : cases) {
+    std::string odd = canonical;
+    const std::size_t at = odd.rfind(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    odd.replace(at, c.from.size(), c.to);
+    test::WriteFile(f.dir / kDatabaseFileName, DatabaseHeader() + odd + canonical);
+    std::filesystem::remove(f.dir / kIndexFileName);
+    Database& db = f.Reopen();
+    ASSERT_EQ(Pack(db), kPackDone) << c.what;
+    // Both records carry the same ids: only the last one stays, then the odd one alone.
+    EXPECT_EQ(f.DatabaseBytes(), DatabaseHeader() + canonical) << c.what;
+    test::WriteFile(f.dir / kDatabaseFileName, DatabaseHeader() + odd);
+    std::filesystem::remove(f.dir / kIndexFileName);
+    Database& again = f.Reopen();
+    ASSERT_EQ(Pack(again), kPackDone) << c.what;
+    EXPECT_EQ(f.DatabaseBytes(), DatabaseHeader() + canonical) << c.what;
+    EXPECT_EQ(again.Index().ViewAt(0).Artist, "Zed") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kv::db
