@@ -105,15 +105,16 @@ int Dump(const std::vector<std::string>& args) {
 }
 
 // Opens the database of the data folder; nullptr (after a message) when there is none.
-std::unique_ptr<db::Database> OpenExisting(const Invocation& inv, platform::Prompter& prompter, bool forWriting) {
+enum class IndexUse { Read, Write, None };
+std::unique_ptr<db::Database> OpenExisting(const Invocation& inv, platform::Prompter& prompter, IndexUse use) {
   auto database = std::make_unique<db::Database>(Folder(inv), &prompter);
   if (!std::filesystem::exists(database->DatabasePath())) {
     Failed("no database in " + Folder(inv).string() + " (see kvcd db create)");
     return nullptr;
   }
-  if (forWriting)
+  if (use == IndexUse::Write)
     database->Open();
-  else
+  else if (use == IndexUse::Read)
     database->LoadIndex();
   return database;
 }
@@ -221,19 +222,19 @@ int RunDbCommand(const Invocation& inv) {
   }
   if (verb == "list") {
     if (!rest.empty()) return BadArguments("usage: kvcd db list");
-    auto database = OpenExisting(inv, prompter, false);
+    auto database = OpenExisting(inv, prompter, IndexUse::Read);
     if (!database) return kExitFailed;
     for (std::size_t i = 0; i < database->Index().Count(); ++i) PrintEntry(database->Index().ViewAt(i));
     return kExitOk;
   }
   if (verb == "show") {
     if (rest.size() != 1) return BadArguments("usage: kvcd db show ID");
-    auto database = OpenExisting(inv, prompter, false);
+    auto database = OpenExisting(inv, prompter, IndexUse::Read);
     if (!database) return kExitFailed;
     return Show(*database, rest[0]);
   }
   if (verb == "search") {
-    auto database = OpenExisting(inv, prompter, false);
+    auto database = OpenExisting(inv, prompter, IndexUse::Read);
     if (!database) return kExitFailed;
     return Search(*database, rest);
   }
@@ -242,7 +243,7 @@ int RunDbCommand(const Invocation& inv) {
     std::int32_t cddbId, internalId;
     if (!ParseDiscId(rest[0], cddbId, internalId))
       return BadArguments("ID is eight hexadecimal digits (CDDB id) or i:DECIMAL (internal id)");
-    auto database = OpenExisting(inv, prompter, true);
+    auto database = OpenExisting(inv, prompter, IndexUse::Write);
     if (!database) return kExitFailed;
     if (database->Index().FirstMatching(cddbId, internalId) == db::DiscIndex::kNoEntry)
       return Failed("no disc " + rest[0] + " in the database");
@@ -252,7 +253,8 @@ int RunDbCommand(const Invocation& inv) {
   }
   if (verb == "pack") {
     if (!rest.empty()) return BadArguments("usage: kvcd db pack");
-    auto database = OpenExisting(inv, prompter, true);
+    // The pack rebuilds the index from the file (and keeps a damaged tail aside itself).
+    auto database = OpenExisting(inv, prompter, IndexUse::None);
     if (!database) return kExitFailed;
     SettingsAppendCount count;
     database->SetAppendCountStore(&count);
