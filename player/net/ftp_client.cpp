@@ -208,9 +208,10 @@ bool CFtpClient::OpenDataConnection(const FtpTransfer& transfer, TcpSocket& data
     if (data.Connect(peer, port, limits_.connectTimeout) != TcpSocket::Status::Ok) return false;
     return ReadReply() && replyClass_ == 1;
   }
+  // PORT names an IPv4 address only.
   const std::string local = LocalAddressOf(control_);
   TcpListener listener;
-  if (local.empty() || !listener.Listen(local)) return false;
+  if (local.empty() || local.find(':') != std::string::npos || !listener.Listen(local)) return false;
   std::string address = local;
   for (char& c : address)
     if (c == '.') c = ',';

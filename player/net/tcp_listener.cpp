@@ -23,8 +23,11 @@ std::string AddressOf(const TcpSocket& socket, GetName get) {
   sockaddr_storage storage{};
   socklen_t length = sizeof storage;
   if (get(socket.Handle(), reinterpret_cast<sockaddr*>(&storage), &length) != 0) return {};
-  if (storage.ss_family != AF_INET) return {};
-  return Dotted(reinterpret_cast<const sockaddr_in&>(storage));
+  if (storage.ss_family == AF_INET) return Dotted(reinterpret_cast<const sockaddr_in&>(storage));
+  if (storage.ss_family != AF_INET6) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (!::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(storage).sin6_addr, text, sizeof text)) return {};
+  return text;
 }
 
 }  // namespace

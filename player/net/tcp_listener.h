@@ -31,8 +31,8 @@ class TcpListener {
   int port_ = 0;
 };
 
-// The dotted IPv4 addresses of a connected socket's own end and of its peer; empty when the socket
-// is closed or not IPv4.
+// The addresses of a connected socket's own end and of its peer: dotted IPv4, or IPv6 text; empty
+// when the socket is closed.
 std::string LocalAddressOf(const TcpSocket& socket);
 std::string PeerAddressOf(const TcpSocket& socket);
 
