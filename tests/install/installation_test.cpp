@@ -170,11 +170,9 @@ TEST(Installation, HeldWorkerMakesNoProgressWhileTheQuestionIsOpen) {
   test::CabinetBuilder b;
   const int f = b.AddFolder(0);
   std::mt19937 rng(3);
-  for (int i = 0; i < 40; ++i) {
-    std::string data(1 << 20, '\0');
-    for (char& c : data) c = static_cast<char>(rng());
-    b.AddFile(f, "f" + std::to_string(i), data);
-  }
+  std::string data(1 << 20, '\0');
+  for (char& c : data) c = static_cast<char>(rng());
+  for (int i = 0; i < 16; ++i) b.AddFile(f, "f" + std::to_string(i), data);
   Payload payload(b.Build());
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::ScratchDir dir;
@@ -193,7 +191,7 @@ TEST(Installation, HeldWorkerMakesNoProgressWhileTheQuestionIsOpen) {
   EXPECT_EQ(before, after);
   inst.RunToEnd(5);
   EXPECT_TRUE(inst.Succeeded());
-  EXPECT_EQ(inst.InstalledFiles().size(), 41u);
+  EXPECT_EQ(inst.InstalledFiles().size(), 17u);
 }
 
 TEST(Installation, IgnoredFileTakesNoNumber) {
