@@ -1,5 +1,5 @@
 // Decodes the input as a database walk: disc records back to back. A record that decodes must
-// encode and decode again to the same bytes.
+// encode and decode again to the same bytes, and the in-place reader must agree with the decoder.
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,10 +8,27 @@
 #include "player/database/archive.h"
 #include "player/database/database_file.h"
 #include "player/database/disque_object.h"
+#include "player/database/record_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kv::db;
-  MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The in-place reader of the search and the pack must agree with the full decoder.
+  RecordTexts texts;
+  if (const std::size_t length = ParsePlainRecord(bytes, texts)) {
+    MemorySource whole(bytes);
+    ArchiveReader full(whole);
+    CDisqueObject decoded;
+    if (!decoded.Load(full) || whole.Position() != length) std::abort();
+    if (texts.Title != decoded.Title || texts.Artist != decoded.Artist || texts.Category != decoded.Category ||
+        texts.Copyright != decoded.Copyright || texts.Year != decoded.Year ||
+        texts.ExtendedData != decoded.ExtendedData || texts.CddbId != decoded.CddbId ||
+        texts.InternalId != decoded.InternalId || texts.DiscLength != decoded.DiscLength ||
+        texts.TrackCount != decoded.TrackCount())
+      std::abort();
+    if (texts.canonical && EncodeDiscRecord(decoded) != bytes.substr(0, length)) std::abort();
+  }
+  MemorySource source(bytes);
   CDisqueObject disc;
   for (int records = 0; records < 64 && source.Remaining() > 0; ++records) {
     const std::uint64_t before = source.Position();
