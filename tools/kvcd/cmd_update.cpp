@@ -4,6 +4,7 @@
 // started only with --apply.
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -49,7 +50,20 @@ int RunUpdateCommand(const Invocation& inv) {
   const net::UpdateRequest request = RequestFrom(session.settings, server ? *server : std::string());
   net::UpdateState state;
   platform::WorkerBlock block;
-  platform::RunAndWait(block, [&](platform::WorkerBlock& b) { net::RunUpdate(b, request, state); });
+  // On a terminal, the progress page's download lines, refreshed as the page does (every 600 ms).
+  const bool terminal = ::isatty(2) != 0;
+  int ticks = 0;
+  bool shown = false;
+  platform::RunAndWait(
+      block, [&](platform::WorkerBlock& b) { net::RunUpdate(b, request, state); },
+      [&](const platform::WorkerBlock&) {
+        if (!terminal || state.stage != static_cast<int>(net::UpdateStage::Downloading) || ++ticks % 6 != 0) return;
+        std::string line = net::DownloadingLine(state.download.expectedSize);
+        if (state.download.received > 0) line += "  " + net::ReceivedLine(state.download.received);
+        std::fprintf(stderr, "\r%s   ", line.c_str());
+        shown = true;
+      });
+  if (shown) std::fprintf(stderr, "\n");
 
   const int result = block.result;
   const net::UpdateResultLines lines = net::ResultLines(result);
