@@ -11,6 +11,7 @@
 #include "player/database/file_source.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
+#include "player/database/record_view.h"
 #include "player/database/scan.h"
 #include "platform/files.h"
 
@@ -60,6 +61,18 @@ class WorkFile {
     if (!ar.Ok() || !sink_.Ok()) return false;
     fresh_.Append(IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(q), disc.TrackCount(),
                                  disc.DiscLength, disc.Title, disc.Artist, disc.Category});
+    return true;
+  }
+  // The record at `position` of `reader`: copied as it is when it is in the writer's own form
+  // (encoding it again would give the same bytes), else decoded into `scratch` and encoded.
+  bool Copy(RecordReader& reader, std::int32_t position, CDisqueObject& scratch) {
+    RecordTexts plain;
+    const std::string_view bytes = reader.PlainRecordAt(position, plain);
+    if (bytes.empty() || !plain.canonical) return reader.ReadAt(position, scratch) && Add(scratch);
+    const std::uint64_t q = sink_.Written();
+    if (q > static_cast<std::uint64_t>(INT32_MAX) || !sink_.Write(bytes.data(), bytes.size())) return false;
+    fresh_.Append(IndexEntryView{plain.CddbId, plain.InternalId, static_cast<std::int32_t>(q), plain.TrackCount,
+                                 plain.DiscLength, plain.Title, plain.Artist, plain.Category});
     return true;
   }
   BufferedFileSink& Sink() { return sink_; }
@@ -149,7 +162,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
   for (std::size_t i = 0; i < existing.Count(); ++i) {
     block.progress.fetch_add(1);
     if (!keepExisting[i]) continue;
-    if (!database->ReadAt(existing.ViewAt(i).RecordPos, disc) || !out.Add(disc)) return drop(kImportFailed);
+    if (!out.Copy(*database, existing.ViewAt(i).RecordPos, disc)) return drop(kImportFailed);
     if (block.ShouldStop()) return drop(kImportCancelled);
   }
 
@@ -160,15 +173,15 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
       block.progress.fetch_add(1);
       if (!takeImport[i]) continue;
       const std::int32_t at = scan.entries[i].disc.RecordPos;
-      bool read = false;
+      bool written = false;
       if (records) {
-        read = records->ReadAt(at, disc);
+        written = out.Copy(*records, at, disc);
       } else {
         bytes->Seek(static_cast<std::uint64_t>(at));
-        read = ReadV1Record(*bytes, disc);
+        written = ReadV1Record(*bytes, disc) && out.Add(disc);
       }
       // The source changed since the scan: nothing is imported.
-      if (!read || !out.Add(disc)) return drop(kImportFailed);
+      if (!written) return drop(kImportFailed);
       ++imported;
       if (block.ShouldStop()) return drop(kImportCancelled);
     }

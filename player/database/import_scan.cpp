@@ -8,6 +8,7 @@
 #include "player/database/file_source.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
+#include "player/database/record_view.h"
 #include "platform/datetime.h"
 
 namespace kv::db {
@@ -66,18 +67,28 @@ ImportStatus ScanDatabase2(const std::filesystem::path& path, platform::WorkerBl
   block.total.store(static_cast<long long>(reader->FileSize()));
   CDisqueObject disc;
   std::uint32_t ordinal = 0;
-  bool first = true;
   std::uint64_t position = kDatabaseHeaderSize;
   while (position < reader->FileSize()) {
     if (block.ShouldStop()) return kImportCancelled;
-    const bool ok = first ? reader->ReadAt(static_cast<std::int64_t>(position), disc) : reader->ReadNext(disc);
-    first = false;
-    if (!ok || position > static_cast<std::uint64_t>(INT32_MAX)) {
+    if (position > static_cast<std::uint64_t>(INT32_MAX)) {
       out.damaged = true;
       break;
     }
-    if ((disc.CddbId != 0 || disc.InternalId != 0) && !disc.Title.empty() && !disc.Artist.empty())
-      out.entries.push_back({EntryFrom(disc, static_cast<std::int32_t>(position), true, disc.DiscLength), ordinal});
+    const auto at = static_cast<std::int32_t>(position);
+    // A plain record is looked at in place; any other is decoded.
+    RecordTexts t;
+    if (reader->PlainRecordAt(at, t).empty()) {
+      if (!reader->ReadAt(at, disc)) {
+        out.damaged = true;
+        break;
+      }
+      t = RecordTexts{disc.Title, disc.Artist, disc.Copyright, disc.Category, disc.Year, disc.ExtendedData,
+                      disc.CddbId, disc.InternalId, disc.DiscLength, disc.TrackCount()};
+    }
+    if ((t.CddbId != 0 || t.InternalId != 0) && !t.Title.empty() && !t.Artist.empty())
+      out.entries.push_back({CIndexObject(t.CddbId, t.InternalId, at, std::string(t.Title), std::string(t.Artist),
+                                          std::string(t.Category), t.TrackCount, t.DiscLength),
+                             ordinal});
     ++ordinal;
     position = reader->Position();
     block.progress.store(static_cast<long long>(position));
