@@ -81,6 +81,14 @@ TEST_F(EngineTest, AnUntitledDiscIsQueriedOneSecondLater) {
   EXPECT_EQ(engine->QueryScheduleTick(), 0);
 }
 
+TEST_F(EngineTest, AStoredDiscWithoutTitlesIsQueriedAgain) {
+  store.titles[0x0C016602] = {" ", ""};  // blanks only count as no title
+  Start(ExampleDisc());
+  EXPECT_TRUE(store.saved.empty());
+  RunTicks(10);
+  EXPECT_EQ(cddb.started.size(), 1u);
+}
+
 TEST_F(EngineTest, NoAutomaticLookup) {
   struct Case {
     const char* what;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "player/playback/audio_out.h"
 #include "player/playback/image_drive.h"
 #include "player/playback/software_gain.h"
+#include "tests/playback/wav_reader.h"
 #include "tests/support/test_support.h"
 #include "tools/demodisc/demo_disc.h"
 
@@ -74,6 +77,44 @@ TEST_F(ImageFixture, AnImageThatVanishedWhileEjectedStaysOut) {
   std::filesystem::remove(dir / "disc.cue");
   EXPECT_FALSE(drive->SetDoor(false));
   EXPECT_EQ(drive->MediaPresent(), false);
+}
+
+// "mm:ss:ff" of a frame count, as cdrdao TOC files write lengths and offsets.
+std::string TocTime(int frames) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", frames / 4500, (frames / 75) % 60, frames % 75);
+  return text;
+}
+
+TEST_F(ImageFixture, CdrdaoTocOverTheSameBinPlaysTheSameAudio) {
+  std::string toc = "CD_DA\n";
+  const std::vector<int> starts = demodisc::TrackStartLsns(kTrackFrames);
+  for (size_t t = 0; t < kTrackFrames.size(); ++t)
+    // libcdio looks for a TOC's data file from the working folder, not the TOC's: name it in full.
+    toc += "\nTRACK AUDIO\nFILE \"" + (dir / "disc.bin").string() + "\" " + TocTime(starts[t]) + " " +
+           TocTime(kTrackFrames[t]) + "\n";
+  test::WriteFile(dir / "disc.toc", toc);
+  ASSERT_TRUE(IsDiscImage((dir / "disc.toc").string()));
+
+  std::string error;
+  auto sink = OpenWavSink((dir / "out.wav").string(), error);
+  ASSERT_TRUE(sink) << error;
+  AudioOut out(std::move(sink));
+  {
+    auto drive = OpenImageDrive((dir / "disc.toc").string(), out, gain, error);
+    ASSERT_TRUE(drive) << error;
+    ASSERT_EQ(drive->TrackCount(), 4);
+    for (int t = 1; t <= 4; ++t) EXPECT_EQ(drive->TrackStart(t)->ToFrames(), starts[t - 1] + 150) << t;
+    EXPECT_EQ(drive->Toc()->leadOut, 163 + 190 + 225 + 101 + 150);
+    ASSERT_TRUE(drive->Seek(Tmsf{3, 0, 1, 7}));
+    drive->Play();
+    EXPECT_EQ(out.RunFor(3000), 3000);
+  }
+  ASSERT_TRUE(out.Close());
+  const std::string bin = test::ReadFile(dir / "disc.bin");
+  const auto recorded = fakes::ReadCdWav(test::ReadFile(dir / "out.wav"));
+  ASSERT_TRUE(recorded);
+  EXPECT_TRUE(*recorded == bin.substr(static_cast<size_t>(starts[2] + 82) * 2352, 3000 * 4));
 }
 
 TEST_F(ImageFixture, FilesThatAreNoImagesAreRefused) {
