@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
 #include <map>
 
 #include "platform/registry_format.h"
@@ -71,6 +73,7 @@ bool Apply(RegistryKeyNode& root, const Change& change) {
 
 struct HiveState {
   bool loaded = false;
+  bool failureTold = false;  // the notice of a hive that can't be read now was given
   // The stored hive was damaged and could not be set aside: it reads as empty and is never written.
   bool blocked = false;
   RegistryKeyNode root;
@@ -85,6 +88,11 @@ struct Registry::Impl {
   std::mutex mutex;
   int batchDepth = 0;
   std::map<Hive, HiveState> hives;
+  std::function<void(const std::string&)> notice;
+
+  void Tell(const std::string& line) {
+    if (notice) notice(line);
+  }
 
   // Takes a loaded hive into `state`; a damaged or unreadable one is set aside. `locked`: the caller
   // holds the hive's lock (else it is taken here for setting aside).
@@ -93,6 +101,17 @@ struct Registry::Impl {
     state.blocked = false;
     state.root = RegistryKeyNode{};
     state.stamp = loaded.stamp;
+    if (loaded.status == HiveStorage::LoadStatus::Failed) {
+      // Read again at the next call; until then nothing may be written over the file.
+      state.loaded = false;
+      state.blocked = true;
+      if (!state.failureTold)
+        Tell(std::string("the registry hive ") + HiveName(hive) + " can't be read now (" + loaded.problem +
+             "); it is left as it is and not written");
+      state.failureTold = true;
+    } else {
+      state.failureTold = false;
+    }
     if (loaded.status == HiveStorage::LoadStatus::Ok) {
       HiveParseResult parsed = ParseHive(hive, loaded.bytes);
       if (parsed.ok) {
@@ -116,6 +135,11 @@ struct Registry::Impl {
       }
       // Another process may have set it aside (and written a new hive) meanwhile.
       HiveStorage::Loaded again = storage->Load(hive);
+      if (again.status == HiveStorage::LoadStatus::Failed) {
+        state.loaded = false;
+        state.blocked = true;
+        return;
+      }
       if (again.stamp != state.stamp) {
         if (again.status == HiveStorage::LoadStatus::Missing) {
           state.stamp = again.stamp;
@@ -131,10 +155,15 @@ struct Registry::Impl {
         }
       }
     }
-    if (storage->SetAside(hive)) {
+    if (auto keptAs = storage->SetAside(hive)) {
       state.stamp = storage->CurrentStamp(hive);
+      if (!keptAs->empty())
+        Tell(std::string("the damaged registry hive ") + HiveName(hive) + " was kept aside as " + *keptAs +
+             "; it reads as empty");
     } else {
       state.blocked = true;
+      Tell(std::string("the registry hive ") + HiveName(hive) +
+           " is damaged and can't be set aside; it reads as empty and is not written");
     }
   }
 
@@ -173,7 +202,17 @@ struct Registry::Impl {
   }
 };
 
-Registry::Registry() : Registry(std::shared_ptr<HiveStorage>(MakeFileHiveStorage())) {}
+Registry::Registry() : Registry(std::shared_ptr<HiveStorage>(MakeFileHiveStorage())) {
+  impl_->notice = [](const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fflush(stderr);
+  };
+}
+
+void Registry::SetNoticeHandler(std::function<void(const std::string&)> handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->notice = std::move(handler);
+}
 
 Registry::Registry(std::shared_ptr<HiveStorage> storage) : impl_(std::make_unique<Impl>()) {
   impl_->storage = std::move(storage);

@@ -13,14 +13,17 @@
 // other's unrelated values (for the same value the later write wins) and the file is always one
 // complete hive. Reads see the file's current content: a hive is re-read when its file changed.
 //
-// A hive file that can't be parsed (or read) is renamed aside with a ".damaged-..." suffix and the
-// hive reads as empty; when it can't be set aside, the hive reads as empty and writes to it fail, so
-// the damaged file is never overwritten.
+// A hive file that can't be parsed, or that we may not read, is renamed aside with a ".damaged-..."
+// suffix and the hive reads as empty; when it can't be set aside, the hive reads as empty and writes
+// to it fail, so the damaged file is never overwritten. Any other read error (no descriptors left,
+// I/O error) leaves the file alone: the hive reads as empty and writes fail until it reads again.
+// Each of these events is told once through the notice handler (one line, no line end).
 //
 // Thread rules: a Registry may be used from any thread; every call takes its internal mutex.
 // No call throws; failures are returned.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,11 +57,15 @@ class HiveStorage {
     std::uint64_t a = 0, b = 0, c = 0, d = 0;
     bool operator==(const Stamp&) const = default;
   };
-  enum class LoadStatus { Ok, Missing, Unreadable };
+  // Unreadable: the stored hive may not be read (permissions) or is not a hive file: it is set aside.
+  // Failed: reading failed for a passing reason (no descriptors left, an I/O error...): the stored
+  // hive is left as it is, reads as empty for now and is not written until it can be read again.
+  enum class LoadStatus { Ok, Missing, Unreadable, Failed };
   struct Loaded {
     LoadStatus status = LoadStatus::Missing;
     std::string bytes;
     Stamp stamp;
+    std::string problem;  // Failed: what went wrong, for a notice
   };
   // Holds a hive exclusively (across processes for files) while it lives.
   class Lock {
@@ -74,8 +81,9 @@ class HiveStorage {
   virtual Stamp CurrentStamp(Hive hive) = 0;
   // Replaces the stored hive as a whole, atomically. Returns the new stamp, nullopt on failure.
   virtual std::optional<Stamp> Store(Hive hive, std::string_view bytes) = 0;
-  // Moves a damaged stored hive out of the way (kept, never deleted); false when it can't.
-  virtual bool SetAside(Hive hive) = 0;
+  // Moves a damaged stored hive out of the way (kept, never deleted). Returns where it is kept now
+  // ("" when there was nothing to move); nullopt when it can't be moved.
+  virtual std::optional<std::string> SetAside(Hive hive) = 0;
 };
 
 // The file storage: HKEY_CURRENT_USER in $XDG_CONFIG_HOME/Corvane/HKEY_CURRENT_USER.reg, the
@@ -89,8 +97,10 @@ std::unique_ptr<HiveStorage> MakeFileHiveStorage(std::string configFolder, std::
 
 class Registry {
  public:
-  // The storage of the running program (files in the XDG folders).
+  // The storage of the running program (files in the XDG folders); notices go to stderr, after the
+  // running program's short name and ": ".
   Registry();
+  // Notices go nowhere until a handler is set.
   explicit Registry(std::shared_ptr<HiveStorage> storage);
   ~Registry();
   Registry(const Registry&) = delete;
@@ -119,6 +129,10 @@ class Registry {
   bool WriteDword(Hive hive, std::string_view path, std::string_view name, std::uint32_t value);
   // false when the key or value is missing.
   bool DeleteValue(Hive hive, std::string_view path, std::string_view name);
+
+  // Receives one line for each hive set aside ("... kept aside as PATH"), each hive that can't be set
+  // aside and each hive that can't be read now; called with the registry's mutex held (don't call back).
+  void SetNoticeHandler(std::function<void(const std::string&)> handler);
 
   // Persistence ------------------------------------------------------------------------------------
   // Writes every pending change now (they are pending inside a batch, or after a failed write).

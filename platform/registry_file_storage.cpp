@@ -1,6 +1,7 @@
 // Hives as REGEDIT4 files in the XDG folders, one lock file per hive for cross-process writers.
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,12 +62,26 @@ class FileHiveStorage : public HiveStorage {
     Loaded out;
     int fd = ::open(File(hive).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      out.status = errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unreadable;
-      if (out.status == LoadStatus::Unreadable) out.stamp = CurrentStamp(hive);
+      const int error = errno;
+      if (error == ENOENT) return out;
+      out.stamp = CurrentStamp(hive);
+      // Only a file we may not read is set aside; other errors pass (EMFILE, EIO...): leave it be.
+      if (error == EACCES || error == EPERM) {
+        out.status = LoadStatus::Unreadable;
+      } else {
+        out.status = LoadStatus::Failed;
+        out.problem = std::strerror(error);
+      }
       return out;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxHiveBytes) {
+    if (::fstat(fd, &st) != 0) {
+      out.status = LoadStatus::Failed;
+      out.problem = std::strerror(errno);
+      ::close(fd);
+      return out;
+    }
+    if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxHiveBytes) {
       out.status = LoadStatus::Unreadable;
       out.stamp = CurrentStamp(hive);
       ::close(fd);
@@ -75,13 +90,21 @@ class FileHiveStorage : public HiveStorage {
     out.stamp = StampOf(st);
     out.bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
+    int readError = 0;
     while (got < out.bytes.size()) {
       ssize_t n = ::read(fd, out.bytes.data() + got, out.bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readError = errno;
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    if (readError != 0) {
+      out.status = LoadStatus::Failed;
+      out.problem = std::strerror(readError);
+      out.bytes.clear();
+      return out;
+    }
     // The file is replaced by rename, never rewritten in place, so a short read is a fault.
     out.status = got == out.bytes.size() ? LoadStatus::Ok : LoadStatus::Unreadable;
     return out;
@@ -100,10 +123,10 @@ class FileHiveStorage : public HiveStorage {
     return CurrentStamp(hive);
   }
 
-  bool SetAside(Hive hive) override {
+  std::optional<std::string> SetAside(Hive hive) override {
     std::filesystem::path file = File(hive);
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::string();
     char stamp[32];
     std::time_t now = std::time(nullptr);
     struct tm tm {};
@@ -112,12 +135,12 @@ class FileHiveStorage : public HiveStorage {
     std::string base = file.string() + ".damaged-" + stamp;
     std::string target = base;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n) {
-      if (n > 1000) return false;
+      if (n > 1000) return std::nullopt;
       target = base + "-" + std::to_string(n);
     }
-    if (::rename(file.c_str(), target.c_str()) != 0) return false;
+    if (::rename(file.c_str(), target.c_str()) != 0) return std::nullopt;
     SyncFolder(file.parent_path());
-    return true;
+    return target;
   }
 
  private:

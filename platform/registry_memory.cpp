@@ -21,6 +21,12 @@ HiveStorage::Loaded MemoryHiveStorage::Load(Hive hive) {
   std::lock_guard lock(mutex_);
   Loaded out;
   auto it = stored_.find(hive);
+  if (loadFails_) {
+    out.status = LoadStatus::Failed;
+    out.problem = "Too many open files";
+    if (it != stored_.end()) out.stamp.a = generation_[hive];
+    return out;
+  }
   if (it == stored_.end()) return out;
   out.stamp.a = generation_[hive];
   out.status = unreadable_ ? LoadStatus::Unreadable : LoadStatus::Ok;
@@ -45,15 +51,15 @@ std::optional<HiveStorage::Stamp> MemoryHiveStorage::Store(Hive hive, std::strin
   return s;
 }
 
-bool MemoryHiveStorage::SetAside(Hive hive) {
+std::optional<std::string> MemoryHiveStorage::SetAside(Hive hive) {
   std::lock_guard lock(mutex_);
-  if (failSetAside_) return false;
+  if (failSetAside_) return std::nullopt;
   auto it = stored_.find(hive);
-  if (it == stored_.end()) return true;
+  if (it == stored_.end()) return std::string();
   setAside_[hive].push_back(std::move(it->second));
   stored_.erase(it);
   ++generation_[hive];
-  return true;
+  return std::string(HiveName(hive)) + ".damaged-" + std::to_string(setAside_[hive].size());
 }
 
 std::optional<std::string> MemoryHiveStorage::Contents(Hive hive) {
@@ -83,6 +89,12 @@ void MemoryHiveStorage::SetFailWrites(bool fail) {
 void MemoryHiveStorage::SetFailSetAside(bool fail) {
   std::lock_guard lock(mutex_);
   failSetAside_ = fail;
+}
+
+void MemoryHiveStorage::SetLoadFails(bool fail) {
+  std::lock_guard lock(mutex_);
+  loadFails_ = fail;
+  for (auto& [hive, generation] : generation_) ++generation;
 }
 
 void MemoryHiveStorage::SetUnreadable(bool unreadable) {

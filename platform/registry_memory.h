@@ -18,7 +18,7 @@ class MemoryHiveStorage : public HiveStorage {
   Loaded Load(Hive hive) override;
   Stamp CurrentStamp(Hive hive) override;
   std::optional<Stamp> Store(Hive hive, std::string_view bytes) override;
-  bool SetAside(Hive hive) override;
+  std::optional<std::string> SetAside(Hive hive) override;
 
   // The stored bytes of a hive; nullopt when none are stored.
   std::optional<std::string> Contents(Hive hive);
@@ -32,6 +32,8 @@ class MemoryHiveStorage : public HiveStorage {
   void SetFailSetAside(bool fail);
   // While true, Load reports the hive unreadable.
   void SetUnreadable(bool unreadable);
+  // While true, Load fails for a passing reason (as when no descriptor is left).
+  void SetLoadFails(bool fail);
   int StoreCount();
 
  private:
@@ -42,6 +44,7 @@ class MemoryHiveStorage : public HiveStorage {
   std::map<Hive, std::uint64_t> generation_;
   bool failWrites_ = false;
   bool unreadable_ = false;
+  bool loadFails_ = false;
   bool failSetAside_ = false;
   int storeCount_ = 0;
 };

@@ -1,8 +1,13 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/files.h"
 #include "platform/registry_format.h"
@@ -165,6 +170,92 @@ TEST(RegistryTest, UnreadableHiveIsSetAsideNotOverwritten) {
   storage->SetUnreadable(false);
   EXPECT_EQ(storage->SetAsideContents(Hive::CurrentUser).size(), 1u);
   EXPECT_EQ(Registry(storage).ReadText(Hive::CurrentUser, "k", "v"), "x");
+}
+
+// A passing read error (no descriptor left, I/O error) is no damage: the hive is left as it is, reads
+// as empty for now, is not written, and reads again once the error passes.
+TEST(RegistryTest, HiveThatCannotBeReadNowIsLeftAloneAndNotWritten) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  RegistryKeyNode root;
+  root.SubkeyOrCreate("k").SetValue({"old", ValueType::Text, "kept", 0});
+  const std::string good = FormatHive(Hive::CurrentUser, root);
+  storage->SetContents(Hive::CurrentUser, good);
+  storage->SetLoadFails(true);
+  std::vector<std::string> notices;
+  Registry reg(storage);
+  reg.SetNoticeHandler([&](const std::string& line) { notices.push_back(line); });
+  EXPECT_FALSE(reg.KeyExists(Hive::CurrentUser, "k"));
+  EXPECT_FALSE(reg.WriteText(Hive::CurrentUser, "k", "new", "x"));
+  EXPECT_FALSE(reg.Save());
+  EXPECT_EQ(storage->Contents(Hive::CurrentUser), good) << "never written over";
+  EXPECT_TRUE(storage->SetAsideContents(Hive::CurrentUser).empty()) << "never set aside";
+  ASSERT_EQ(notices.size(), 1u) << "told once";
+  EXPECT_NE(notices[0].find("HKEY_CURRENT_USER can't be read now (Too many open files)"), std::string::npos)
+      << notices[0];
+
+  storage->SetLoadFails(false);
+  EXPECT_EQ(reg.ReadText(Hive::CurrentUser, "k", "old"), "kept");
+  EXPECT_TRUE(reg.Save()) << "the write that waited goes through on top of the file's values";
+  Registry again(storage);
+  EXPECT_EQ(again.ReadText(Hive::CurrentUser, "k", "old"), "kept");
+  EXPECT_EQ(again.ReadText(Hive::CurrentUser, "k", "new"), "x");
+}
+
+// The same with a real file: out of descriptors, the good hive file must not be renamed aside.
+TEST(RegistryTest, OutOfDescriptorsLeavesTheHiveFileAlone) {
+  {
+    Registry reg;
+    ASSERT_TRUE(reg.WriteText(Hive::CurrentUser, kPrefs, "Email", "me@example.org"));
+    ASSERT_TRUE(reg.WriteText(Hive::CurrentUser, kPrefs, "CddbSite", "kept.example"));
+  }
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  struct rlimit low = old;
+  low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 256);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> spent;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) spent.push_back(fd);
+  ASSERT_EQ(errno, EMFILE);
+  bool existed = true;
+  bool wrote = true;
+  {
+    Registry reg;
+    reg.SetNoticeHandler(nullptr);
+    existed = reg.KeyExists(Hive::CurrentUser, kPrefs);
+    wrote = reg.WriteText(Hive::CurrentUser, kPrefs, "Email", "lost@example.org");
+    for (int fd : spent) ::close(fd);
+    spent.clear();
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(reg.ReadText(Hive::CurrentUser, kPrefs, "CddbSite"), "kept.example") << "read again once it can";
+    EXPECT_EQ(reg.ReadText(Hive::CurrentUser, kPrefs, "Email"), "lost@example.org") << "the waiting write on top";
+  }
+  EXPECT_FALSE(existed) << "reads as empty while it can't be read";
+  EXPECT_FALSE(wrote);
+  EXPECT_TRUE(DamagedFiles(HkcuFile().parent_path()).empty());
+  Registry after;
+  EXPECT_EQ(after.ReadText(Hive::CurrentUser, kPrefs, "Email"), "lost@example.org")
+      << "the pending write went through after the error passed";
+  EXPECT_EQ(after.ReadText(Hive::CurrentUser, kPrefs, "CddbSite"), "kept.example");
+}
+
+TEST(RegistryTest, SettingAHiveAsideIsToldOnceWithWhereItIsKept) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  storage->SetContents(Hive::CurrentUser, std::string("not a hive"));
+  std::vector<std::string> notices;
+  Registry reg(storage);
+  reg.SetNoticeHandler([&](const std::string& line) { notices.push_back(line); });
+  EXPECT_FALSE(reg.KeyExists(Hive::CurrentUser, "k"));
+  EXPECT_FALSE(reg.KeyExists(Hive::CurrentUser, "k"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "the damaged registry hive HKEY_CURRENT_USER was kept aside as "
+                        "HKEY_CURRENT_USER.damaged-1; it reads as empty");
+
+  storage->SetContents(Hive::LocalMachine, std::string("not a hive either"));
+  storage->SetFailSetAside(true);
+  EXPECT_FALSE(reg.KeyExists(Hive::LocalMachine, "k"));
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "the registry hive HKEY_LOCAL_MACHINE is damaged and can't be set aside; it reads as "
+                        "empty and is not written");
 }
 
 // Several processes write the same hive file at once; every value of every writer must survive and
