@@ -266,7 +266,10 @@ TEST(RegistryTest, ConcurrentProcessesNeverCorruptTheHive) {
   std::vector<pid_t> children;
   for (int w = 0; w < kWriters; ++w) {
     pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) {
+      ADD_FAILURE() << "fork failed";
+      break;  // the writers already started are still reaped below
+    }
     if (pid == 0) {
       bool ok = true;
       {
@@ -290,13 +293,16 @@ TEST(RegistryTest, ConcurrentProcessesNeverCorruptTheHive) {
   }
   // Read the file over and over while the writers run.
   int completeReads = 0;
+  bool brokenSeen = false;
   std::size_t running = children.size();
   while (running > 0) {
-    if (auto bytes = ReadWholeFile(HkcuFile())) {
+    if (auto bytes = ReadWholeFile(HkcuFile()); bytes && !brokenSeen) {
       HiveParseResult parsed = ParseHive(Hive::CurrentUser, *bytes);
-      ASSERT_TRUE(parsed.ok) << "a reader saw a broken hive: " << parsed.error;
+      EXPECT_TRUE(parsed.ok) << "a reader saw a broken hive: " << parsed.error;
+      brokenSeen = !parsed.ok;  // keep reaping the writers, stop reading
       ++completeReads;
     }
+    ::usleep(1000);  // leave the writers some of the two cores
     for (pid_t& pid : children) {
       int status = 0;
       if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid) continue;
