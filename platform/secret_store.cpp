@@ -2,6 +2,7 @@
 
 #include <libsecret/secret.h>
 
+#include <cerrno>  // program_invocation_short_name
 #include <map>
 #include <mutex>
 
@@ -18,10 +19,10 @@ class SessionSecretStore : public SecretStore {
     if (it == secrets_.end()) return std::nullopt;
     return it->second;
   }
-  bool Store(std::string_view name, std::string_view secret) override {
+  Kept Store(std::string_view name, std::string_view secret) override {
     std::lock_guard lock(mutex_);
     secrets_[std::string(name)] = std::string(secret);
-    return true;
+    return Kept::ForSession;
   }
   bool Remove(std::string_view name) override {
     std::lock_guard lock(mutex_);
@@ -90,13 +91,15 @@ class KeyringSecretStore : public SecretStore {
     secret_password_free(found);
     return secret;
   }
-  bool Store(std::string_view name, std::string_view secret) override {
+  Kept Store(std::string_view name, std::string_view secret) override {
     ErrorHolder err;
     std::string key(name);
     std::string utf8 = AnsiToUtf8(secret);
     std::string label = "KV-CDPlayer " + key;
     return secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), utf8.c_str(), nullptr,
-                                      &err.error, "name", key.c_str(), nullptr) != FALSE;
+                                      &err.error, "name", key.c_str(), nullptr) != FALSE
+               ? Kept::Persistently
+               : Kept::No;
   }
   bool Remove(std::string_view name) override {
     ErrorHolder err;
@@ -118,10 +121,10 @@ class ProgramSecretStore : public SecretStore {
     if (auto s = session_.Lookup(name)) return s;
     return keyring_ ? keyring_->Lookup(name) : std::nullopt;
   }
-  bool Store(std::string_view name, std::string_view secret) override {
-    if (keyring_ && keyring_->Store(name, secret)) {
+  Kept Store(std::string_view name, std::string_view secret) override {
+    if (keyring_ && keyring_->Store(name, secret) == Kept::Persistently) {
       session_.Remove(name);
-      return true;
+      return Kept::Persistently;
     }
     Warn();
     return session_.Store(name, secret);
@@ -136,7 +139,7 @@ class ProgramSecretStore : public SecretStore {
   void Warn() {
     if (warned_ || !warnTo_) return;
     warned_ = true;
-    std::fprintf(warnTo_, "%s\n", kSessionOnlySecretsWarning);
+    std::fprintf(warnTo_, "%s: %s\n", program_invocation_short_name, kSessionOnlySecretsWarning);
     std::fflush(warnTo_);
   }
 
@@ -156,7 +159,11 @@ std::unique_ptr<SecretStore> MakeKeyringSecretStore() {
 }
 
 std::unique_ptr<SecretStore> OpenSecretStore(std::FILE* warnTo) {
-  return std::make_unique<ProgramSecretStore>(MakeKeyringSecretStore(), warnTo);
+  return MakeProgramSecretStore(MakeKeyringSecretStore(), warnTo);
+}
+
+std::unique_ptr<SecretStore> MakeProgramSecretStore(std::unique_ptr<SecretStore> keyring, std::FILE* warnTo) {
+  return std::make_unique<ProgramSecretStore>(std::move(keyring), warnTo);
 }
 
 }  // namespace kv::platform

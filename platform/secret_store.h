@@ -19,8 +19,11 @@ class SecretStore {
   virtual ~SecretStore() = default;
   // The secret stored under `name`; nullopt when there is none (or it can't be reached).
   virtual std::optional<std::string> Lookup(std::string_view name) = 0;
-  // Stores (replaces) a secret; false when it could not be kept.
-  virtual bool Store(std::string_view name, std::string_view secret) = 0;
+  // How far a stored secret was kept.
+  enum class Kept { No, ForSession, Persistently };
+  // Stores (replaces) a secret. Only Persistently means it outlives this run: a caller that holds
+  // the only other copy (a password found in a hive) must keep that copy otherwise.
+  virtual Kept Store(std::string_view name, std::string_view secret) = 0;
   // Removes a secret; true when none is stored afterwards.
   virtual bool Remove(std::string_view name) = 0;
   // True when secrets outlive this run.
@@ -37,11 +40,14 @@ std::unique_ptr<SecretStore> MakeKeyringSecretStore();
 
 // The program's store: the keyring when there is one; else the session store, after one line on
 // `warnTo` (nullptr: say nothing) that secrets are kept for this session only. When a keyring write
-// fails later, the secret is kept in memory for the session and the same warning is printed once.
+// fails later, the secret is kept in memory for the session (Store says ForSession) and the same
+// warning is printed once. The line starts with the running program's short name and ": ".
 std::unique_ptr<SecretStore> OpenSecretStore(std::FILE* warnTo = stderr);
+// Same over a given keyring store (nullptr: none); for tests.
+std::unique_ptr<SecretStore> MakeProgramSecretStore(std::unique_ptr<SecretStore> keyring, std::FILE* warnTo);
 
-// The warning line of OpenSecretStore (without the line end).
+// The warning of OpenSecretStore, after the program name prefix (without the line end).
 inline constexpr const char* kSessionOnlySecretsWarning =
-    "kvcd: no Secret Service keyring is running; passwords are kept for this session only";
+    "no Secret Service keyring is running; passwords are kept for this session only";
 
 }  // namespace kv::platform

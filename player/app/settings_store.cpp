@@ -36,9 +36,10 @@ void LoadMakerValue(platform::Registry& registry, platform::SecretStore& secrets
   switch (f.kind) {
     case SettingKind::Secret:
       if (text) {
-        // A password left in the hive (written by an older copy or imported): move it to the secret store.
-        if (!text->empty()) secrets.Store(f.name, *text);
-        registry.DeleteValue(Hive::CurrentUser, key, f.name);
+        // A password left in the hive (written by an older copy or imported) moves to the secret store;
+        // the hive copy goes only once the store keeps it beyond this run, else it would be lost.
+        if (text->empty() || secrets.Store(f.name, *text) == platform::SecretStore::Kept::Persistently)
+          registry.DeleteValue(Hive::CurrentUser, key, f.name);
         f.SetText(s, *text);
       } else {
         f.SetText(s, secrets.Lookup(f.name).value_or(std::string()));
@@ -123,8 +124,14 @@ bool SettingsStore::Save(const Settings& s) {
     const std::string key = SectionKey(f);
     if (f.kind == SettingKind::Secret) {
       const std::string& secret = f.GetText(s);
-      secretsOk = (secret.empty() ? secrets_.Remove(f.name) : secrets_.Store(f.name, secret)) && secretsOk;
-      if (registry_.ReadValue(Hive::CurrentUser, key, f.name)) registry_.DeleteValue(Hive::CurrentUser, key, f.name);
+      const bool kept = secret.empty() ? secrets_.Remove(f.name)
+                                       : secrets_.Store(f.name, secret) == platform::SecretStore::Kept::Persistently;
+      // A copy left in the hive goes only when the secret store holds what replaces it for good; while
+      // it stays, an unchanged password is still kept (there).
+      auto inHive = registry_.ReadValue(Hive::CurrentUser, key, f.name);
+      if (kept && inHive) registry_.DeleteValue(Hive::CurrentUser, key, f.name);
+      const bool keptInHive = inHive && inHive->type == platform::ValueType::Text && inHive->text == secret;
+      secretsOk = (kept || keptInHive) && secretsOk;
       continue;
     }
     if (f.scope == SettingScope::Maker) {

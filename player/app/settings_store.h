@@ -20,8 +20,11 @@ class SettingsStore {
   SettingsStore(platform::Registry& registry, platform::SecretStore& secrets)
       : registry_(registry), secrets_(secrets) {}
 
+  // Creates the maker-wide key when it is missing.
   Settings Load();
-  // false when the hive or the secret could not be written.
+  // false when the hive or the secret could not be written; a password the secret store keeps for
+  // this session only counts as not written, unless the hive still holds the same password (a copy
+  // found there at load stays until the secret store keeps it for good).
   bool Save(const Settings& settings);
 
   // Single-value writes to a profile section ("misc", "AutoImportV21"...), at once.
@@ -36,5 +39,10 @@ class SettingsStore {
 // The derivations of a load on values just read: report texts "@", mail defaults, the e-mail split
 // and the export path. Exposed for tests.
 void ApplyDerivations(platform::Registry& registry, Settings& settings);
+
+// The export path a load gives an empty "ExportFileName": the desktop folder + "/Export.dbd" when that
+// path fits the single-byte code page the settings hold (so converting it back names the same folder),
+// else $HOME + "/Export.dbd" when that fits, else empty (the export then starts without a name).
+std::string DefaultExportPath();
 
 }  // namespace kv::app

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "platform/files.h"
 #include "platform/registry_memory.h"
@@ -19,11 +20,33 @@ const std::string kHkcu = "/Corvane/HKEY_CURRENT_USER.reg";
 
 std::string Profile(const char* section) { return ProfileKeyPath() + "\\" + section; }
 
+// A secret store that keeps secrets beyond the run, as a keyring does.
+class KeptSecrets : public platform::SecretStore {
+ public:
+  std::optional<std::string> Lookup(std::string_view name) override {
+    auto it = secrets_.find(std::string(name));
+    if (it == secrets_.end()) return std::nullopt;
+    return it->second;
+  }
+  Kept Store(std::string_view name, std::string_view secret) override {
+    secrets_[std::string(name)] = std::string(secret);
+    return Kept::Persistently;
+  }
+  bool Remove(std::string_view name) override {
+    secrets_.erase(std::string(name));
+    return true;
+  }
+  bool Persistent() const override { return true; }
+
+ private:
+  std::map<std::string, std::string> secrets_;
+};
+
 class SettingsTest : public ::testing::Test {
  protected:
   std::shared_ptr<platform::MemoryHiveStorage> storage = std::make_shared<platform::MemoryHiveStorage>();
   platform::Registry registry{storage};
-  std::unique_ptr<platform::SecretStore> secrets = platform::MakeSessionSecretStore();
+  std::unique_ptr<platform::SecretStore> secrets = std::make_unique<KeptSecrets>();
   SettingsStore store{registry, *secrets};
 };
 
@@ -287,6 +310,38 @@ TEST_F(SettingsTest, PasswordFoundInTheHiveMovesToTheSecretStore) {
   EXPECT_EQ(s.proxyAuthenticationPassword, "old secret");
   EXPECT_EQ(secrets->Lookup("ProxyAuthenticationPassword"), "old secret");
   EXPECT_EQ(registry.ReadValue(Hive::CurrentUser, kMakerKeyPath, "ProxyAuthenticationPassword"), std::nullopt);
+}
+
+// Without a keyring the password found in the hive would live for this run only: the hive keeps it.
+TEST_F(SettingsTest, PasswordFoundInTheHiveStaysWhenTheStoreKeepsItForTheSessionOnly) {
+  registry.WriteText(Hive::CurrentUser, kMakerKeyPath, "ProxyAuthenticationPassword", "old secret");
+  auto session = platform::MakeSessionSecretStore();
+  SettingsStore st(registry, *session);
+  Settings s = st.Load();
+  EXPECT_EQ(s.proxyAuthenticationPassword, "old secret");
+  EXPECT_EQ(registry.ReadText(Hive::CurrentUser, kMakerKeyPath, "ProxyAuthenticationPassword"), "old secret");
+  EXPECT_TRUE(st.Save(s)) << "unchanged: the hive still keeps it";
+  EXPECT_EQ(registry.ReadText(Hive::CurrentUser, kMakerKeyPath, "ProxyAuthenticationPassword"), "old secret")
+      << "the only lasting copy is not deleted";
+  s.proxyAuthenticationPassword = "changed";
+  EXPECT_FALSE(st.Save(s)) << "a new password kept for the session only is not saved";
+  EXPECT_EQ(registry.ReadText(Hive::CurrentUser, kMakerKeyPath, "ProxyAuthenticationPassword"), "old secret")
+      << "and never written to the hive";
+  platform::Registry again(storage);
+  auto nextRun = platform::MakeSessionSecretStore();
+  EXPECT_EQ(SettingsStore(again, *nextRun).Load().proxyAuthenticationPassword, "old secret");
+}
+
+TEST_F(SettingsTest, SaveFailsWhenTheKeyringRefusesThePassword) {
+  auto session = platform::MakeSessionSecretStore();  // keeps it for the session only, as a refusing keyring does
+  SettingsStore st(registry, *session);
+  Settings s = st.Load();
+  s.proxyAuthenticationPassword = "new";
+  s.volume = 77;
+  EXPECT_FALSE(st.Save(s));
+  EXPECT_EQ(registry.ReadDword(Hive::CurrentUser, Profile("general"), "Volume"), 77u) << "the rest is saved";
+  EXPECT_EQ(registry.ReadValue(Hive::CurrentUser, kMakerKeyPath, "ProxyAuthenticationPassword"), std::nullopt)
+      << "never in the hive";
 }
 
 TEST_F(SettingsTest, SaveIsOneHiveWrite) {

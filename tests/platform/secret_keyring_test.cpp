@@ -34,8 +34,8 @@ TEST_F(KeyringTest, SecretsPersistInTheKeyring) {
   ASSERT_NE(keyring, nullptr) << "the Secret Service runs";
   EXPECT_TRUE(keyring->Persistent());
   EXPECT_EQ(keyring->Lookup("ProxyAuthenticationPassword"), std::nullopt);
-  ASSERT_TRUE(keyring->Store("ProxyAuthenticationPassword", "first"));
-  ASSERT_TRUE(keyring->Store("ProxyAuthenticationPassword", "s\xE9same \"quoted\""));
+  ASSERT_EQ(keyring->Store("ProxyAuthenticationPassword", "first"), SecretStore::Kept::Persistently);
+  ASSERT_EQ(keyring->Store("ProxyAuthenticationPassword", "s\xE9same \"quoted\""), SecretStore::Kept::Persistently);
   // A new connection, and an independent client, see the one item.
   EXPECT_EQ(MakeKeyringSecretStore()->Lookup("ProxyAuthenticationPassword"), "s\xE9same \"quoted\"");
   EXPECT_EQ(RunCommand("secret-tool lookup name ProxyAuthenticationPassword"), "s\xC3\xA9same \"quoted\"")
@@ -51,7 +51,7 @@ TEST_F(KeyringTest, ProgramStoreUsesTheKeyringWithoutWarning) {
   {
     auto store = OpenSecretStore(warnings);
     EXPECT_TRUE(store->Persistent());
-    ASSERT_TRUE(store->Store("ProxyAuthenticationPassword", "kept"));
+    ASSERT_EQ(store->Store("ProxyAuthenticationPassword", "kept"), SecretStore::Kept::Persistently);
   }
   EXPECT_EQ(OpenSecretStore(warnings)->Lookup("ProxyAuthenticationPassword"), "kept");
   EXPECT_EQ(std::ftell(warnings), 0L) << "nothing printed";
