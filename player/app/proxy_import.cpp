@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace kv::app {
 namespace {
@@ -116,7 +117,16 @@ bool ImportSystemProxy(platform::Registry& registry, Settings& settings) {
   } else {
     settings.useProxy = http.address.empty() ? 0 : 1;
   }
+  // The imported values go to the maker-wide key in the same hive write as the flag: a program that
+  // loads without saving (kvcd) must not use up the one import and keep nothing of it.
+  platform::Registry::Batch batch(registry);
+  registry.WriteText(Hive::CurrentUser, kMakerKeyPath, "ProxyAddress", settings.proxyAddress);
+  registry.WriteText(Hive::CurrentUser, kMakerKeyPath, "ProxyAddressFtp", settings.proxyAddressFtp);
+  registry.WriteText(Hive::CurrentUser, kMakerKeyPath, "UseProxy", std::to_string(settings.useProxy));
+  registry.WriteText(Hive::CurrentUser, kMakerKeyPath, "ProxyPort", std::to_string(settings.proxyPort));
+  registry.WriteText(Hive::CurrentUser, kMakerKeyPath, "ProxyPortFtp", std::to_string(settings.proxyPortFtp));
   registry.WriteDword(Hive::CurrentUser, profileInternet, "SystemProxyParamsLoaded", 1);
+  batch.Commit();
   return true;
 }
 

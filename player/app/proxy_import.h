@@ -36,8 +36,9 @@ std::int32_t DecimalValue(std::string_view text);
 inline constexpr const char* kInternetSettingsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
 // Runs the import when the profile's "Internet Access"\"SystemProxyParamsLoaded" is 0: fills the
-// proxy addresses, ports and "UseProxy" of `settings` and writes "SystemProxyParamsLoaded" = 1 at
-// once. The proxy text is the registry's "ProxyServer" value when it exists, else the environment's;
+// proxy addresses, ports and "UseProxy" of `settings` and writes them to the maker-wide key together
+// with "SystemProxyParamsLoaded" = 1, at once and in one hive write (the flag never exists without
+// the values it stands for). The proxy text is the registry's "ProxyServer" value when it exists, else the environment's;
 // "UseProxy" is the key's "ProxyEnable" (-1 when the key exists without it), else 1 when an HTTP proxy
 // is set in the environment and 0 when not. Returns true when the import ran.
 bool ImportSystemProxy(platform::Registry& registry, Settings& settings);

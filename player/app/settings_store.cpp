@@ -10,6 +10,7 @@
 #include "player/app/mail_account.h"
 #include "player/app/proxy_import.h"
 #include "player/app/settings_table.h"
+#include "player/app/settings_text.h"
 
 namespace kv::app {
 namespace {
@@ -102,12 +103,25 @@ void ApplyDerivations(platform::Registry& registry, Settings& s) {
     }
   }
   SplitEmail(s.email, s.emailUser, s.emailHost);
-  if (s.exportFileName.empty()) s.exportFileName = platform::Utf8ToAnsi(platform::DesktopFolder() + "/Export.dbd");
+  if (s.exportFileName.empty()) s.exportFileName = DefaultExportPath();
+}
+
+std::string DefaultExportPath() {
+  const char* home = std::getenv("HOME");
+  for (std::string folder : {platform::DesktopFolder(), std::string(home ? home : "")}) {
+    if (folder.empty()) continue;
+    std::string path = folder + "/Export.dbd";
+    if (FitsCodePage(path)) return platform::Utf8ToAnsi(path);
+  }
+  return {};
 }
 
 Settings SettingsStore::Load() {
   Settings s;
   const auto& table = SettingsTable();
+  // The maker-wide key (kMakerKeyPath) is created when missing. Spelled "Software" as Windows spells
+  // the existing key, so a fresh hive names its keys as the other profile values do.
+  registry_.CreateKey(Hive::CurrentUser, "Software\\Corvane\\Internet Access");
   for (const SettingField& f : table)
     if (f.scope == SettingScope::Maker) LoadMakerValue(registry_, secrets_, f, s);
   ImportSystemProxy(registry_, s);

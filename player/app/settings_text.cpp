@@ -4,12 +4,28 @@
 
 namespace kv::app {
 
+namespace {
+
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool FitsCodePage(std::string_view utf8) { return platform::AnsiToUtf8(platform::Utf8ToAnsi(utf8)) == utf8; }
+
 std::vector<std::string> SettingsLines(const Settings& s) {
   std::vector<std::string> lines;
   for (const SettingField& f : SettingsTable()) {
     std::string data;
     if (f.kind == SettingKind::Secret) data = f.GetText(s).empty() ? "" : "***";
-    else if (f.IsText()) data = platform::AnsiToUtf8(f.GetText(s));
+    else if (f.IsText()) data = OneLine(platform::AnsiToUtf8(f.GetText(s)));
     else data = std::to_string(f.GetInteger(s));
     lines.push_back(f.DisplaySection() + "\\" + f.name + "=" + data);
   }
@@ -22,6 +38,7 @@ SetResult SetSettingFromText(Settings& s, std::string_view section, std::string_
   if (fieldOut) *fieldOut = f;
   if (!f) return SetResult::UnknownValue;
   if (f->IsText()) {
+    if (!FitsCodePage(data)) return SetResult::BadData;
     f->SetText(s, platform::Utf8ToAnsi(data));
     return SetResult::Ok;
   }

@@ -79,6 +79,51 @@ TEST_F(SettingsTest, FreshUserGetsDefaultsDerivedTextsAndOneProxyImport) {
   }
 }
 
+// A program that loads and never saves (kvcd) must not use up the import: the imported values are in
+// the hive together with the flag.
+TEST_F(SettingsTest, ImportedProxyIsKeptByALoadWithoutSave) {
+  ::setenv("http_proxy", "http://proxy.example:3128", 1);
+  ::setenv("ftp_proxy", "ftp.proxy.example:2121", 1);
+  {
+    platform::Registry reg(storage);
+    SettingsStore st(reg, *secrets);
+    Settings first = st.Load();
+    EXPECT_EQ(first.proxyAddress, "proxy.example");
+  }
+  ::unsetenv("http_proxy");
+  ::unsetenv("ftp_proxy");
+  platform::Registry reg(storage);
+  SettingsStore st(reg, *secrets);
+  Settings again = st.Load();
+  EXPECT_EQ(again.systemProxyParamsLoaded, 1);
+  EXPECT_EQ(again.proxyAddress, "proxy.example");
+  EXPECT_EQ(again.proxyPort, 3128);
+  EXPECT_EQ(again.proxyAddressFtp, "ftp.proxy.example");
+  EXPECT_EQ(again.proxyPortFtp, 2121);
+  EXPECT_EQ(again.useProxy, 1);
+  EXPECT_EQ(reg.ReadText(Hive::CurrentUser, kMakerKeyPath, "ProxyPort"), "3128") << "decimal text, as a save writes";
+}
+
+TEST_F(SettingsTest, ImportFlagAndValuesAreOneHiveWrite) {
+  registry.WriteText(Hive::CurrentUser, kInternetSettingsKey, "ProxyServer", "http=p1:81;ftp=p2:21");
+  const int before = storage->StoreCount();
+  Settings s;
+  ASSERT_TRUE(ImportSystemProxy(registry, s));
+  EXPECT_EQ(storage->StoreCount(), before + 1);
+  EXPECT_EQ(registry.ReadText(Hive::CurrentUser, kMakerKeyPath, "ProxyAddress"), "p1");
+  EXPECT_EQ(registry.ReadText(Hive::CurrentUser, kMakerKeyPath, "ProxyAddressFtp"), "p2");
+  EXPECT_EQ(registry.ReadText(Hive::CurrentUser, kMakerKeyPath, "UseProxy"), "-1");
+}
+
+TEST_F(SettingsTest, LoadCreatesTheMakerWideKey) {
+  ASSERT_FALSE(registry.KeyExists(Hive::CurrentUser, kMakerKeyPath));
+  registry.WriteDword(Hive::CurrentUser, Profile("Internet Access"), "SystemProxyParamsLoaded", 1);  // no import
+  store.Load();
+  EXPECT_TRUE(registry.KeyExists(Hive::CurrentUser, kMakerKeyPath));
+  EXPECT_NE(storage->Contents(Hive::CurrentUser)->find("\\Corvane\\Internet Access]\r\n"),
+            std::string::npos);
+}
+
 TEST_F(SettingsTest, ProxyImportRunsOncePerProfile) {
   store.Load();
   ::setenv("http_proxy", "http://proxy.example:3128", 1);
@@ -371,6 +416,22 @@ TEST(SettingsFilesTest, ExportPathFollowsTheXdgDesktopFolder) {
   test::WriteFile(platform::XdgConfigHome() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"relative\"\n");
   registry.DeleteValue(Hive::CurrentUser, ProfileKeyPath() + "\\io", "ExportFileName");
   EXPECT_EQ(store.Load().exportFileName, home + "/Desktop/Export.dbd");
+}
+
+// A desktop folder whose name has no single-byte form would give a path with '?' in it, naming no folder.
+TEST(SettingsFilesTest, ExportPathFallsBackToHomeWhenTheDesktopNameDoesNotFitTheCodePage) {
+  const std::string home = std::getenv("HOME");
+  test::WriteFile(platform::XdgConfigHome() + "/user-dirs.dirs",
+                  "XDG_DESKTOP_DIR=\"$HOME/\xD0\xA0\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x87\xD0\xB8\xD0\xB9 \xD1\x81\xD1\x82\xD0\xBE\xD0\xBB\"\n");
+  EXPECT_EQ(DefaultExportPath(), home + "/Export.dbd");
+  test::WriteFile(platform::XdgConfigHome() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Caf\xC3\xA9\"\n");
+  EXPECT_EQ(DefaultExportPath(), home + "/Caf\xE9/Export.dbd") << "a name that fits is converted";
+
+  const std::string odd = home + "/\xE6\xA1\x8C";
+  ::setenv("HOME", odd.c_str(), 1);
+  test::WriteFile(platform::XdgConfigHome() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+  EXPECT_EQ(DefaultExportPath(), "") << "nothing fits: no default rather than a wrong one";
+  ::setenv("HOME", home.c_str(), 1);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ int RunSettingsCommand(const Invocation& inv) {
     case app::SetResult::UnknownValue:
       return BadArguments("no setting '" + inv.args[1] + "\\" + inv.args[2] + "' (see kvcd settings)");
     case app::SetResult::BadData:
+      if (field->IsText())
+        return BadArguments("'" + inv.args[3] + "' has characters outside Windows-1252, which " + field->name +
+                            " can't hold");
       return BadArguments("'" + inv.args[3] + "' is not a 32-bit integer, which " + field->name + " needs");
     case app::SetResult::Ok:
       break;

@@ -61,10 +61,7 @@ int main(int argc, char** argv) {
   Invocation inv;
   std::string error;
   if (!ParseInvocation(argc, argv, inv, error)) return BadArguments(error);
-  if (inv.command.empty()) {
-    PrintHelp(stderr);
-    return kExitBadArguments;
-  }
+  if (inv.command.empty()) return BadArguments("no command given (see kvcd --help)");
   if (inv.command == "--help" || inv.command == "-h" || inv.command == "help") {
     PrintHelp(stdout);
     return kExitOk;
