@@ -1,5 +1,6 @@
 #include "player/app/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -30,6 +31,13 @@ int LeadingNumber(std::string_view s) {
   long v = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000000; ++i) v = v * 10 + (s[i] - '0');
   return static_cast<int>(negative ? -v : v);
+}
+
+// Leading decimal digits only (no blanks, no sign); 0 when there are none.
+int LeadingDigits(std::string_view s) {
+  int v = 0;
+  for (std::size_t i = 0; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000000; ++i) v = v * 10 + (s[i] - '0');
+  return v;
 }
 
 std::vector<std::string_view> Words(std::string_view s) {
@@ -119,8 +127,9 @@ CommandLineRequest ParseCommandLine(std::string_view commandLine) {
   if (second.size() >= 2 && second[1] == ':') {
     request.drive = std::string(1, second[0]);
     request.track = 1;
+    // No digits (or 00) leave the default track 1: a request never names a track before the first.
     if (second.size() >= 8 && EqualsIgnoringCase(second.substr(3, 5), "TRACK"))
-      request.track = LeadingNumber(second.substr(8, 2));
+      request.track = std::max(1, LeadingDigits(second.substr(8, 2)));
     return request;
   }
   // Linux forms. The rest of the line after "play" keeps its blanks, for image paths that have some.
@@ -170,8 +179,8 @@ SecondStartPlan PlanSecondStart(const CommandLineRequest& request, const std::st
   bool same = wanted.size() == 1 && openDrive.size() == 1 ? Lower(wanted[0]) == Lower(openDrive[0]) : wanted == openDrive;
   plan.changeDrive = !same;
   plan.drive = wanted;
-  plan.track = request.track;
-  plan.playTrack = plan.changeDrive || request.track != currentTrack;
+  plan.track = std::max(1, request.track);  // never a track before the first
+  plan.playTrack = plan.changeDrive || plan.track != currentTrack;
   return plan;
 }
 

@@ -4,7 +4,8 @@
 //
 // Forms (the whole command line is the program's arguments joined by single blanks):
 //   play D:\Track07.cda          drive "D", track 7 (the Windows form: a letter names no Linux drive,
-//                                so the saved drive is used)
+//                                so the saved drive is used); the two characters after "Track" are
+//                                read as leading digits only, and none (or 0) leaves track 1
 //   play /dev/sr0 [TRACK]        the drive /dev/sr0, track TRACK (default 1)
 //   play cdda://sr0 [TRACK]      the same; also cdda:///dev/sr0 and cdda://sr0/Track%203.wav
 //   play IMAGE.cue [TRACK]       a disc image (.cue, .toc, .nrg; the path may hold blanks)
@@ -44,7 +45,8 @@ struct SecondStartPlan {
 };
 // `openDrive`: name of the drive open now; `currentTrack`: its current track, 1-based;
 // `isDrive`: whether a name is in the drive list. A requested drive that is not in the list (a Windows
-// letter) means the open drive. Names compare exactly; a one-letter name ignoring case.
+// letter) means the open drive. Names compare exactly; a one-letter name ignoring case. A requested
+// track below 1 plays track 1.
 SecondStartPlan PlanSecondStart(const CommandLineRequest& request, const std::string& openDrive, int currentTrack,
                                 const std::function<bool(const std::string&)>& isDrive);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kv::app {
 namespace {
 
@@ -18,7 +20,11 @@ TEST(CommandLineTest, FormsAndWhatTheyRequest) {
       {"play D:\\Track07.cda extra words", {"D", 7, ""}},
       {"play   D:\\Track07.cda", {"D", 7, ""}},
       {"play D:\\Piste07.cda", {"D", 1, ""}},
-      {"play D:\\TRACK", {"D", 0, ""}},
+      {"play D:\\TRACK", {"D", 1, ""}},  // no digits: the default track 1, never track 0
+      {"play D:\\Track00.cda", {"D", 1, ""}},
+      {"play D:\\Track-1.cda", {"D", 1, ""}},  // leading digits only: no sign
+      {"play D:\\Track+3.cda", {"D", 1, ""}},
+      {"play D:\\Track 7.cda", {"D", 1, ""}},  // ... and no blanks
       {"play D:", {"D", 1, ""}},
       {"play DD\\Track07.cda", {"", 0, ""}},
       {"play", {"", 0, ""}},
@@ -73,6 +79,13 @@ TEST(SecondStartTest, BufferCollectsUpToTheZeroByteAndCutsLongTexts) {
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, longText.substr(0, 199)) << "199 characters and the terminating zero fit";
 
+  for (std::size_t n : {198u, 199u, 200u}) {
+    for (char c : longText.substr(0, n)) buffer.Feed(c);
+    got = buffer.Feed('\0');
+    ASSERT_TRUE(got) << n;
+    EXPECT_EQ(*got, longText.substr(0, std::min<std::size_t>(n, 199))) << n;
+  }
+
   for (char c : std::string("C:\\a.dbd")) buffer.Feed(c);
   EXPECT_EQ(buffer.Feed('\0'), "C:\\a.dbd") << "the buffer starts over after a text";
 }
@@ -92,6 +105,9 @@ TEST(SecondStartTest, PlanFollowsDriveAndTrack) {
       {"play /dev/sr0 3", "/dev/sr0", 3, {false, "/dev/sr0", false, 3}},
       {"play F:\\Track04.cda", "/dev/sr0", 1, {false, "/dev/sr0", true, 4}},  // F is no drive here
       {"C:\\a.dbd", "/dev/sr0", 1, {false, "/dev/sr0", false, 0}},
+      {"play E:\\TRACK", "D", 5, {true, "E", true, 1}},
+      {"play E:\\Track00.cda", "E", 5, {false, "E", true, 1}},
+      {"play E:\\Track00.cda", "E", 1, {false, "E", false, 1}},
   };
   for (const Case& c : cases) {
     SecondStartPlan got = PlanSecondStart(ParseCommandLine(c.line), c.openDrive, c.currentTrack, drives);
@@ -101,6 +117,22 @@ TEST(SecondStartTest, PlanFollowsDriveAndTrack) {
     if (c.want.playTrack) {
       EXPECT_EQ(got.track, c.want.track) << c.line;
     }
+  }
+}
+
+// A request that names no track (or one before the first) never becomes a play order for track 0 or
+// below: it plays track 1.
+TEST(SecondStartTest, PlanNeverPlaysATrackBeforeTheFirst) {
+  auto drives = [](const std::string& name) { return name == "D" || name == "E"; };
+  for (int track : {0, -1, -7}) {
+    CommandLineRequest request{"E", track, ""};
+    SecondStartPlan changed = PlanSecondStart(request, "D", 4, drives);
+    EXPECT_TRUE(changed.playTrack) << track;
+    EXPECT_EQ(changed.track, 1) << track;
+    SecondStartPlan same = PlanSecondStart(request, "E", 4, drives);
+    EXPECT_TRUE(same.playTrack) << track;
+    EXPECT_EQ(same.track, 1) << track;
+    EXPECT_FALSE(PlanSecondStart(request, "E", 1, drives).playTrack) << "track 1 is already the current one";
   }
 }
 
