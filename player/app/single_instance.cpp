@@ -70,6 +70,15 @@ std::optional<std::string> ReadCommandLine(int fd) {
 
 }  // namespace
 
+bool MakePrivateFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  // Someone else may have made it first (in /tmp anyone can): only a directory of ours, closed to
+  // everyone else, may carry our socket.
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700;
+}
+
 std::string InstanceSocketPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string folder;
@@ -77,7 +86,7 @@ std::string InstanceSocketPath() {
     folder = runtime;
   } else {
     folder = "/tmp/kvcd-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);
+    if (!MakePrivateFolder(folder)) return {};
   }
   return folder + "/" + kWindowClassName;
 }

@@ -20,7 +20,12 @@ namespace kv::app {
 inline constexpr const char* kWindowClassName = "KVCDPlayer25Class";
 
 // Path of the socket: $XDG_RUNTIME_DIR/KVCDPlayer25Class, else /tmp/kvcd-<uid>/KVCDPlayer25Class.
+// Empty when that fallback folder is not ours (no hand-over then: Listen and SendToRunningCopy fail).
 std::string InstanceSocketPath();
+
+// Makes `folder` with mode 0700 when missing; true when it is then a directory (not a link) owned by
+// this user with mode 0700 exactly.
+bool MakePrivateFolder(const std::string& folder);
 
 class InstanceServer {
  public:

@@ -30,6 +30,37 @@ TEST(SingleInstanceTest, SocketLivesInTheRuntimeFolder) {
   EXPECT_EQ(InstanceSocketPath(), std::string(std::getenv("XDG_RUNTIME_DIR")) + "/KVCDPlayer25Class");
 }
 
+// Without a runtime folder the socket goes to a folder in /tmp, where anyone could have made it first.
+TEST(SingleInstanceTest, FallbackFolderMustBeOursAndClosed) {
+  test::ScratchDir dir;
+  const std::string fresh = (dir / "fresh").string();
+  EXPECT_TRUE(MakePrivateFolder(fresh));
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_TRUE(MakePrivateFolder(fresh)) << "ours already";
+
+  const std::string open = (dir / "open").string();
+  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  EXPECT_FALSE(MakePrivateFolder(open)) << "others may enter";
+
+  const std::string link = (dir / "link").string();
+  ASSERT_EQ(::symlink(fresh.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(MakePrivateFolder(link)) << "a link may lead anywhere";
+
+  const std::string file = (dir / "file").string();
+  test::WriteFile(file, "x");
+  EXPECT_FALSE(MakePrivateFolder(file));
+
+  if (::geteuid() == 0) {
+    const std::string theirs = (dir / "theirs").string();
+    ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(MakePrivateFolder(theirs)) << "another user's folder";
+  }
+}
+
 TEST(SingleInstanceTest, SecondStartHandsItsCommandLineToTheFirst) {
   test::ScratchDir dir;
   const std::string path = (dir / "KVCDPlayer25Class").string();
