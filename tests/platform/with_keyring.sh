@@ -2,6 +2,8 @@
 # Runs a test program on a private session bus with an unlocked gnome-keyring Secret Service, in a
 # HOME of its own. The keyring daemon leaves when the bus ends with the program.
 set -eu
+# Listing the cases needs no keyring.
+case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 home=$(mktemp -d "${TMPDIR:-/tmp}/kvcd-keyring-XXXXXX")
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/run"
