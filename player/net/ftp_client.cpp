@@ -220,7 +220,10 @@ bool CFtpClient::OpenDataConnection(const FtpTransfer& transfer, TcpSocket& data
     return false;
   if (!WriteCommand(command)) return false;
   if (!ReadReply() || replyClass_ != 1) return false;
-  return listener.Accept(data, limits_.connectTimeout, abort_) == TcpSocket::Status::Ok;
+  if (listener.Accept(data, limits_.connectTimeout, abort_) != TcpSocket::Status::Ok) return false;
+  // The accepted socket starts with a new socket's limits; Stop and the idle limit must reach it.
+  data.SetLimits(limits_.idleTimeout, TcpSocket::Clock::time_point::max(), abort_);
+  return true;
 }
 
 bool CFtpClient::TransferFile(const FtpTransfer& transfer) {

@@ -21,7 +21,8 @@ class TcpListener {
   bool Listen(const std::string& localAddress);
   int Port() const { return port_; }
   // Waits up to `timeout` (ending early when `abort` is set) for one connection and hands it to
-  // `accepted`, non-blocking like every TcpSocket.
+  // `accepted`, non-blocking like every TcpSocket. `accepted` is replaced whole: it comes with a
+  // new socket's limits (no abort flag), so the caller sets its own afterwards.
   TcpSocket::Status Accept(TcpSocket& accepted, std::chrono::milliseconds timeout,
                            const std::atomic<bool>* abort);
   void Close();

@@ -4,7 +4,8 @@
 download names the file size in brackets, "(N bytes)", as many servers do.
 
 usage: ftp_server.py --root DIR --user U --password P [--port N] [--ready FILE]
-                     [--passive-ports FIRST-LAST] [--announce-size]
+                     [--passive-ports FIRST-LAST] [--announce-size] [--send-rate BYTES_PER_SECOND]
+With --send-rate downloads trickle out at that rate, so a client can be stopped mid-transfer.
 """
 
 import argparse
@@ -13,7 +14,7 @@ import signal
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -46,6 +47,7 @@ def main():
     parser.add_argument("--ready")
     parser.add_argument("--passive-ports")
     parser.add_argument("--announce-size", action="store_true")
+    parser.add_argument("--send-rate", type=int, default=0)
     options = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -54,6 +56,10 @@ def main():
     handler.authorizer = authorizer
     handler.announce_size = options.announce_size
     handler.permit_foreign_addresses = False
+    if options.send_rate:
+        dtp = ThrottledDTPHandler
+        dtp.write_limit = options.send_rate
+        handler.dtp_handler = dtp
     if options.passive_ports:
         first, last = options.passive_ports.split("-")
         handler.passive_ports = range(int(first), int(last) + 1)

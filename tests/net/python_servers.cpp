@@ -65,6 +65,7 @@ bool FtpServer::Start() {
                                    "--port", std::to_string(port_),
                                    "--ready", (dir_ / "ready").string()};
   if (announceSize_) argv.push_back("--announce-size");
+  if (sendRate_ > 0) argv.insert(argv.end(), {"--send-rate", std::to_string(sendRate_)});
   process_ = std::make_unique<ChildProcess>(argv, (dir_ / "ftp.log").string());
   return WaitReady(*process_, dir_ / "ready", port_);
 }

@@ -37,12 +37,15 @@ class FtpServer {
   // Serves `root` to `user`/`password`; port 0: a free port.
   FtpServer(std::filesystem::path root, std::string user, std::string password, bool announceSize = true,
             int port = 0);
+  // Downloads trickle out at `bytesPerSecond` (0: full speed); set before Start.
+  void SetSendRate(int bytesPerSecond) { sendRate_ = bytesPerSecond; }
   bool Start();
   int Port() const { return port_; }
   std::string Log() const;
 
  private:
   ScratchDir dir_;
+  int sendRate_ = 0;
   std::filesystem::path root_;
   std::string user_, password_;
   bool announceSize_;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -281,6 +285,42 @@ TEST(UpdateWorkerTest, UnreachableServerWrongAccountAndStop) {
     RunUpdate(block, s.Request(), state);
     EXPECT_EQ(block.result.load(), kUpdateStopped);
   }
+  EXPECT_EQ(s.TempContents(), std::vector<std::string>{});
+}
+
+// The package arrives through the active-mode data connection, which the client accepts: Stop must
+// reach that socket too, not only the control connection.
+TEST(UpdateWorkerTest, StopDuringTheActiveModeDownloadEndsItPromptly) {
+  UpdateServers s;
+  // Bytes that do not compress, so the package stays big and trickles for many seconds.
+  std::string program = kPatchProgram + "# ";
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 300000; ++i) {
+    x = x * 1103515245u + 12345u;
+    program.push_back(static_cast<char>('a' + (x >> 16) % 26));
+  }
+  test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", program, &s.key);
+  s.ftp.SetSendRate(16 * 1024);
+  ASSERT_TRUE(s.Start("800 03.00"));
+  platform::WorkerBlock block;
+  UpdateState state;
+  std::chrono::steady_clock::time_point stoppedAt{};
+  std::thread stopper([&] {
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (state.download.received.load() == 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(10ms);
+    stoppedAt = std::chrono::steady_clock::now();
+    block.cancel = true;
+  });
+  RunUpdate(block, s.Request(), state);
+  const auto ended = std::chrono::steady_clock::now();
+  stopper.join();
+  ASSERT_GT(state.download.received.load(), 0) << s.ftp.Log();
+  // Far less than the rest of the download (over ten seconds) or the data idle limit (10 s).
+  EXPECT_LT(ended - stoppedAt, 3s);
+  EXPECT_LT(state.download.received.load(), state.download.expectedSize.load());
+  EXPECT_EQ(block.result.load(), kUpdateStopped);
+  EXPECT_FALSE(state.patchReady);
   EXPECT_EQ(s.TempContents(), std::vector<std::string>{});
 }
 
