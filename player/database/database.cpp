@@ -65,16 +65,23 @@ void Database::LoadIndex() {
   // record decodes; its end is where unindexed records would start.
   bool trusted = state == IndexFileState::Loaded;
   std::int64_t last = 0;
+  std::size_t lastEntry = 0;
   for (std::size_t i = 0; trusted && i < index_.Count(); ++i) {
     const std::int32_t pos = index_.ViewAt(i).RecordPos;
     if (pos < static_cast<std::int32_t>(kDatabaseHeaderSize) || static_cast<std::uint64_t>(pos) >= size)
       trusted = false;
-    last = std::max<std::int64_t>(last, pos);
+    if (pos > last) {
+      last = pos;
+      lastEntry = i;
+    }
   }
   std::uint64_t from = kDatabaseHeaderSize;
   if (trusted && last != 0) {
+    // The record there must be that entry's disc: an index left from before a pack or an import
+    // may point at positions that decode but hold other discs.
     CDisqueObject disc;
-    if (reader->ReadAt(last, disc))
+    const IndexEntryView entry = index_.ViewAt(lastEntry);
+    if (reader->ReadAt(last, disc) && disc.CddbId == entry.CddbId && disc.InternalId == entry.InternalId)
       from = reader->Position();
     else
       trusted = false;
@@ -132,8 +139,9 @@ bool Database::SyncWithFile(int lockedFd) {
     index_.Clear();
     damagedAt_ = 0;
     LoadIndex();
-  } else if (size > knownEnd_ && damagedAt_ == 0) {
-    // Another program appended: index its records.
+  } else if (size > knownEnd_) {
+    // Another program appended: index its records. A tail that looked damaged is read again here
+    // under the lock: it may have been a record still being written then, now complete.
     auto reader = RecordReader::Open(DatabasePath());
     if (!reader) return false;
     IndexTail(*reader, knownEnd_);
@@ -210,26 +218,46 @@ void Database::UpdateIndexEntry(std::int32_t cddbId, std::int32_t internalId, st
   indexChanged_ = true;
 }
 
-void Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
-  if (index_.FirstMatching(cddbId, internalId) == DiscIndex::kNoEntry) return;
+bool Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
+  if (index_.FirstMatching(cddbId, internalId) == DiscIndex::kNoEntry) return false;
   WriterLock lock(DatabasePath());
-  if (!lock.Ok() && lock.Error() != "open") TellBusy();
-  if (lock.Ok()) SyncWithFile(lock.Descriptor());
+  if (!lock.Ok()) {
+    if (lock.Error() != "open") {
+      // Nothing changes: the disc would come back with the next start anyway.
+      TellBusy();
+      return false;
+    }
+  } else {
+    SyncWithFile(lock.Descriptor());
+  }
   const DiscIndex::EntryId id = index_.FirstMatching(cddbId, internalId);
-  if (id == DiscIndex::kNoEntry) return;
+  if (id == DiscIndex::kNoEntry) return false;
   indexChanged_ = true;
-  const std::int32_t position = index_.View(id).RecordPos;
   index_.Remove(id);
-  if (!lock.Ok()) return;
+  if (!lock.Ok()) return true;  // no database file: no record to mark
+  // Every live record of the disc is marked dead, not only the indexed one: an older record it
+  // superseded would otherwise be indexed again by the next rebuild or tail scan.
+  std::vector<std::int32_t> positions;
+  if (auto reader = RecordReader::Open(DatabasePath(), 1 << 16)) {
+    CDisqueObject scratch;
+    RecordTexts texts;
+    std::uint64_t at = kDatabaseHeaderSize;
+    while (at < reader->FileSize() && at <= static_cast<std::uint64_t>(INT32_MAX)) {
+      if (!reader->TextsAt(static_cast<std::int64_t>(at), texts, scratch)) break;
+      const bool ofDisc = (cddbId != 0 && texts.CddbId == cddbId) ||
+                          (texts.CddbId == 0 && internalId != 0 && texts.InternalId == internalId);
+      if (ofDisc) positions.push_back(static_cast<std::int32_t>(at));
+      at = reader->Position();
+    }
+  }
   // Only the two ids change. They are zeroed in place rather than by encoding the record again,
   // so a record stored in another form (wide texts, repeat references) keeps its exact length.
-  auto reader = RecordReader::Open(DatabasePath());
-  CDisqueObject disc;
-  if (!reader || !reader->ReadAt(position, disc)) return;
-  auto idsAt = IdsOffset(position);
-  if (!idsAt) return;
   static const std::string kZeros(8, '\0');
-  WriteAllAt(lock.Descriptor(), kZeros, static_cast<off_t>(*idsAt));
+  for (const std::int32_t position : positions) {
+    auto idsAt = IdsOffset(position);
+    if (idsAt) WriteAllAt(lock.Descriptor(), kZeros, static_cast<off_t>(*idsAt));
+  }
+  return true;
 }
 
 void Database::AdoptReplacedFile(std::uint64_t end) {

@@ -105,7 +105,9 @@ class Database : public RecordSaver {
   void UpdateIndexEntry(std::int32_t cddbId, std::int32_t internalId, std::int32_t recordPos,
                         std::string_view title, std::string_view artist, std::string_view category,
                         std::int32_t trackCount, std::int32_t discLength);
-  void DeleteDisc(std::int32_t cddbId, std::int32_t internalId);
+  // Removes the disc's entry and marks every live record of the disc dead. False (nothing
+  // changed) when the disc is not indexed or another program holds the database.
+  bool DeleteDisc(std::int32_t cddbId, std::int32_t internalId);
 
   // Finds the disc's record and copies or merges it in (rules in database.cpp).
   bool LoadFromDatabase(CDisqueObject& disc);

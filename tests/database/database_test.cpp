@@ -162,6 +162,47 @@ TEST(DatabaseDelete, MarksTheRecordDeadInPlace) {
   EXPECT_LE(differing, 8);
 }
 
+TEST(DatabaseDelete, DiscSavedTwiceStaysGoneAfterRestart) {
+  // [A][B v1][B v2], delete B: the older record must not come back through the tail scan of a
+  // saved index nor through a rebuild of a missing one.
+  for (const bool indexSaved : {true, false}) {
+    SCOPED_TRACE(indexSaved ? "index saved" : "index missing");
+    DbFolder f;
+    Database& db = *f.db;
+    ASSERT_TRUE(SaveDisc(db, 0xA, 1, "A"));
+    ASSERT_TRUE(SaveDisc(db, 0xB, 2, "B v1"));
+    ASSERT_TRUE(SaveDisc(db, 0xB, 2, "B v2"));
+    EXPECT_TRUE(db.DeleteDisc(0xB, 2));
+    if (indexSaved)
+      ASSERT_TRUE(db.SaveIndex());
+    else
+      std::filesystem::remove(db.IndexPath());
+    Database& again = f.Reopen();
+    EXPECT_EQ(Titles(again), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(again.FindByCddbId(0xB), 0);
+  }
+}
+
+TEST(DatabaseDelete, BusyDatabaseChangesNothing) {
+  DbFolder f;
+  Database& db = *f.db;
+  ASSERT_TRUE(SaveDisc(db, 0xA, 1, "A"));
+  ASSERT_TRUE(SaveDisc(db, 0xB, 2, "B"));
+  db.SetIndexChanged(false);
+  const std::string before = f.DatabaseBytes();
+  {
+    WriterLock other(db.DatabasePath());
+    ASSERT_TRUE(other.Ok());
+    EXPECT_FALSE(db.DeleteDisc(0xB, 2));
+  }
+  EXPECT_EQ(Titles(db), (std::vector<std::string>{"B", "A"}));
+  EXPECT_FALSE(db.IndexChanged());
+  EXPECT_EQ(f.DatabaseBytes(), before);
+  EXPECT_EQ(f.prompter.errors, std::vector<std::string>{kDatabaseBusyText});
+  EXPECT_FALSE(db.DeleteDisc(0xC, 3)) << "not indexed";
+  EXPECT_TRUE(db.DeleteDisc(0xB, 2));
+}
+
 TEST(DatabaseSave, NothingWithoutIdsOrFile) {
   DbFolder f;
   Database& db = *f.db;

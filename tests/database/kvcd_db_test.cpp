@@ -117,6 +117,15 @@ TEST_F(KvcdDb, CreateListShowSearchDeletePack) {
   Outcome after = Kvcd(Dir() + "db list");
   EXPECT_NE(after.out.find(" 256 2 "), std::string::npos) << "file order after packing: " << after.out;
 
+  {
+    // Another program writing: nothing is deleted and the failure is reported.
+    WriterLock other(folder.dir / kDatabaseFileName);
+    ASSERT_TRUE(other.Ok());
+    Outcome busy = Kvcd(Dir() + "db delete 11223344");
+    EXPECT_EQ(busy.status, 1);
+    EXPECT_NE(busy.err.find(kDatabaseBusyText), std::string::npos) << busy.err;
+  }
+  EXPECT_NE(Kvcd(Dir() + "db list").out.find("Singer"), std::string::npos) << "still listed";
   ASSERT_EQ(Kvcd(Dir() + "db delete 11223344").status, 0);
   EXPECT_EQ(Kvcd(Dir() + "db delete 11223344").status, 1);
   Outcome remaining = Kvcd(Dir() + "db list");

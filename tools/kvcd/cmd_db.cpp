@@ -58,6 +58,14 @@ class SettingsAppendCount : public db::AppendCountStore {
   int count_ = 0;
 };
 
+void ReportAutomaticPack(const db::PackOutcome& outcome) {
+  if (!outcome.notice.empty()) std::fprintf(stderr, "kvcd: %s\n", Utf8(outcome.notice).c_str());
+  if (outcome.status == db::kPackDone)
+    std::fprintf(stderr, "kvcd: the database was packed automatically (%zu discs)\n", outcome.discs);
+  else
+    std::fprintf(stderr, "kvcd: the automatic pack of the database failed; the database is unchanged\n");
+}
+
 void PrintEntry(const db::IndexEntryView& v) {
   std::printf("%08X %u %d %d %d %s / %s\n", static_cast<unsigned>(v.CddbId), static_cast<unsigned>(v.InternalId),
               v.RecordPos, v.TrackCount, v.DiscLength, Utf8(v.Artist).c_str(), Utf8(v.Title).c_str());
@@ -202,6 +210,10 @@ int Search(db::Database& database, const std::vector<std::string>& args) {
 
 }  // namespace
 
+std::unique_ptr<db::PackRequester> TerminalAutoPack(db::Database& database) {
+  return std::make_unique<db::ImmediatePackRequester>(database, ReportAutomaticPack);
+}
+
 int RunDbCommand(const Invocation& inv) {
   if (inv.args.empty())
     return BadArguments("usage: kvcd db create|list|show ID|search [...]|delete ID|pack|dump FILE");
@@ -247,7 +259,8 @@ int RunDbCommand(const Invocation& inv) {
     if (!database) return kExitFailed;
     if (database->Index().FirstMatching(cddbId, internalId) == db::DiscIndex::kNoEntry)
       return Failed("no disc " + rest[0] + " in the database");
-    database->DeleteDisc(cddbId, internalId);
+    // A busy database has been reported through the prompter; the index is left as it was.
+    if (!database->DeleteDisc(cddbId, internalId)) return Failed("the disc was not deleted");
     if (!database->SaveIndex()) return Failed("the index could not be saved");
     return kExitOk;
   }
