@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,45 @@ struct FileStamp {
   }
 };
 
+// KVCDPlay.tmp, held under an exclusive lock from its creation until it has been renamed over
+// the database or removed, so two packs never write into one work file.
+class WorkFile {
+ public:
+  WorkFile() = default;
+  WorkFile(const WorkFile&) = delete;
+  WorkFile& operator=(const WorkFile&) = delete;
+  ~WorkFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Take(const std::filesystem::path& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return false;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      busy_ = errno == EWOULDBLOCK;
+      return false;
+    }
+    // The file we locked must still be the one under the name: another pack may have renamed
+    // it over the database between our open and our lock.
+    struct stat mine {}, named {};
+    if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+        mine.st_dev != named.st_dev) {
+      busy_ = true;
+      return false;
+    }
+    return ::ftruncate(fd_, 0) == 0;
+  }
+  int Descriptor() const { return fd_; }
+  bool Busy() const { return busy_; }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
+};
+
 bool Stamp(int fd, FileStamp& out) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
@@ -77,6 +117,8 @@ PackOutcome ReindexAndPack(Database& db, platform::WorkerBlock& block) {
   if (!reader) return finish(kPackFailed);
   FileStamp before;
   if (!Stamp(reader->Descriptor(), before)) return finish(kPackFailed);
+  // From here on, any write by another program makes the pack fail at the swap.
+  block.SetStatus(kPackProgressText);
 
   DiscIndex scan;
   const ScanResult scanned =
@@ -85,10 +127,13 @@ PackOutcome ReindexAndPack(Database& db, platform::WorkerBlock& block) {
   RemoveSuperseded(scan);
 
   const std::filesystem::path work = db.PackPath();
-  int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return finish(kPackFailed);
+  WorkFile workFile;
+  if (!workFile.Take(work)) {
+    outcome.notice = workFile.Busy() ? kPackBusyText : "";
+    return finish(kPackFailed);
+  }
+  const int fd = workFile.Descriptor();
   auto drop = [&](PackStatus status) {
-    ::close(fd);
     ::unlink(work.c_str());
     return finish(status);
   };
@@ -125,10 +170,6 @@ PackOutcome ReindexAndPack(Database& db, platform::WorkerBlock& block) {
     if (block.ShouldStop()) return drop(kPackCancelled);
   }
   if (!sink.Flush() || ::fsync(fd) != 0) return drop(kPackFailed);
-  if (::close(fd) != 0) {
-    ::unlink(work.c_str());
-    return finish(kPackFailed);
-  }
   const std::uint64_t newEnd = sink.Written();
 
   {
@@ -155,12 +196,29 @@ PackOutcome ReindexAndPack(Database& db, platform::WorkerBlock& block) {
       return finish(kPackFailed);
     }
   }
+  workFile.Release();  // its lock now sits on the database file itself
   outcome.discs = fresh.Count();
   db.Index() = std::move(fresh);
   db.AppendCount().Set(0);
   db.AdoptReplacedFile(newEnd);
-  db.SaveIndex();
+  if (!db.SaveIndex()) {
+    // The database is packed; an old index beside it must not be trusted at the next start.
+    std::error_code ignored;
+    std::filesystem::remove(db.IndexPath(), ignored);
+    db.SetIndexChanged(true);
+    outcome.notice = kPackIndexNotSavedText;
+  }
   return finish(kPackDone);
+}
+
+void ImmediatePackRequester::RequestPack() {
+  if (packing_) return;
+  packing_ = true;
+  platform::WorkerBlock block;
+  const PackOutcome outcome = ReindexAndPack(db_, block);
+  db_.AppendCount().Set(0);
+  packing_ = false;
+  if (report_) report_(outcome);
 }
 
 }  // namespace kv::db

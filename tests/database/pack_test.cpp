@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "player/database/index_file.h"
@@ -54,6 +59,44 @@ PackStatus Pack(Database& db, bool cancel = false) {
   platform::WorkerBlock block;
   block.cancel = cancel;
   return ReindexAndPack(db, block).status;
+}
+
+// Holds a worker at its gate and lets it go when the scope ends, so a failed assertion can't leave
+// the worker waiting forever (and the test joining it).
+class HeldGate {
+ public:
+  explicit HeldGate(platform::PauseGate& gate) : gate_(gate) { gate_.Hold(); }
+  ~HeldGate() { Release(); }
+  void Release() {
+    if (held_) gate_.Release();
+    held_ = false;
+  }
+  // The gate was held again by hand.
+  void Rearm() { held_ = true; }
+
+ private:
+  platform::PauseGate& gate_;
+  bool held_ = true;
+};
+
+void WaitUntil(const std::function<bool()>& reached) {
+  while (!reached()) std::this_thread::yield();
+}
+
+// Starts the pack at normal priority and holds it as soon as it is in its copy loop with records
+// left to copy (it then waits at its next gate, its work file open). False when the machine let
+// it run through its copy loop before the hold came (the caller tries again).
+bool StartHeldInCopyLoop(Database& db, platform::WorkerBlock& block, PackOutcome& outcome,
+                         platform::WorkerThread& thread, HeldGate& held) {
+  // Held from the start, it stops right after reading the file's state; then it runs its scan.
+  thread.Start(block, [&db, &outcome](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); },
+               platform::ThreadPriority::Normal);
+  WaitUntil([&] { return !block.Status().empty() || block.done.load(); });
+  held.Release();
+  WaitUntil([&] { return block.total.load() != 0 || block.done.load(); });
+  block.gate.Hold();
+  held.Rearm();
+  return !block.done.load() && block.progress.load() < block.total.load();
 }
 
 void ExpectIndexMatchesFile(const Database& db) {
@@ -135,23 +178,26 @@ TEST(Pack, CancelLeavesEverythingUntouched) {
 
   EXPECT_EQ(Pack(db, true), kPackCancelled) << "cancelled before it starts";
 
-  // Cancelled in the copy loop: once the scan is done the dialog holds the worker at its gate,
-  // asks, sets the cancel flag and lets it go on. On a busy machine the pack may finish before the
-  // hold comes; then the files are put back and it is tried again.
+  // Cancelled in the copy loop: the dialog holds the worker at its gate, asks, sets the cancel
+  // flag and lets it go on. Should the machine let the pack finish before the hold, the files are
+  // put back and it is tried again.
   platform::WorkerBlock block;
   PackOutcome outcome;
   for (int attempt = 0; attempt < 10; ++attempt) {
     block.cancel = false;
     block.total = 0;
     block.progress = 0;
+    block.done = false;
+    block.SetStatus("");
     platform::WorkerThread thread;
-    thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); });
-    while (block.total.load() == 0 && !block.done.load()) std::this_thread::yield();
-    block.gate.Hold();
-    block.cancel = true;
-    block.gate.Release();
+    bool caught = false;
+    {
+      HeldGate held(block.gate);
+      caught = StartHeldInCopyLoop(db, block, outcome, thread, held);
+      if (caught) block.cancel = true;
+    }
     thread.Join();
-    if (outcome.status == kPackCancelled) break;
+    if (caught) break;
     test::WriteFile(f.dir / kDatabaseFileName, dbBefore);
     test::WriteFile(db.IndexPath(), indexBefore);
     db.FreeIndex();
@@ -169,23 +215,121 @@ TEST(Pack, FailsWhenAnotherProgramWroteMeanwhile) {
   DbFolder f;
   Database& db = *f.db;
   for (int i = 1; i <= 3000; ++i) ASSERT_TRUE(SaveDisc(db, i, i, std::string(300, 'd')));
-  // The worker is held at its first step; meanwhile another program appends a disc.
+  // The worker is held once it has read the file's state; meanwhile another program appends a disc.
   platform::WorkerBlock block;
-  block.gate.Hold();
   platform::WorkerThread thread;
   PackOutcome outcome;
-  thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  CDisqueObject other;
-  other.CddbId = 99;
-  other.Title = "written by the other program";
-  ASSERT_TRUE(AppendRecord(db.DatabasePath(), other));
-  const std::string during = f.DatabaseBytes();
-  block.gate.Release();
+  std::string during;
+  {
+    HeldGate held(block.gate);
+    thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); },
+                 platform::ThreadPriority::Normal);
+    WaitUntil([&] { return !block.Status().empty() || block.done.load(); });
+    ASSERT_FALSE(block.done.load());
+    CDisqueObject other;
+    other.CddbId = 99;
+    other.Title = "written by the other program";
+    ASSERT_TRUE(AppendRecord(db.DatabasePath(), other));
+    during = f.DatabaseBytes();
+  }
   thread.Join();
   EXPECT_EQ(outcome.status, kPackFailed);
   EXPECT_EQ(f.DatabaseBytes(), during) << "the other program's record is kept";
   EXPECT_FALSE(std::filesystem::exists(db.PackPath()));
+}
+
+TEST(Pack, SecondPackAtOnceFailsAndLeavesTheFirstAlone) {
+  DbFolder f;
+  Database& db = *f.db;
+  for (int i = 1; i <= 20; ++i) ASSERT_TRUE(SaveDisc(db, i, i, "disc " + std::to_string(i)));
+  ASSERT_TRUE(SaveDisc(db, 7, 7, "disc 7 again"));
+  ASSERT_TRUE(db.SaveIndex());
+  const std::string before = f.DatabaseBytes();
+  const std::string indexBefore = test::ReadFile(db.IndexPath());
+  {
+    // Another pack is writing its work file and holds it, as every pack does until its rename.
+    const std::string halfWritten = DatabaseHeader() + "half of the other pack's records";
+    test::WriteFile(db.PackPath(), halfWritten);
+    const int other = ::open(db.PackPath().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    platform::WorkerBlock block;
+    const PackOutcome second = ReindexAndPack(db, block);
+    ::close(other);
+    EXPECT_EQ(second.status, kPackFailed);
+    EXPECT_EQ(second.notice, kPackBusyText);
+    EXPECT_EQ(f.DatabaseBytes(), before);
+    EXPECT_EQ(test::ReadFile(db.IndexPath()), indexBefore);
+    EXPECT_EQ(test::ReadFile(db.PackPath()), halfWritten) << "the other pack's work file is not touched";
+  }
+  // Once the other pack is gone, a work file it left behind is simply taken over.
+  ASSERT_EQ(Pack(db), kPackDone);
+  EXPECT_EQ(Walk(db.DatabasePath()).size(), 20u);
+  ExpectIndexMatchesFile(db);
+  EXPECT_FALSE(std::filesystem::exists(db.PackPath()));
+}
+
+TEST(Pack, IndexThatCannotBeSavedIsNotLeftBehindStale) {
+  DbFolder f;
+  Database& db = *f.db;
+  ASSERT_TRUE(SaveDisc(db, 1, 1, "first"));
+  ASSERT_TRUE(SaveDisc(db, 1, 1, "first again"));
+  ASSERT_TRUE(SaveDisc(db, 2, 2, "second"));
+  // The index can't be written: a folder stands where its file would be.
+  std::filesystem::create_directories(db.IndexPath() / "blocked");
+  db.SetIndexChanged(false);
+  platform::WorkerBlock block;
+  const PackOutcome outcome = ReindexAndPack(db, block);
+  EXPECT_EQ(outcome.status, kPackDone) << "the database itself is packed";
+  EXPECT_EQ(outcome.notice, kPackIndexNotSavedText);
+  EXPECT_TRUE(db.IndexChanged()) << "saved again at the next save point";
+  EXPECT_EQ(Walk(db.DatabasePath()), (std::vector<Live>{{1, 1, "first again"}, {2, 2, "second"}}));
+}
+
+// The append count kept in a file, as the settings keep it across restarts.
+class FileAppendCount : public AppendCountStore {
+ public:
+  explicit FileAppendCount(std::filesystem::path path) : path_(std::move(path)) {}
+  int Get() const override {
+    return std::filesystem::exists(path_) ? std::stoi(test::ReadFile(path_)) : 0;
+  }
+  void Set(int count) override { test::WriteFile(path_, std::to_string(count)); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(AutomaticPack, HundredthAppendPacksAtOnceAndTheCountStartsAgain) {
+  DbFolder f;
+  const std::filesystem::path countFile = f.dir / "append-count";
+  std::vector<PackOutcome> reported;
+  {
+    Database& db = *f.db;
+    FileAppendCount count(countFile);
+    count.Set(kAutoPackAppends - 2);
+    db.SetAppendCountStore(&count);
+    ImmediatePackRequester requester(db, [&](const PackOutcome& o) { reported.push_back(o); });
+    db.SetPackRequester(&requester);
+    ASSERT_TRUE(SaveDisc(db, 1, 1, "first"));
+    EXPECT_TRUE(reported.empty()) << "the 99th append packs nothing";
+    EXPECT_EQ(Walk(db.DatabasePath()).size(), 1u);
+    ASSERT_TRUE(SaveDisc(db, 1, 1, "first again"));
+    ASSERT_EQ(reported.size(), 1u) << "the 100th append packs at once";
+    EXPECT_EQ(reported[0].status, kPackDone);
+    EXPECT_EQ(Walk(db.DatabasePath()), (std::vector<Live>{{1, 1, "first again"}}));
+    EXPECT_EQ(IndexOf(db), (std::vector<Live>{{1, 1, "first again"}}));
+    ExpectIndexMatchesFile(db);
+    EXPECT_EQ(count.Get(), 0);
+    db.SetPackRequester(nullptr);
+  }
+  // The next start: the count read back is 0 and counting starts again.
+  FileAppendCount count(countFile);
+  EXPECT_EQ(count.Get(), 0);
+  Database& db = f.Reopen();
+  db.SetAppendCountStore(&count);
+  EXPECT_EQ(IndexOf(db), (std::vector<Live>{{1, 1, "first again"}}));
+  ASSERT_TRUE(SaveDisc(db, 2, 2, "second"));
+  EXPECT_EQ(count.Get(), 1);
 }
 
 TEST(IndexRecovery, RecordsAppendedAfterTheLastSavedIndexAreFound) {
@@ -212,10 +356,15 @@ TEST(IndexRecovery, MissingDamagedOrStaleIndexIsRebuilt) {
   ASSERT_TRUE(SaveDisc(*f.db, 2, 20, "disc 2 again"));
   DiscIndex stale;
   stale.Append({1, 10, 1 << 30, 0, 0, "past the end", "", ""});
+  // Left from before a pack: its last position holds a record that decodes, of another disc.
+  DiscIndex otherFile;
+  otherFile.Append({9, 90, f.db->Index().ViewAt(0).RecordPos, 0, 0, "another disc", "", ""});
+  otherFile.Append({1, 10, static_cast<std::int32_t>(kDatabaseHeaderSize), 0, 0, "disc 1", "", ""});
   const Case cases[] = {
       {"missing", ""},
       {"damaged", std::string("\x05\x00\xFF\xFF", 4)},
       {"past the end", EncodeIndex(stale)},
+      {"of another file", EncodeIndex(otherFile)},
   };
   const std::vector<Live> expected = {{1, 10, "disc 1"}, {3, 30, "disc 3"}, {4, 40, "disc 4"}, {2, 20, "disc 2 again"}};
   for (const Case& c : cases) {
@@ -262,6 +411,30 @@ TEST(IndexRecovery, DatabaseCutAtEveryOffsetOfItsLastRecordKeepsEveryEarlierReco
       ASSERT_TRUE(db.SaveIndex());
     }
   }
+}
+
+TEST(IndexRecovery, RecordCompletedAfterOurReadIsNotCut) {
+  // We read the file while another program was half-way through an append; by the time we write,
+  // its record is complete and must be indexed, not cut off as a damaged tail.
+  DbFolder f;
+  ASSERT_TRUE(SaveDisc(*f.db, 1, 1, "first"));
+  ASSERT_TRUE(f.db->SaveIndex());
+  CDisqueObject theirs;
+  theirs.CddbId = 2;
+  theirs.InternalId = 2;
+  theirs.Title = "being written";
+  const std::string record = EncodeDiscRecord(theirs);
+  const std::string before = f.DatabaseBytes();
+  test::WriteFile(f.dir / kDatabaseFileName, before + record.substr(0, record.size() / 2));
+  Database db(f.dir.path(), &f.prompter);
+  db.LoadIndex();
+  ASSERT_NE(db.DamagedAt(), 0u) << "looks damaged while being written";
+  test::WriteFile(f.dir / kDatabaseFileName, before + record);
+  ASSERT_TRUE(SaveDisc(db, 3, 3, "ours"));
+  EXPECT_EQ(IndexOf(db), (std::vector<Live>{{3, 3, "ours"}, {2, 2, "being written"}, {1, 1, "first"}}));
+  EXPECT_EQ(f.DatabaseBytes().substr(0, before.size() + record.size()), before + record);
+  EXPECT_FALSE(std::filesystem::exists(f.dir / (std::string(kDatabaseFileName) + ".damaged")));
+  EXPECT_TRUE(f.prompter.informed.empty());
 }
 
 TEST(IndexRecovery, AnotherWritersAppendsAreIndexedBeforeOurOwn) {

@@ -1,7 +1,14 @@
 #pragma once
 // One function per command group; each returns the process exit status.
 
+#include <memory>
+
 #include "tools/kvcd/command_line.h"
+
+namespace kv::db {
+class Database;
+class PackRequester;
+}  // namespace kv::db
 
 namespace kv::kvcd {
 
@@ -20,6 +27,9 @@ int RunDiscidCommand(const Invocation& inv);
 int RunDbCommand(const Invocation& inv);
 // db import / db export (cmd_db_import_export.cpp); inv.args[0] is "import" or "export".
 int RunDbImportExport(const Invocation& inv);
+// The automatic pack at the 100th append, run at once after the save that asked for it (the
+// terminal has no window to wait for); install it with Database::SetPackRequester. In cmd_db.cpp.
+std::unique_ptr<db::PackRequester> TerminalAutoPack(db::Database& database);
 int RunSettingsCommand(const Invocation& inv);
 int RunCddbCommand(const Invocation& inv);
 // "cddb batch" and "cddb submit", with the words after the verb.
