@@ -7,6 +7,7 @@
 // Reading is defensive: a text length or a count larger than the bytes left fails the decoding
 // before anything is allocated; after the first failure every further read fails too.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,7 +107,10 @@ template <typename T>
 bool ReadObjectArray(ArchiveReader& ar, std::vector<T>& items) {
   std::uint32_t n = 0;
   if (!ar.ReadCount(n, 2)) return false;
-  items.resize(n);
+  // Grown as the elements decode: an element takes far more memory than its 2 bytes at least,
+  // so a damaged count must not decide the allocation.
+  items.clear();
+  items.reserve(std::min<std::uint32_t>(n, 256));
   std::vector<std::uint32_t> indexOf;  // object index -> element, for repeat references
   for (std::uint32_t i = 0; i < n; ++i) {
     ArchiveReader::ObjectTag tag;
@@ -115,11 +119,13 @@ bool ReadObjectArray(ArchiveReader& ar, std::vector<T>& items) {
       if (tag.cls != &T::kClass) return ar.Fail("unexpected class");
       if (indexOf.size() <= tag.objectIndex) indexOf.resize(tag.objectIndex + 1, UINT32_MAX);
       indexOf[tag.objectIndex] = i;
-      if (!items[i].Load(ar)) return false;
+      items.emplace_back();
+      if (!items.back().Load(ar)) return false;
     } else if (tag.kind == ArchiveReader::ObjectTag::Repeat) {
       if (tag.objectIndex >= indexOf.size() || indexOf[tag.objectIndex] == UINT32_MAX)
         return ar.Fail("repeat reference to an unknown object");
-      items[i] = items[indexOf[tag.objectIndex]];
+      T copy = items[indexOf[tag.objectIndex]];
+      items.push_back(std::move(copy));
     } else {
       return ar.Fail("null object in an array");
     }

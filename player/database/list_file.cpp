@@ -10,9 +10,13 @@ void WriteTextArray(ArchiveWriter& ar, const std::vector<std::string>& texts) {
 bool ReadTextArray(ArchiveReader& ar, std::vector<std::string>& texts) {
   std::uint32_t n;
   if (!ar.ReadCount(n, 1)) return false;
-  texts.resize(n);
-  for (std::string& t : texts)
+  // Grown as the texts decode, never sized by a count that may be damaged.
+  texts.clear();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::string t;
     if (!ar.ReadText(t)) return false;
+    texts.push_back(std::move(t));
+  }
   return true;
 }
 

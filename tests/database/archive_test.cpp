@@ -29,6 +29,31 @@ bool Decode(const std::string& bytes, CDisqueObject& disc) {
   return disc.Load(ar);
 }
 
+TEST(ArchiveArrays, DamagedCountDoesNotDecideTheAllocation) {
+  // A count of a million elements is allowed by the 2 MB behind it (2 bytes at least each), but
+  // the first element is a null reference: the decoding fails without having made room for a
+  // million tracks (about 100 bytes each in memory).
+  const std::uint32_t claimed = 1000000;
+  const std::string bytes = Bytes({0xFF, 0xFF}) + Bytes({0x40, 0x42, 0x0F, 0x00}) + Zeros(2 * claimed);
+  {
+    MemorySource source(bytes);
+    ArchiveReader ar(source);
+    std::vector<CTrackObject> tracks;
+    EXPECT_FALSE(ReadObjectArray(ar, tracks));
+    EXPECT_LT(tracks.capacity(), 1000u);
+  }
+  {
+    // The same for a text list: the first text claims more bytes than there are.
+    const std::string texts = Bytes({0xFF, 0xFF}) + Bytes({0x40, 0x42, 0x0F, 0x00}) +
+                              Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}) + Zeros(claimed);
+    MemorySource source(texts);
+    ArchiveReader ar(source);
+    std::vector<std::string> out;
+    EXPECT_FALSE(ReadTextArray(ar, out));
+    EXPECT_LT(out.capacity(), 1000u);
+  }
+}
+
 TEST(DiscRecordBytes, WorkedExampleIs97Bytes) {
   CDisqueObject disc;
   disc.Title = "AB";
