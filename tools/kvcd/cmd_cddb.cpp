@@ -121,6 +121,8 @@ int Query(const std::vector<std::string>& args) {
   SettingsAppendCount appendCount(session);
   db::Database database(platform::DataFolder());
   database.SetAppendCountStore(&appendCount);
+  const auto autoPack = TerminalAutoPack(database);
+  database.SetPackRequester(autoPack.get());
   if (!database.Open()) return Failed("cannot open the database in " + platform::DataFolder());
 
   // As reading the disc does: the stored titles come in, a new disc is stored.
