@@ -13,6 +13,7 @@
 #include "player/database/import_v1_reader.h"
 #include "player/database/record_view.h"
 #include "player/database/scan.h"
+#include "player/database/work_file.h"
 #include "platform/files.h"
 
 namespace kv::db {
@@ -49,10 +50,10 @@ struct IdSets {
   }
 };
 
-// The work file and the new index as they grow.
-class WorkFile {
+// The work file's contents and the new index as they grow.
+class MergeOutput {
  public:
-  WorkFile(int fd, DiscIndex& fresh) : sink_(fd), fresh_(fresh) {}
+  MergeOutput(int fd, DiscIndex& fresh) : sink_(fd), fresh_(fresh) {}
   bool Add(const CDisqueObject& disc) {
     const std::uint64_t q = sink_.Written();
     if (q > static_cast<std::uint64_t>(INT32_MAX)) return false;
@@ -143,16 +144,20 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
   const std::filesystem::path work = db.PackPath();
   std::error_code ec;
   if (std::filesystem::equivalent(source, work, ec)) return finish(kImportFailed);  // would be truncated
-  const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return finish(kImportFailed);
+  // Taken under its exclusive lock, as packing does: a pack or import already running keeps its file.
+  WorkFile workFile;
+  if (!workFile.Take(work)) {
+    outcome.notice = workFile.Busy() ? kImportBusyText : "";
+    return finish(kImportFailed);
+  }
+  const int fd = workFile.Descriptor();
   auto drop = [&](ImportStatus status) {
-    ::close(fd);
     ::unlink(work.c_str());
     return finish(status);
   };
   DiscIndex fresh;
   fresh.Reserve(existing.Count() + scan.entries.size(), 0);
-  WorkFile out(fd, fresh);
+  MergeOutput out(fd, fresh);
   out.Sink().Write(DatabaseHeader());
   block.total.store(static_cast<long long>(existing.Count() + scan.entries.size()));
   block.progress.store(0);
@@ -228,10 +233,6 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
 
   // 7. Complete the work file and put it in place.
   if (!out.Sink().Flush() || ::fsync(fd) != 0) return drop(kImportFailed);
-  if (::close(fd) != 0) {
-    ::unlink(work.c_str());
-    return finish(kImportFailed);
-  }
   const std::uint64_t newEnd = out.Sink().Written();
   {
     // The database must still be the one we read (no other program wrote meanwhile).
@@ -256,6 +257,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
       return finish(kImportFailed);
     }
   }
+  workFile.Release();  // its lock now sits on the database file itself
   outcome.imported = imported;
   outcome.discs = fresh.Count();
   db.Index() = std::move(fresh);

@@ -5,7 +5,8 @@
 // KVCDPlay.dbd in one step; the index is replaced by the new entries in that order, the append
 // count is reset and the index saved. Failure or cancel before the rename leaves the database and
 // the index as they were and removes the work file. The rewrite happens even when no disc is left
-// to import.
+// to import. The work file is taken under its exclusive lock (work_file.h): while a pack or another
+// import holds it, the import fails at once with kImportBusyText and leaves that file alone.
 //
 // Conflicts: an imported and an existing disc match when they share a non-zero CDDB id or a
 // non-zero internal id. Keep drops matching imports; Overwrite drops matching existing discs.

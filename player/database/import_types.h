@@ -43,6 +43,9 @@ inline constexpr const char* kNothingToImportText = "No disc found or invalid fi
 inline constexpr const char* kImportDialogTitle = "Import...";
 inline constexpr const char* kImportScanningText = "Scanning the file to import ...";
 inline constexpr const char* kImportProgressText = "Importing in progress ...";
+// The notice of an import that found the database's work file taken by a pack or another import.
+inline constexpr const char* kImportBusyText =
+    "The database is being packed or imported by another program. Please try again later.";
 inline constexpr const char* kImportStopQuestion = "Do you really want to stop the import process?";
 // Defaults of text sources for a disc without a title or an artist.
 inline constexpr const char* kUntitledDiscTitle = "<untitled>";

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 #include "player/database/import_merge.h"
 #include "player/database/import_scan.h"
@@ -142,6 +145,32 @@ TEST_F(KeepOverwrite, CancelOrAVanishedSourceLeaveEverythingAsItWas) {
 
   EXPECT_EQ(f.DatabaseBytes(), before);
   EXPECT_EQ(IndexRecords(*f.db), index);
+  EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
+}
+
+TEST_F(KeepOverwrite, WorkFileHeldByAnotherRewriteMakesTheImportFailAndLeavesItAlone) {
+  const std::string before = f.DatabaseBytes();
+  const std::vector<Rec> index = IndexRecords(*f.db);
+  // A pack or import of another program is writing its work file.
+  const std::string theirs = "half written by the other program";
+  test::WriteFile(f.db->PackPath(), theirs);
+  const int other = ::open(f.db->PackPath().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  for (ImportMode mode : {ImportMode::Keep, ImportMode::Overwrite}) {
+    const MergeOutcome out = Import(*f.db, source, mode);
+    EXPECT_EQ(out.status, kImportFailed);
+    EXPECT_EQ(out.notice, kImportBusyText);
+  }
+  EXPECT_EQ(test::ReadFile(f.db->PackPath()), theirs);
+  EXPECT_EQ(f.DatabaseBytes(), before);
+  EXPECT_EQ(IndexRecords(*f.db), index);
+  EXPECT_EQ(f.db->AppendCount().Get(), 42);
+  ::close(other);
+
+  // Once the other is done, the import goes through.
+  std::filesystem::remove(f.db->PackPath());
+  EXPECT_EQ(Import(*f.db, source, ImportMode::Keep).status, kImportDone);
   EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
 }
 
