@@ -263,7 +263,14 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
   db.Index() = std::move(fresh);
   db.AppendCount().Set(0);
   db.AdoptReplacedFile(newEnd);
-  db.SaveIndex();
+  if (!db.SaveIndex()) {
+    // The old index beside the new database holds the old file's positions: it must not be
+    // trusted at the next start, which then rebuilds it by a scan.
+    std::error_code ignored;
+    std::filesystem::remove(db.IndexPath(), ignored);
+    db.SetIndexChanged(true);
+    outcome.notice += (outcome.notice.empty() ? "" : "\n") + std::string(kImportIndexNotSavedText);
+  }
   return finish(kImportDone);
 }
 

@@ -6,7 +6,9 @@
 // count is reset and the index saved. Failure or cancel before the rename leaves the database and
 // the index as they were and removes the work file. The rewrite happens even when no disc is left
 // to import. The work file is taken under its exclusive lock (work_file.h): while a pack or another
-// import holds it, the import fails at once with kImportBusyText and leaves that file alone.
+// import holds it, the import fails at once with kImportBusyText and leaves that file alone. When
+// the new index can't be saved, the old index file is removed (it is rebuilt by a scan at the next
+// start), IndexChanged is set and the notice says so.
 //
 // Conflicts: an imported and an existing disc match when they share a non-zero CDDB id or a
 // non-zero internal id. Keep drops matching imports; Overwrite drops matching existing discs.

@@ -46,6 +46,9 @@ inline constexpr const char* kImportProgressText = "Importing in progress ...";
 // The notice of an import that found the database's work file taken by a pack or another import.
 inline constexpr const char* kImportBusyText =
     "The database is being packed or imported by another program. Please try again later.";
+// The notice of an import that could not save the new index (it is rebuilt at the next start).
+inline constexpr const char* kImportIndexNotSavedText =
+    "The discs were imported, but the index could not be saved. It will be rebuilt at the next start.";
 inline constexpr const char* kImportStopQuestion = "Do you really want to stop the import process?";
 // Defaults of text sources for a disc without a title or an artist.
 inline constexpr const char* kUntitledDiscTitle = "<untitled>";

@@ -174,6 +174,27 @@ TEST_F(KeepOverwrite, WorkFileHeldByAnotherRewriteMakesTheImportFailAndLeavesItA
   EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
 }
 
+TEST_F(KeepOverwrite, AnIndexThatCannotBeSavedIsRemovedAndRebuiltAtTheNextStart) {
+  ASSERT_TRUE(f.db->SaveIndex());
+  f.db->SetIndexChanged(false);
+  // The saved index can't be replaced: a folder stands under its name (root may write anywhere,
+  // but nobody renames a file over a folder).
+  std::filesystem::remove(f.db->IndexPath());
+  std::filesystem::create_directory(f.db->IndexPath());
+  const MergeOutcome out = Import(*f.db, source, ImportMode::Overwrite);
+  ASSERT_EQ(out.status, kImportDone);
+  EXPECT_EQ(out.notice, kImportIndexNotSavedText);
+  EXPECT_TRUE(f.db->IndexChanged());
+  EXPECT_FALSE(std::filesystem::exists(f.db->IndexPath())) << "no old index left to be trusted";
+  const std::vector<Rec> expected{{3, 300, "C"}, {1, 999, "A new"}, {77, 200, "B new"}, {4, 400, "D"}};
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+  EXPECT_EQ(IndexRecords(*f.db), expected);
+  // The next start finds no index and rebuilds it from the new file.
+  Database& again = f.Reopen();
+  EXPECT_EQ(IndexRecords(again), expected);
+  ExpectIndexMatchesFile(again);
+}
+
 TEST(ImportMerge, KeepWithNothingNewStillPacksTheDatabase) {
   DbFolder f;
   ASSERT_TRUE(SaveDisc(*f.db, 1, 0, "first version"));
