@@ -38,7 +38,7 @@ TEST(DatabaseFile, CreateWritesOnlyTheHeaderOnce) {
 
   auto reader = RecordReader::Open(path);
   ASSERT_TRUE(reader);
-  reader->ReadAt(256, d);
+  ASSERT_TRUE(reader->ReadAt(256, d));
   EXPECT_TRUE(reader->AtEnd());
 }
 
