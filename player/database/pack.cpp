@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "player/database/archive.h"
 #include "player/database/damaged_tail.h"
 #include "player/database/scan.h"
+#include "player/database/work_file.h"
 #include "platform/files.h"
 
 namespace kv::db {
@@ -55,45 +55,6 @@ struct FileStamp {
     return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
            modified.tv_nsec == o.modified.tv_nsec;
   }
-};
-
-// KVCDPlay.tmp, held under an exclusive lock from its creation until it has been renamed over
-// the database or removed, so two packs never write into one work file.
-class WorkFile {
- public:
-  WorkFile() = default;
-  WorkFile(const WorkFile&) = delete;
-  WorkFile& operator=(const WorkFile&) = delete;
-  ~WorkFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Take(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return false;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      busy_ = errno == EWOULDBLOCK;
-      return false;
-    }
-    // The file we locked must still be the one under the name: another pack may have renamed
-    // it over the database between our open and our lock.
-    struct stat mine {}, named {};
-    if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
-        mine.st_dev != named.st_dev) {
-      busy_ = true;
-      return false;
-    }
-    return ::ftruncate(fd_, 0) == 0;
-  }
-  int Descriptor() const { return fd_; }
-  bool Busy() const { return busy_; }
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-  bool busy_ = false;
 };
 
 bool Stamp(int fd, FileStamp& out) {
