@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "install/file_ops.h"
@@ -32,6 +33,70 @@ mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
+}
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() { Reset(-1); }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+enum class FolderOutcome { Open, Outside, Failed };
+
+// Opens the folder `relative` names below `target` (making what is missing) one component at a
+// time, never through a symbolic link: a link on the way could carry the file anywhere. Only the
+// target itself may be a link, as the user chose it.
+FolderOutcome OpenFolderBelow(const std::string& target, const std::string& relative, UniqueFd& folder,
+                              std::vector<std::string>& created) {
+  folder.Reset(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return FolderOutcome::Failed;
+  std::string walked = target;
+  while (walked.size() > 1 && walked.back() == '/') walked.pop_back();
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  std::size_t start = 0;
+  while (start < relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) slash = relative.size();
+    const std::string name = relative.substr(start, slash - start);
+    start = slash + 1;
+    if (name.empty()) continue;
+    walked += "/" + name;
+    int fd = ::openat(folder.get(), name.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+      if (::mkdirat(folder.get(), name.c_str(), 0777) == 0) {
+        created.push_back(walked);
+      } else if (errno != EEXIST) {
+        return FolderOutcome::Failed;
+      }
+      fd = ::openat(folder.get(), name.c_str(), kFlags);
+    }
+    if (fd < 0) {
+      struct stat st {};
+      const bool link = ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+      return link ? FolderOutcome::Outside : FolderOutcome::Failed;
+    }
+    folder.Reset(fd);
+  }
+  return FolderOutcome::Open;
+}
+
+// The help system's index of an older copy would not match the new help file. Only a real file
+// gets its write bit back; a link is removed, never followed.
+void RemoveStaleHelpIndex(int folder, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return;
+  if (S_ISREG(st.st_mode)) ::fchmodat(folder, name.c_str(), 0666 & ~CurrentUmask(), AT_SYMLINK_NOFOLLOW);
+  ::unlinkat(folder, name.c_str(), 0);
 }
 
 }  // namespace
@@ -69,24 +134,28 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
   const auto relative = SafeRelativePath(file.name, file.attribs);
   if (!relative) return CopyFileAnswer::Fail();  // the reader refuses these before asking
   const std::string path = target_ + *relative;
-  if (EndsWithIgnoringCase(path, ".hlp")) {
-    // The help system's index of an older copy would not match the new help file.
-    const std::string index = path.substr(0, path.size() - 3) + "gid";
-    ::chmod(index.c_str(), 0666 & ~CurrentUmask());
-    ::unlink(index.c_str());
-  }
+  const std::size_t cut = relative->rfind('/');
+  const std::string folderPart = cut == std::string::npos ? std::string() : relative->substr(0, cut);
+  const std::string leaf = cut == std::string::npos ? *relative : relative->substr(cut + 1);
   const std::size_t slash = path.rfind('/');
   while (true) {
     std::vector<std::string> created;
-    CreateParentFolders(path, &created);
-    for (const std::string& folder : created) observer_.FolderCreated(folder);
+    UniqueFd folder;
+    const FolderOutcome where = OpenFolderBelow(target_, folderPart, folder, created);
+    for (const std::string& made : created) observer_.FolderCreated(made);
+    // A name that resolves outside the target ends the copy at once (error 8), whatever the answer would be.
+    if (where == FolderOutcome::Outside) return CopyFileAnswer::Fail();
     int fd = -1;
-    struct stat st {};
-    // A read-only file is not replaced (as root could otherwise do): the user decides.
-    const bool readOnly = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & 0222);
-    if (!readOnly) {
-      ::unlink(path.c_str());
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (where == FolderOutcome::Open) {
+      if (EndsWithIgnoringCase(leaf, ".hlp")) RemoveStaleHelpIndex(folder.get(), leaf.substr(0, leaf.size() - 3) + "gid");
+      struct stat st {};
+      // A read-only file is not replaced (as root could otherwise do): the user decides.
+      const bool readOnly = ::fstatat(folder.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISREG(st.st_mode) && !(st.st_mode & 0222);
+      if (!readOnly) {
+        ::unlinkat(folder.get(), leaf.c_str(), 0);
+        fd = ::openat(folder.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+      }
     }
     observer_.FileStarting(path.substr(0, slash), path.substr(slash + 1));
     if (fd >= 0) {
@@ -107,17 +176,17 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
 int FileExtractionHandler::OnCloseFileInfo(const CabinetFile& file, std::unique_ptr<common::ByteSink> sink,
                                            bool /*runAfterExtraction*/) {
   auto* fileSink = static_cast<FileDescriptorSink*>(sink.get());
-  if (!fileSink->Close()) return 0;
-  const auto relative = SafeRelativePath(file.name, file.attribs);
-  const std::string path = target_ + relative.value_or("");
+  // Times and mode through the open descriptor: the path is not resolved again.
   if (auto t = FileTime(file.date, file.time)) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {*t, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::futimens(fileSink->fd(), times);
   }
+  const auto relative = SafeRelativePath(file.name, file.attribs);
   mode_t mode = (executables_.count(relative.value_or("")) ? 0777 : 0666) & ~CurrentUmask();
   // Of the kept attributes only read-only has a meaning here; hidden, system and archive are recorded nowhere.
   if (file.attribs & kAttribKeptMask & kAttribReadOnly) mode &= ~0222;
-  ::chmod(path.c_str(), mode);
+  ::fchmod(fileSink->fd(), mode);
+  if (!fileSink->Close()) return 0;
   observer_.BytesDone(file.cbFile);
   return 1;
 }

@@ -2,7 +2,8 @@
 // The copy handler that writes a cabinet's files into a target folder: parent folders made as
 // needed, the stale help index deleted before a ".hlp" file, a file that can't be created put to
 // the observer (Retry / Ignore / Abort), dates and times restored from the cabinet, read-only kept.
-// Used by the installer's extraction worker and by `kvcd cab extract`. One thread.
+// Folders below the target are opened without following links: a name that would resolve
+// outside the target stops the copy with error 8. Used by the installer's extraction worker and by `kvcd cab extract`. One thread.
 
 #include <cstdint>
 #include <set>
@@ -55,6 +56,7 @@ class FileDescriptorSink : public common::ByteSink {
   bool Flush() override { return true; }
   // Closes now; false when close reports an error (a write that failed late).
   bool Close();
+  int fd() const { return fd_; }
 
  private:
   int fd_;

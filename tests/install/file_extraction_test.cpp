@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
 
+#include "install/payload_jobs.h"
 #include "platform/datetime.h"
 #include "tests/install/cabinet_builder.h"
 #include "tests/support/test_support.h"
@@ -152,6 +154,64 @@ TEST(FileExtraction, HostileNamesWriteNothingOutside) {
   EXPECT_EQ(Extract(cab, (dir / "target").string() + "/", obs), kCabTargetFile);
   EXPECT_TRUE(fs::is_empty(dir / "target"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(FileExtraction, LinkedFolderInTheTargetStopsWithError8) {
+  // A link below the target must not carry files outside it, through the handler alone and
+  // through the installer's extraction worker.
+  const std::vector<std::vector<std::string>> cases = {
+      {"sub\\x.txt"}, {"sub\\new\\y.txt"}, {"fine.txt", "sub\\z.txt"}};
+  for (const std::vector<std::string>& files : cases) {
+    for (bool viaWorker : {false, true}) {
+      const std::string what = files.back() + (viaWorker ? " (worker)" : "");
+      test::ScratchDir dir;
+      fs::create_directories(dir / "target");
+      fs::create_directories(dir / "outside");
+      fs::create_directory_symlink("../outside", dir / "target/sub");
+      test::CabinetBuilder b;
+      const int f = b.AddFolder(1);
+      for (const std::string& name : files) b.AddFile(f, name, "data of " + name);
+      b.AddFile(f, "after.txt", "never written");
+      const std::string cab = b.Build();
+      RecordingObserver obs;
+      if (viaWorker) {
+        test::WriteFile(dir / "x.cab", cab);
+        ExtractJob job;
+        job.cabinetPath = (dir / "x.cab").string();
+        job.targetFolder = (dir / "target").string() + "/";
+        ExtractPayload(job, obs, {});
+        EXPECT_EQ(job.result.load(), kExtractCopyFailed) << what;
+        EXPECT_EQ(job.error.code, kCabTargetFile) << what;
+      } else {
+        EXPECT_EQ(Extract(cab, (dir / "target").string() + "/", obs), kCabTargetFile) << what;
+      }
+      EXPECT_TRUE(fs::is_empty(dir / "outside")) << what;
+      EXPECT_FALSE(fs::exists(dir / "target/after.txt")) << what;
+      EXPECT_TRUE(obs.errors.empty()) << what;  // not a question: the copy just stops
+      EXPECT_EQ(obs.created.size(), files.size() - 1) << what;
+    }
+  }
+}
+
+TEST(FileExtraction, HelpIndexThatIsALinkIsRemovedNotFollowed) {
+  test::ScratchDir dir;
+  fs::create_directories(dir / "target");
+  test::WriteFile(dir / "secret", "keep me");
+  ::chmod((dir / "secret").c_str(), 0400);
+  fs::create_symlink("../secret", dir / "target/K.gid");
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0);
+  b.AddFile(f, "K.hlp", "help");
+  RecordingObserver obs;
+  ASSERT_EQ(Extract(b.Build(), (dir / "target").string() + "/", obs), 0);
+  EXPECT_FALSE(fs::is_symlink(dir / "target/K.gid"));
+  EXPECT_FALSE(fs::exists(dir / "target/K.gid"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "secret").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0400u);
+  ::chmod((dir / "secret").c_str(), 0600);
+  EXPECT_EQ(test::ReadFile(dir / "secret"), "keep me");
+  EXPECT_EQ(test::ReadFile(dir / "target/K.hlp"), "help");
 }
 
 }  // namespace

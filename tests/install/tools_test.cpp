@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "tests/install/cabinet_builder.h"
 #include "tests/support/test_support.h"
 
 namespace kv::install {
@@ -130,6 +131,27 @@ TEST(CabinetTools, ListingAndErrors) {
   EXPECT_EQ(Shell(Kvcd() + " cab list /nonexistent.cab", &out, dir / "err"), 1);
   EXPECT_EQ(out, "kvcd: cabinet error 1: cabinet not found\n");
   EXPECT_EQ(Shell(Kvcd() + " cab frobnicate x", &out, dir / "err"), 2);
+}
+
+TEST(CabinetTools, ExtractionRefusesALinkedFolderInTheTarget) {
+  test::ScratchDir dir;
+  fs::create_directories(dir / "target");
+  fs::create_directories(dir / "outside");
+  test::WriteFile(dir / "outside/K.gid", "not ours");
+  fs::create_directory_symlink("../outside", dir / "target/sub");
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(1);
+  b.AddFile(f, "sub\\x.txt", "escaped");
+  b.AddFile(f, "sub\\K.hlp", "help");
+  test::WriteFile(dir / "x.cab", b.Build());
+  std::string err;
+  EXPECT_EQ(Shell(Kvcd() + " cab extract '" + (dir / "x.cab").string() + "' '" + (dir / "target").string() + "'", &err,
+                  dir / "err"),
+            1);
+  EXPECT_EQ(err, "kvcd: cabinet error 8: target file cannot be written\n");
+  EXPECT_EQ(test::ReadFile(dir / "outside/K.gid"), "not ours");
+  EXPECT_FALSE(fs::exists(dir / "outside/x.txt"));
+  EXPECT_FALSE(fs::exists(dir / "outside/K.hlp"));
 }
 
 TEST(CabinetTools, KvzbPackAndUnpack) {
