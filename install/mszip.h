@@ -21,8 +21,12 @@ class MszipDecoder {
 
   // False when zlib could not be set up (out of memory).
   bool ready() const { return ready_; }
-  // A new folder: forget the history.
-  void Reset() { historySize_ = 0; }
+  // A new folder (or the same one read again from its start): forget the history and the last
+  // block, which would otherwise become the history of the next one.
+  void Reset() {
+    historySize_ = 0;
+    outputSize_ = 0;
+  }
   // Decodes one block into output(); false for a missing "CK", bad deflate data, a stream that
   // does not end within the block, or more than 32768 bytes of output.
   bool DecodeBlock(const std::uint8_t* block, std::size_t size);

@@ -189,6 +189,26 @@ TEST(CabinetReader, BackReferenceBeforeTheFolderStartFails) {
   EXPECT_EQ(test::CopyFromMemory(cab, h).code, kCabDecompressFailed);
 }
 
+TEST(CabinetReader, NextFolderStartsWithoutThePreviousFoldersWindow) {
+  // Folder 1's first block refers back to bytes that exist only at the end of folder 0.
+  const std::string chunk = RandomText(2000, 7);
+  CabinetBuilder b;
+  const int f0 = b.AddFolder(1);
+  b.AddFile(f0, "a", chunk);
+  const int f1 = b.AddFolder(0);
+  b.AddFile(f1, "b", test::MszipBlock(chunk, chunk));
+  std::string cab = b.Build();
+  cab[36 + 8 + 6] = 1;  // relabel the second folder as MSZIP
+  const std::size_t d = b.DataOffset(f1);
+  for (int i = 0; i < 4; ++i) cab[d + i] = 0;
+  cab[d + 6] = static_cast<char>(chunk.size() & 0xFF);
+  cab[d + 7] = static_cast<char>(chunk.size() >> 8);
+  MemoryCopyHandler h;
+  EXPECT_EQ(test::CopyFromMemory(cab, h).code, kCabDecompressFailed);
+  EXPECT_EQ(h.files.at("a"), chunk);  // the first folder itself is fine
+  EXPECT_EQ(h.files.count("b"), 0u);
+}
+
 TEST(CabinetReader, NotificationAnswers) {
   CabinetBuilder b;
   const int f = b.AddFolder(1);
