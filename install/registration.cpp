@@ -57,9 +57,9 @@ bool WriteMachineString(platform::Registry& registry, const std::string& key, co
 }
 
 bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description) {
-  // Names are Windows-1252; desktop entries are UTF-8.
+  // The description is Windows-1252 text; the paths are already file-system bytes (UTF-8), as is the entry.
   const std::string name = platform::AnsiToUtf8(description);
-  const std::string exec = platform::AnsiToUtf8(targetPath);
+  const std::string& exec = targetPath;
   std::ostringstream entry;
   entry << "[Desktop Entry]\n"
         << "Type=Application\n"
@@ -69,16 +69,17 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
         << "Exec=" << EntryValue(ExecArgument(exec)) << "\n"
         << "Terminal=false\n"
         << "Categories=AudioVideo;Audio;Player;\n";
-  return platform::WriteFileAtomically(platform::AnsiToUtf8(linkPath), entry.str());
+  return platform::WriteFileAtomically(linkPath, entry.str());
 }
 
 std::string ApplicationsMenuFolder() { return platform::XdgDataHome() + "/applications"; }
 
 void CreateShortcuts(RegistrationContext& ctx) {
   const std::string programs = ApplicationsMenuFolder();
-  const std::string group = ExpandMacros(programs + "/{AppCorvane}", ctx.macros);
+  // The folder and file names come from Windows-1252 texts; the menu folder is already a file-system path.
+  const std::string group = programs + "/" + platform::AnsiToUtf8(ExpandMacros("{AppCorvane}", ctx.macros));
   CreateFolderPath(group, &ctx.createdFolders);
-  const std::string link = ExpandMacros(programs + "/{AppCorvane}/{AppName}.desktop", ctx.macros);
+  const std::string link = group + "/" + platform::AnsiToUtf8(ExpandMacros("{AppName}", ctx.macros)) + ".desktop";
   const std::string target = ExpandMacros(ctx.target + "{ExeName}", ctx.macros);
   const std::string description = ExpandMacros("{AppName}", ctx.macros);
   CreateShortcut(link, target, description);

@@ -34,7 +34,8 @@ struct RegistrationContext {
 bool WriteMachineString(platform::Registry& registry, const std::string& key, const std::string& name,
                         const std::string& text);
 
-// Writes a desktop entry at `linkPath` that starts `targetPath`, named `description`.
+// Writes a desktop entry at `linkPath` that starts `targetPath`, named `description`. The paths are
+// file-system bytes taken as they are; the description is Windows-1252 text.
 bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description);
 
 // The folder of the user's application menu ($XDG_DATA_HOME/applications).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -101,6 +102,30 @@ TEST(Installation, SuccessfulInstallationRegistersEverything) {
   struct stat st {};
   ASSERT_EQ(::stat((t + "kvcdplay").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & 0100, 0u);
+}
+
+TEST(Installation, MenuEntryUnderANonAsciiHomeAndTarget) {
+  // Paths are file-system bytes already: the entry must land where File0004 says, starting the program.
+  test::ScratchDir dir;
+  const std::string home = dir.str() + "/jos\xC3\xA9";
+  ASSERT_EQ(::setenv("HOME", home.c_str(), 1), 0);
+  ASSERT_EQ(::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1), 0);
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScriptedPrompter prompter;
+  Payload payload(PlayerCabinet());
+  const std::string target = dir.str() + "/Lecteur \xC3\xA9/Player";
+  {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install(target), Installation::InstallRequest::Started);
+    inst.RunToEnd(5);
+    ASSERT_TRUE(inst.Succeeded()) << inst.CopyResult() << " " << inst.ExtractResult();
+  }
+  const std::string link = home + "/.local/share/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop";
+  EXPECT_EQ(Value(registry, std::string(kProduct) + "\\Files", "File0004"), link);
+  ASSERT_TRUE(fs::exists(link)) << link;
+  const std::string entry = test::ReadFile(link);
+  EXPECT_NE(entry.find("\nExec=\"" + target + "/kvcdplay\"\n"), std::string::npos) << entry;
+  EXPECT_TRUE(fs::exists(target + "/kvcdplay"));
 }
 
 // What is left of a folder: every path below it, relative, sorted.
