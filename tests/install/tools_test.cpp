@@ -154,6 +154,39 @@ TEST(CabinetTools, ExtractionRefusesALinkedFolderInTheTarget) {
   EXPECT_FALSE(fs::exists(dir / "outside/K.hlp"));
 }
 
+TEST(CabinetTools, ExtractionProblemsAreMessagesNotCrashes) {
+  test::ScratchDir dir;
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0);
+  b.AddFile(f, "a.txt", "a");
+  test::WriteFile(dir / "a.cab", b.Build());
+  // A file continued from a previous cabinet is not written: exit 1 and the reason.
+  test::CabinetBuilder c;
+  c.SetPrevious("disk1.cab", "Disk 1");
+  const int g = c.AddFolder(0);
+  c.AddRawFile(0xFFFD, 0, 10, "continued.txt");
+  c.AddFile(g, "whole.txt", "whole data");
+  test::WriteFile(dir / "set.cab", c.Build());
+  test::WriteFile(dir / "plain", "a file, not a folder");
+  const std::string a = (dir / "a.cab").string();
+  struct Case { std::string what, command; int exit; std::string message; };
+  const Case cases[] = {
+      {"empty target", Kvcd() + " cab extract '" + a + "' ''", 2,
+       "kvcd: cab extract: the target folder name is empty\n"},
+      {"target below a file", Kvcd() + " cab extract '" + a + "' '" + (dir / "plain/x").string() + "'", 1,
+       "kvcd: cannot create the folder " + (dir / "plain/x").string() + "\n"},
+      {"continued file", Kvcd() + " cab extract '" + (dir / "set.cab").string() + "' '" + (dir / "set").string() + "'", 1,
+       "kvcd: continued.txt not extracted: it begins in a previous cabinet\n"},
+  };
+  for (const Case& k : cases) {
+    std::string err;
+    EXPECT_EQ(Shell(k.command, &err, dir / "err"), k.exit) << k.what;
+    EXPECT_EQ(err, k.message) << k.what;
+  }
+  EXPECT_EQ(test::ReadFile(dir / "set/whole.txt"), "whole data");
+  EXPECT_FALSE(fs::exists(dir / "set/continued.txt"));
+}
+
 TEST(CabinetTools, KvzbPackAndUnpack) {
   test::ScratchDir dir;
   test::WriteFile(dir / "in", std::string(10000, 'k') + "end");

@@ -1,6 +1,8 @@
 // kvcd cab list CAB | cab extract CAB DIR
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "install/cabinet_reader.h"
 #include "install/file_extraction.h"
@@ -31,24 +33,44 @@ int ListCabinet(const std::string& path) {
   return kExitOk;
 }
 
+// Extraction into a folder that also notes the files this cabinet cannot give whole.
+class ExtractionToFolder : public install::FileExtractionHandler {
+ public:
+  using FileExtractionHandler::FileExtractionHandler;
+  void OnPartialFile(const install::CabinetFile& file) override { skipped.push_back(file.name); }
+  std::vector<std::string> skipped;
+};
+
 int ExtractCabinet(const std::string& path, std::string target) {
+  if (target.empty()) return BadArguments("cab extract: the target folder name is empty");
   if (!install::CreateFolderPath(std::filesystem::absolute(target).string()))
     return Failed("cannot create the folder " + target);
   if (target.back() != '/') target.push_back('/');
   install::ExtractionObserver observer;  // a file that can't be created ends the extraction
-  install::FileExtractionHandler handler(target, observer);
+  ExtractionToFolder handler(target, observer);
   install::DiskCabinetFileSystem fs;
   install::CabinetReader reader(fs);
   if (!reader.Copy(path, "", handler)) return ReportCabError(reader.error());
-  return kExitOk;
+  for (const std::string& name : handler.skipped)
+    std::fprintf(stderr, "kvcd: %s not extracted: it begins in a previous cabinet\n", platform::AnsiToUtf8(name).c_str());
+  return handler.skipped.empty() ? kExitOk : kExitFailed;
+}
+
+int RunCabSubcommand(const Invocation& inv) {
+  if (inv.args.size() == 2 && inv.args[0] == "list") return ListCabinet(inv.args[1]);
+  if (inv.args.size() == 3 && inv.args[0] == "extract") return ExtractCabinet(inv.args[1], inv.args[2]);
+  return BadArguments("usage: kvcd cab list CAB | kvcd cab extract CAB DIR");
 }
 
 }  // namespace
 
+// File-system errors of std::filesystem end here as a message, never as an uncaught exception.
 int RunCabCommand(const Invocation& inv) {
-  if (inv.args.size() == 2 && inv.args[0] == "list") return ListCabinet(inv.args[1]);
-  if (inv.args.size() == 3 && inv.args[0] == "extract") return ExtractCabinet(inv.args[1], inv.args[2]);
-  return BadArguments("usage: kvcd cab list CAB | kvcd cab extract CAB DIR");
+  try {
+    return RunCabSubcommand(inv);
+  } catch (const std::filesystem::filesystem_error& e) {
+    return Failed(e.what());
+  }
 }
 
 }  // namespace kv::kvcd
