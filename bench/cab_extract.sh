@@ -2,12 +2,18 @@
 # Extraction of a ~100 MB MSZIP cabinet of mixed files (text, binary-like, zeros, many small files),
 # made by gcab, with `kvcd cab extract` against `cabextract`, both into the same file system.
 # Prints hyperfine's table and the ratio of the medians (kvcd / cabextract; below 1 = faster).
-# usage: bench/cab_extract.sh [BUILD_DIR] [WORK_DIR]
+# usage: bench/cab_extract.sh [BUILD_DIR] [WORK_DIR]  (WORK_DIR itself is never removed)
 set -euo pipefail
 build=${1:-build}
 kvcd=$(cd "$build" && pwd)/tools/kvcd/kvcd
-work=${2:-$(mktemp -d)}
-mkdir -p "$work"
+# The work happens in a folder this script makes (inside WORK_DIR when given, to choose the file
+# system) and only that folder is removed: WORK_DIR and what it held before stay.
+if [ -n "${2:-}" ]; then
+  mkdir -p "$2"
+  work=$(mktemp -d "$2/cab_extract.XXXXXX")
+else
+  work=$(mktemp -d)
+fi
 trap 'rm -rf "$work"' EXIT
 src=$work/src
 mkdir -p "$src/small"
