@@ -118,8 +118,10 @@ void Installation::AbortQuestion() {
   if (state_ == InstallState::Extracting) job = &extractJob_;
   if (!job) return;
   job->gate.Hold();
+  SetQuestionOpen(true);
   --busyCount_;
   if (prompter_.Ask(strings::kAbortQuestion, LoadInstallerString(strings::kAbortQuestion))) RequestAbort();
+  SetQuestionOpen(false);
   job->gate.Release();
   ++busyCount_;
 }
@@ -183,8 +185,31 @@ void Installation::CleanUp() {
   installedFiles_.clear();
 }
 
+void Installation::SetQuestionOpen(bool open) {
+  {
+    std::lock_guard<std::mutex> lock(questionMutex_);
+    questionOpen_ = open;
+  }
+  if (!open) questionClosed_.notify_all();
+}
+
+bool Installation::ExtractionWaitsForTheQuestion() const {
+  std::lock_guard<std::mutex> lock(questionMutex_);
+  return workerWaitsForQuestion_;
+}
+
+std::unique_lock<std::mutex> Installation::WaitWhileTheQuestionIsOpen() {
+  std::unique_lock<std::mutex> lock(questionMutex_);
+  if (questionOpen_) {
+    workerWaitsForQuestion_ = true;
+    questionClosed_.wait(lock, [this] { return !questionOpen_; });
+    workerWaitsForQuestion_ = false;
+  }
+  return lock;
+}
+
 bool Installation::AbortRequested() {
-  extractJob_.gate.Pass();
+  WaitWhileTheQuestionIsOpen();
   return abortRequested_;
 }
 
@@ -202,7 +227,11 @@ void Installation::FileCreated(const std::string& fullPath) {
   installedFiles_.push_back(fullPath);
 }
 
-void Installation::BytesDone(std::uint64_t bytes) { extractJob_.progress += static_cast<long long>(bytes); }
+void Installation::BytesDone(std::uint64_t bytes) {
+  // Counted under the question's lock: a file's last block may have been written just before the question.
+  const auto lock = WaitWhileTheQuestionIsOpen();
+  extractJob_.progress += static_cast<long long>(bytes);
+}
 
 Installation::FileErrorChoice Installation::OnFileError(const std::string&) {
   switch (prompter_.AskRetryIgnoreAbort(strings::kFileCopyError,

@@ -10,6 +10,7 @@
 // worker's thread, so the prompter must allow that.
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,8 +42,13 @@ class Installation : private ExtractionObserver {
   InstallRequest Install(const std::string& targetFolder);
   // One tick of the 100 ms timer: watches the running worker and moves the state on.
   void Tick();
-  // The abort question while a worker runs: holds it, asks, and lets it go on.
+  // The abort question while a worker runs: holds it, asks, and lets it go on. While the question
+  // is open the extraction worker writes no block, counts no byte and starts no file: it waits at
+  // the first of those points it reaches (the flag is set under a mutex, so a step the worker had
+  // already begun cannot land once the question is open).
   void AbortQuestion();
+  // For tests: the extraction worker is waiting for the open question to close.
+  bool ExtractionWaitsForTheQuestion() const;
   // Runs Tick every `tickMs` until `Finished` (headless use).
   void RunToEnd(int tickMs = 100);
 
@@ -72,8 +78,12 @@ class Installation : private ExtractionObserver {
   void FolderCreated(const std::string& folder) override;
   void FileCreated(const std::string& fullPath) override;
   void BytesDone(std::uint64_t bytes) override;
-  void BeforeWrite() override { extractJob_.gate.Pass(); }
+  void BeforeWrite() override { WaitWhileTheQuestionIsOpen(); }
   FileErrorChoice OnFileError(const std::string& fullPath) override;
+
+  // Returns holding questionMutex_ once no question is open; the extraction worker's stopping point.
+  std::unique_lock<std::mutex> WaitWhileTheQuestionIsOpen();
+  void SetQuestionOpen(bool open);
 
   void StartExtraction();
   void Register();
@@ -88,6 +98,10 @@ class Installation : private ExtractionObserver {
   std::atomic<bool> abortRequested_{false};
   bool rollbackOnExit_ = false;
   int busyCount_ = 0;
+  mutable std::mutex questionMutex_;
+  std::condition_variable questionClosed_;
+  bool questionOpen_ = false;        // guarded by questionMutex_
+  bool workerWaitsForQuestion_ = false;  // guarded by questionMutex_
   bool inTick_ = false;
   long long total_ = 0;
   std::string tempCabinet_;

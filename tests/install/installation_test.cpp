@@ -205,14 +205,19 @@ TEST(Installation, HeldWorkerMakesNoProgressWhileTheQuestionIsOpen) {
   prompter.askAnswers = {false};  // "No": the installation goes on
   Installation inst(payload.module, registry, prompter);
   long long before = -1, after = -2;
+  bool workerWaited = false;
   prompter.whileAsking = [&] {
     before = inst.BytesDone();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A definite point: the worker has reached its next step and waits there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(workerWaited = inst.ExtractionWaitsForTheQuestion()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
     after = inst.BytesDone();
   };
   ASSERT_EQ(inst.Install((dir / "P").string()), Installation::InstallRequest::Started);
   while (inst.state() == InstallState::CopyingPayload) inst.Tick();
   inst.AbortQuestion();
+  EXPECT_TRUE(workerWaited);
   EXPECT_EQ(before, after);
   inst.RunToEnd(5);
   EXPECT_TRUE(inst.Succeeded());
