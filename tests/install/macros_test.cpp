@@ -1,8 +1,11 @@
 #include "install/macros.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "install/file_ops.h"
 #include "platform/registry.h"
@@ -55,8 +58,28 @@ TEST(Macros, DriveAndFreeSpace) {
   MacroEnvironment env;
   env.SetTargetDir(std::string(std::getenv("HOME")) + "/not/made/");
   EXPECT_EQ(MacroValue("TargetDrive", env), MountPointOf(std::getenv("HOME")));
-  const std::int64_t kb = FreeKilobytes(std::getenv("HOME"));
-  EXPECT_EQ(MacroValue("EspaceLibre", env), FormatMegabytes(kb * 1024));
+  // The mount point, checked on its own terms: a prefix of the target, and "/" or on another device than its parent.
+  const std::string drive = MacroValue("TargetDrive", env);
+  const std::string home = std::filesystem::absolute(std::getenv("HOME")).string();
+  ASSERT_FALSE(drive.empty());
+  EXPECT_EQ(home.compare(0, drive.size(), drive), 0) << drive << " " << home;
+  if (drive != "/") {
+    struct stat here {}, parent {};
+    ASSERT_EQ(::stat(drive.c_str(), &here), 0);
+    ASSERT_EQ(::stat(std::filesystem::path(drive).parent_path().c_str(), &parent), 0);
+    EXPECT_NE(here.st_dev, parent.st_dev) << drive;
+  }
+  // The free space against statvfs read here. Other programs write to this disk meanwhile, so the
+  // whole MiB shown may differ from this reading by up to 256 MiB.
+  const std::string shown = MacroValue("EspaceLibre", env);
+  const std::size_t comma = shown.find(',');
+  ASSERT_NE(comma, std::string::npos) << shown;
+  ASSERT_EQ(shown.substr(comma + 2), " Mo") << shown;
+  const long long shownMiB = std::stoll(shown.substr(0, comma));
+  struct statvfs st {};
+  ASSERT_EQ(::statvfs(home.c_str(), &st), 0);
+  const long long directMiB = static_cast<long long>((static_cast<unsigned __int128>(st.f_bavail) * st.f_frsize) >> 20);
+  EXPECT_LE(std::llabs(shownMiB - directMiB), 256) << shown << " vs " << directMiB << " MiB";
 }
 
 TEST(Macros, FormatMegabytes) {
