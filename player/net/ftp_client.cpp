@@ -230,6 +230,7 @@ bool CFtpClient::TransferFile(const FtpTransfer& transfer) {
   FileDescriptor file(transfer.download
                           ? ::open(transfer.localPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                           : ::open(transfer.localPath.c_str(), O_RDONLY | O_CLOEXEC));
+  tooLarge_ = false;
   if (file.get() < 0) return false;
   if (!FtpCommand("TYPE I")) return false;
   if (transfer.download) {
@@ -251,6 +252,11 @@ bool CFtpClient::TransferFile(const FtpTransfer& transfer) {
       if (status == TcpSocket::Status::Closed) break;
       // A data connection that falls silent or is cancelled is no complete file.
       if (status != TcpSocket::Status::Ok) {
+        moved = false;
+        break;
+      }
+      if (transfer.maxSize >= 0 && received + static_cast<long long>(n) > transfer.maxSize) {
+        tooLarge_ = true;
         moved = false;
         break;
       }

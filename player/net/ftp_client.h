@@ -42,6 +42,8 @@ struct FtpTransfer {
   long long progressBase = 0;
   long long progressRange = 0;
   std::atomic<long long>* progress = nullptr;  // may be null
+  // A download that grows beyond this many bytes is broken off and fails (-1: no limit).
+  long long maxSize = -1;
 };
 
 // Published for display while a download runs: the size the server announced (-1 unknown) and the
@@ -64,6 +66,8 @@ class CFtpClient {
   void LogOffServer();
   // True when the file was moved and the server confirmed it. A partly downloaded file stays.
   bool TransferFile(const FtpTransfer& transfer);
+  // Whether the last download failed because it grew beyond its `maxSize`.
+  bool LastTransferTooLarge() const { return tooLarge_; }
   // Sends `command` (nothing when empty), reads the reply; true when it is of class 2.
   bool FtpCommand(const std::string& command);
   bool ReadReply();
@@ -84,6 +88,7 @@ class CFtpClient {
   std::unique_ptr<SocketByteSource> reader_;
   std::string reply_;
   int replyClass_ = 0;
+  bool tooLarge_ = false;
 };
 
 // The data host and port of a PASV reply: the text between the first "(" and the next ")", six

@@ -185,11 +185,12 @@ int Download(platform::WorkerBlock& block, const UpdateRequest& request, UpdateS
   if (!folder.Ok()) return kUpdateDownloadFailed;
   const std::string remote = RemotePatchName(request.productCode, *currentDigits, newDigits);
   const std::string local = folder.Path() + "/" + LocalPatchName(request.productCode, *currentDigits, newDigits);
-  if (!ftp.TransferFile(FtpTransfer{remote, local, false, true, 20, 79, &block.progress}))
-    return failed(kUpdateDownloadFailed);
+  if (!ftp.TransferFile(FtpTransfer{remote, local, false, true, 20, 79, &block.progress, kMaxUpdatePackageBytes}))
+    return failed(ftp.LastTransferTooLarge() ? kUpdateBadPatch : kUpdateDownloadFailed);
   // The signature comes in the same session; its tiny transfer must not reset what the page shows.
   const long long expected = state.download.expectedSize, received = state.download.received;
-  const bool signatureArrived = ftp.TransferFile(FtpTransfer{remote + ".sig", local + ".sig", false, true});
+  const bool signatureArrived =
+      ftp.TransferFile(FtpTransfer{remote + ".sig", local + ".sig", false, true, 0, 0, nullptr, kMaxUpdateSignatureBytes});
   state.download.expectedSize = expected;
   state.download.received = received;
   logOff.Release();

@@ -21,6 +21,11 @@ namespace kv::net {
 // The maker's update server (HTTP gateway and FTP).
 inline constexpr const char* kUpdateServerHost = "update.corvane.com";
 
+// Caps on what the server may send, checked while it arrives: an Ed25519 signature is 64 bytes, and
+// no patch comes near the package cap. Anything bigger is refused (result 5) and deleted.
+inline constexpr long long kMaxUpdateSignatureBytes = 256;
+inline constexpr long long kMaxUpdatePackageBytes = 64LL * 1024 * 1024;
+
 // What the worker needs, copied from the settings when the page starts it.
 struct UpdateRequest {
   std::string host = kUpdateServerHost;

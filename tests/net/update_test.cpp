@@ -225,6 +225,25 @@ TEST(UpdateWorkerTest, UnsignedWronglySignedOrDamagedPatchesNeverBecomeReady) {
   }
 }
 
+// A server that sends far more than a signature is cut off while it sends, not read to the end.
+TEST(UpdateWorkerTest, OversizedSignatureIsRefusedWhileItArrives) {
+  UpdateServers s;
+  const std::string container = test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram, nullptr);
+  test::WriteFile(s.ftpRoot.path() / "D1/0250-0300.kvzb.sig", s.key.Sign(container) + std::string(4 << 20, '\0'));
+  ASSERT_TRUE(s.Start("800 03.00"));
+  platform::WorkerBlock block;
+  UpdateState state;
+  RunUpdate(block, s.Request(), state);
+  EXPECT_EQ(block.result.load(), kUpdateBadPatch);
+  EXPECT_FALSE(state.patchReady);
+  EXPECT_EQ(s.TempContents(), std::vector<std::string>{});
+  // The page keeps showing the package's own counts.
+  EXPECT_EQ(state.download.received.load(), static_cast<long long>(container.size()));
+  const std::string log = s.ftp.Log();
+  EXPECT_NE(log.find("0250-0300.kvzb.sig completed=0"), std::string::npos) << log;
+  EXPECT_EQ(log.find("0250-0300.kvzb.sig completed=1"), std::string::npos) << log;
+}
+
 TEST(UpdateWorkerTest, ServerAnswersAndFailures) {
   struct Case {
     const char* name;
