@@ -88,7 +88,7 @@ struct Settings {
   // Values of this port, at the end of "prefs".
   std::string updateUser = "anonymous";          // account of the online update
   std::string updatePassword = "kvcdplayer@";
-  std::string updatePublicKey;                   // key that signs update packages (empty: none)
+  std::string updatePublicKey;                   // key that signs update packages (empty: the built-in key)
   std::string cddbSubmitAddress = "gnudb-submit@gnudb.org";
 
   // Derived at load, never saved: "Email" split at its last '@' (both empty without '@').
