@@ -105,5 +105,31 @@ TEST_F(KvcdImportExport, ExportUsesTheCriteriaAndTheExportSettings) {
   EXPECT_EQ(test::ReadFile(out), "Caf\xE9 Band;Songs;;1999;;1:05;0A0B0C0D;00001234;1;Only;1:05\r\n");
 }
 
+TEST_F(KvcdImportExport, ExportRefusesTheDatabasesOwnFiles) {
+  ASSERT_TRUE(testing::SaveDisc(*folder.db, 7, 0, "Title", "Artist"));
+  ASSERT_TRUE(folder.db->SaveIndex());
+  const std::string database = folder.DatabaseBytes();
+  const std::string index = test::ReadFile(folder.db->IndexPath());
+  const auto dir = folder.dir.path();
+  std::filesystem::create_hard_link(folder.db->DatabasePath(), dir / "hard-link.csv");
+  std::filesystem::create_symlink(folder.db->IndexPath(), dir / "sym-link.csv");
+  std::filesystem::create_directory(dir / "sub");
+  const std::vector<std::filesystem::path> outs = {
+      folder.db->DatabasePath(), folder.db->IndexPath(), folder.db->PackPath(),
+      dir / "hard-link.csv",     dir / "sym-link.csv",   dir / "sub" / ".." / kDatabaseFileName};
+  for (const auto& out : outs) {
+    for (const char* format : {"csv", "dbd"}) {
+      const Outcome r = Kvcd(Dir() + "db export --format " + format + " " + out.string());
+      EXPECT_EQ(r.status, 1) << out << " " << format;
+      EXPECT_NE(r.err.find("it is a file of the database itself"), std::string::npos) << out << ": " << r.err;
+    }
+  }
+  EXPECT_EQ(folder.DatabaseBytes(), database);
+  EXPECT_EQ(test::ReadFile(folder.db->IndexPath()), index);
+  EXPECT_FALSE(std::filesystem::exists(folder.db->PackPath()));
+  // Another file of the folder is fine.
+  EXPECT_EQ(Kvcd(Dir() + "db export --format csv " + (dir / "export.csv").string()).status, 0);
+}
+
 }  // namespace
 }  // namespace kv::db

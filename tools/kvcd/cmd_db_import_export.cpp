@@ -95,6 +95,20 @@ int Import(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+// OUT is the database, its index or its work file, by name or as the same file under another
+// name: the export's rename would put the exported text in the database's place.
+bool IsDatabaseFile(const db::Database& database, const std::filesystem::path& out) {
+  for (const std::filesystem::path& own : {database.DatabasePath(), database.IndexPath(), database.PackPath()}) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(out, own, ec)) return true;
+    std::error_code a, b;
+    const std::filesystem::path outName = std::filesystem::weakly_canonical(std::filesystem::absolute(out), a);
+    const std::filesystem::path ownName = std::filesystem::weakly_canonical(std::filesystem::absolute(own), b);
+    if (!a && !b && outName == ownName) return true;
+  }
+  return false;
+}
+
 int Export(const std::vector<std::string>& args) {
   Options options;
   std::string error;
@@ -134,6 +148,8 @@ int Export(const std::vector<std::string>& args) {
   TerminalPrompter prompter;
   db::Database database(platform::DataFolder(), &prompter);
   if (!database.Open()) return Failed("cannot open the database in " + database.Folder().string());
+  if (IsDatabaseFile(database, out))
+    return Failed("cannot export to " + out.string() + ": it is a file of the database itself");
 
   std::vector<db::DiscIndex::EntryId> found;
   platform::WorkerBlock searchBlock;
