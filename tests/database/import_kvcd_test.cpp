@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "player/database/import_v1_reader.h"
 #include "tests/database/db_fixture.h"
 
 namespace kv::db {
@@ -57,6 +58,32 @@ TEST_F(KvcdImportExport, ImportPrintsFormatAndCountsAndKeepsOrOverwrites) {
   ASSERT_EQ(db.Index().Count(), 2u);
   EXPECT_EQ(db.Index().ViewAt(0).Title, "From INI");
   EXPECT_EQ(db.Index().ViewAt(1).Title, "<untitled>");
+}
+
+TEST_F(KvcdImportExport, ImportsAVersion1Database) {
+  ASSERT_TRUE(testing::SaveDisc(*folder.db, 0, 0x10, "Stored title"));
+  auto record = [](std::int32_t id, const char* title) {
+    CDisqueObject d;
+    d.InternalId = id;
+    d.Title = title;
+    d.Artist = "Old";
+    d.Tracks.resize(2);
+    d.Tracks[0].LengthSeconds = 100;
+    d.Tracks[1].LengthSeconds = 20;
+    return EncodeV1Record(d);
+  };
+  const auto dat = folder.dir / "KVCDPLAY.DAT";
+  test::WriteFile(dat, V1Header() + record(0x10, "Same disc") + record(0x20, "Second"));
+  Outcome r = Kvcd(Dir() + "db import " + dat.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Corvane KV-CDPlayer 1.0: 2 disc(s)\n"
+            "1 disc(s) imported, 2 disc(s) in the database\n");
+  Database& db = folder.Reopen();
+  ASSERT_EQ(db.Index().Count(), 2u);
+  EXPECT_EQ(db.Index().ViewAt(0).Title, "Stored title");
+  EXPECT_EQ(db.Index().ViewAt(1).Title, "Second");
+  EXPECT_EQ(db.Index().ViewAt(1).DiscLength, 120);
 }
 
 TEST_F(KvcdImportExport, NothingImportableOrNothingFound) {

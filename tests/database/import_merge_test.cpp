@@ -10,6 +10,7 @@
 
 #include "player/database/import_merge.h"
 #include "player/database/import_scan.h"
+#include "player/database/import_v1_reader.h"
 #include "player/database/index_file.h"
 #include "tests/database/db_fixture.h"
 
@@ -193,6 +194,167 @@ TEST_F(KeepOverwrite, AnIndexThatCannotBeSavedIsRemovedAndRebuiltAtTheNextStart)
   Database& again = f.Reopen();
   EXPECT_EQ(IndexRecords(again), expected);
   ExpectIndexMatchesFile(again);
+}
+
+std::string V1Bytes(std::int32_t internalId, const std::string& title, std::vector<std::pair<int, std::string>> tracks) {
+  CDisqueObject d;
+  d.InternalId = internalId;
+  d.Title = title;
+  d.Artist = "Old Artist";
+  for (auto& [seconds, name] : tracks) {
+    CTrackObject t;
+    t.LengthSeconds = seconds;
+    t.Title = name;
+    d.Tracks.push_back(t);
+  }
+  return EncodeV1Record(d);
+}
+
+TEST(ImportMerge, V1RecordsAreWrittenWithTheirTracksAndSummedLength) {
+  DbFolder f;
+  ASSERT_TRUE(SaveDisc(*f.db, 5, 7, "Stored"));
+  const auto source = f.dir / "old.dat";
+  test::WriteFile(source, V1Header() + V1Bytes(7, "Same internal id", {{50, "s"}}) +
+                              V1Bytes(8, "New", {{10, "x"}, {20, "y"}}));
+
+  MergeOutcome out = Import(*f.db, source, ImportMode::Keep);
+  ASSERT_EQ(out.status, kImportDone);
+  EXPECT_EQ(out.imported, 1u);
+  std::vector<Rec> expected{{5, 7, "Stored"}, {0, 8, "New"}};
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+  EXPECT_EQ(IndexRecords(*f.db), expected);
+  ExpectIndexMatchesFile(*f.db);
+  CDisqueObject d;
+  ASSERT_TRUE(ReadRecordAt(f.db->DatabasePath(), f.db->Index().ViewAt(1).RecordPos, d));
+  EXPECT_EQ(d.CddbId, 0);
+  EXPECT_EQ(d.Artist, "Old Artist");
+  EXPECT_EQ(d.DiscLength, 30);
+  ASSERT_EQ(d.TrackCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const CTrackObject& t = d.Tracks[static_cast<std::size_t>(i)];
+    EXPECT_EQ(t.Title, i == 0 ? "x" : "y");
+    EXPECT_EQ(t.LengthSeconds, i == 0 ? 10 : 20);
+    // Nothing else of a track comes from a 1.0 record.
+    EXPECT_EQ(t.LengthMin + t.LengthSec + t.LengthFrame + t.StartMin + t.StartSec + t.StartFrame, 0);
+    EXPECT_TRUE(t.ExtendedData.empty());
+  }
+  const auto entry = f.db->Index().ViewAt(1);
+  EXPECT_EQ(entry.TrackCount, 2);
+  EXPECT_EQ(entry.DiscLength, 30);
+  EXPECT_EQ(entry.Artist, "Old Artist");
+
+  out = Import(*f.db, source, ImportMode::Overwrite);
+  ASSERT_EQ(out.status, kImportDone);
+  EXPECT_EQ(out.imported, 2u);
+  expected = {{0, 7, "Same internal id"}, {0, 8, "New"}};
+  EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+  EXPECT_EQ(IndexRecords(f.Reopen()), expected);
+
+  // A record that can't be read any more after the scan fails the import and changes nothing.
+  ImportScan scan;
+  platform::WorkerBlock scanBlock;
+  ASSERT_EQ(ScanImportFile(source, scanBlock, scan), kImportDone);
+  std::filesystem::resize_file(source, std::filesystem::file_size(source) - 5);
+  const std::string before = f.DatabaseBytes();
+  platform::WorkerBlock block;
+  EXPECT_EQ(MergeImport(*f.db, source, scan, ImportMode::Overwrite, block).status, kImportFailed);
+  EXPECT_EQ(f.DatabaseBytes(), before);
+  EXPECT_EQ(IndexRecords(*f.db), expected);
+  EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
+}
+
+TEST(ImportMerge, DpcDiscMatchesByCddbIdInKeepAndOverwrite) {
+  for (const ImportMode mode : {ImportMode::Keep, ImportMode::Overwrite}) {
+    DbFolder f;
+    ASSERT_TRUE(SaveDisc(*f.db, 0x0B0C0D0E, 0x111, "Stored"));
+    const auto source = f.dir / "discs.dpc";
+    // Same CDDB id, another internal id; and a new disc.
+    test::WriteFile(source, "<0B0C0D0E>\n[Album]\nIN=222\nAR=X\nTL=From dpc\n[Tracks]\nCT=1\n"
+                            "<0F>\n[Album]\nAR=Y\nTL=New\n[Tracks]\nCT=1\n");
+    const MergeOutcome out = Import(*f.db, source, mode);
+    ASSERT_EQ(out.status, kImportDone);
+    const std::vector<Rec> expected =
+        mode == ImportMode::Keep ? std::vector<Rec>{{0x0B0C0D0E, 0x111, "Stored"}, {0x0F, 0, "New"}}
+                                 : std::vector<Rec>{{0x0B0C0D0E, 0x222, "From dpc"}, {0x0F, 0, "New"}};
+    EXPECT_EQ(out.imported, mode == ImportMode::Keep ? 1u : 2u);
+    EXPECT_EQ(FileRecords(f.db->DatabasePath()), expected);
+    EXPECT_EQ(IndexRecords(*f.db), expected);
+    ExpectIndexMatchesFile(*f.db);
+  }
+}
+
+// Cancel from the progress dialog while the worker is inside one of its loops: the dialog holds it
+// at its gate, sets the cancel flag and lets it go on. Should the machine let the import get past
+// the loop before the hold, the attempt is repeated.
+TEST(ImportMerge, CancelInsideTheCopyOrImportLoopLeavesEverythingAsItWas) {
+  constexpr int kExisting = 1500, kImported = 1500;
+  struct Case {
+    const char* what;
+    const char* sourceName;
+    long long from, to;  // the worker is held with progress in [from, to)
+  } cases[] = {
+      {"copy of the existing discs", "other.dbd", 1, kExisting},
+      {"2.x records", "other.dbd", kExisting + 1, kExisting + kImported},
+      {"INI sections", "cdplayer.ini", kExisting + 1, kExisting + kImported},
+  };
+  DbFolder f;
+  for (int i = 1; i <= kExisting; ++i)
+    ASSERT_TRUE(SaveDisc(*f.db, i, i, "disc " + std::to_string(i) + std::string(300, 'x')));
+  ASSERT_TRUE(f.db->SaveIndex());
+  f.db->AppendCount().Set(42);
+  std::string dbd = DatabaseHeader(), ini;
+  for (int i = 1; i <= kImported; ++i) {
+    dbd += Record(100000 + i, 100000 + i, "imported " + std::to_string(i) + std::string(300, 'y'));
+    ini += "[" + std::to_string(100000 + i) + "]\ntitle=t\nartist=a\nnumtracks=1\n0=" + std::string(300, 'y') + "\n";
+  }
+  test::WriteFile(f.dir / "other.dbd", dbd);
+  test::WriteFile(f.dir / "cdplayer.ini", ini);
+  const std::string dbBefore = f.DatabaseBytes();
+  const std::string indexBefore = test::ReadFile(f.db->IndexPath());
+  const std::vector<Rec> entriesBefore = IndexRecords(*f.db);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto source = f.dir / c.sourceName;
+    ImportScan scan;
+    platform::WorkerBlock scanBlock;
+    ASSERT_EQ(ScanImportFile(source, scanBlock, scan), kImportDone);
+    ASSERT_EQ(scan.entries.size(), static_cast<std::size_t>(kImported));
+    MergeOutcome outcome;
+    bool caught = false;
+    for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
+      platform::WorkerBlock block;
+      platform::WorkerThread thread;
+      thread.Start(block, [&](platform::WorkerBlock& b) { outcome = MergeImport(*f.db, source, scan, ImportMode::Keep, b); },
+                   platform::ThreadPriority::Normal);
+      while (block.progress.load() < c.from && !block.done.load()) std::this_thread::yield();
+      block.gate.Hold();
+      const long long at = block.progress.load();
+      caught = !block.done.load() && at >= c.from && at < c.to;
+      if (caught) {
+        EXPECT_TRUE(std::filesystem::exists(f.db->PackPath())) << "held with its work file open";
+        block.cancel = true;
+      }
+      block.gate.Release();
+      thread.Join();
+      if (caught) {
+        EXPECT_EQ(outcome.status, kImportCancelled);
+        EXPECT_EQ(block.result.load(), kImportCancelled);
+      } else {
+        // It ran past the loop: the files are put back and it is tried again.
+        test::WriteFile(f.db->DatabasePath(), dbBefore);
+        test::WriteFile(f.db->IndexPath(), indexBefore);
+        f.Reopen();
+        f.db->AppendCount().Set(42);
+      }
+    }
+    ASSERT_TRUE(caught) << "the import ran past the loop every time";
+    EXPECT_EQ(f.DatabaseBytes(), dbBefore);
+    EXPECT_EQ(test::ReadFile(f.db->IndexPath()), indexBefore);
+    EXPECT_EQ(IndexRecords(*f.db), entriesBefore);
+    EXPECT_EQ(f.db->AppendCount().Get(), 42);
+    EXPECT_FALSE(std::filesystem::exists(f.db->PackPath())) << "no work file left";
+  }
 }
 
 TEST(ImportMerge, KeepWithNothingNewStillPacksTheDatabase) {
