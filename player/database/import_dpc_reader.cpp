@@ -35,15 +35,17 @@ std::string UpperAscii(std::string_view s) {
 struct DpcDisc {
   CDisqueObject disc;
   Block block = Block::None;
+  std::int32_t trackCount = 0;  // the last "CT" value of the disc
   bool damaged = false;
 
   void Start(std::int32_t cddbId) {
     disc.Reset();
     disc.CddbId = cddbId;
     block = Block::None;
+    trackCount = 0;
     damaged = false;
   }
-  bool CountsAsDisc() const { return disc.CddbId != 0 && !disc.Tracks.empty() && !damaged; }
+  bool CountsAsDisc() const { return disc.CddbId != 0 && trackCount != 0 && !damaged; }
 
   void TakeAlbum(const std::string& key, std::string_view value) {
     if (key == "IN") disc.InternalId = ParseHexId(value);
@@ -58,7 +60,8 @@ struct DpcDisc {
   void TakeTracks(const std::string& key, std::string_view value) {
     if (key == "CT") {
       const std::int32_t n = ParseDecimal(value);
-      if (n <= 0) return;
+      trackCount = n;
+      if (n <= 0) return;  // nothing to add
       if (n > kMaxImportTracks - static_cast<std::int32_t>(disc.Tracks.size())) {
         damaged = true;
         return;

@@ -16,14 +16,16 @@ constexpr int kStopPollLines = 64;
 
 struct IniSection {
   CDisqueObject disc;
+  std::int32_t numTracks = 0;  // the last "numtracks" value of the section
   bool damaged = false;
 
   void Start(std::int32_t id) {
     disc.Reset();
     disc.InternalId = id;
+    numTracks = 0;
     damaged = false;
   }
-  bool CountsAsDisc() const { return disc.InternalId != 0 && !disc.Tracks.empty() && !damaged; }
+  bool CountsAsDisc() const { return disc.InternalId != 0 && numTracks != 0 && !damaged; }
 
   void TakeLine(std::string_view line) {
     const std::size_t eq = line.find('=');
@@ -36,7 +38,8 @@ struct IniSection {
       disc.Title.assign(value);
     } else if (EqualsNoCase(key, "numtracks")) {
       const std::int32_t n = ParseDecimal(value);
-      if (n <= 0) return;
+      numTracks = n;
+      if (n <= 0) return;  // nothing to add
       if (n > kMaxImportTracks - static_cast<std::int32_t>(disc.Tracks.size())) {
         damaged = true;
         return;

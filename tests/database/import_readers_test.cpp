@@ -99,6 +99,10 @@ TEST(ImportIni, SectionRules) {
        {{std::string(509, 'x')}}},
       {"more tracks than a disc holds is damage", "[20]\nnumtracks=100\n[21]\nnumtracks=1\n", {{""}}},
       {"hostile count", "[20]\nnumtracks=2147483647\n", {}},
+      // A non-zero numtracks makes a disc even when it adds no track; the last value decides.
+      {"numtracks=-1 is a disc without tracks", "[10]\ntitle=T\nnumtracks=-1\n0=X\n", {std::vector<std::string>{}}},
+      {"numtracks=1 then 0 is not a disc", "[11]\nnumtracks=1\n0=X\nnumtracks=0\n[12]\nnumtracks=1\n", {{""}}},
+      {"numtracks=0 then 1 is a disc", "[13]\nnumtracks=0\nnumtracks=1\n", {{""}}},
   };
   for (const Case& c : cases) {
     const auto discs = ReadIni(c.text);
@@ -180,6 +184,10 @@ TEST(ImportDpc, WhatCountsAsADisc) {
       {"keys outside a known block are ignored", "<11>\n[Other]\nCT=1\n", {}},
       {"a new disc starts outside any block", "<11>\n[Tracks]\nCT=1\n<22>\nCT=1\n", {0x11}},
       {"too many tracks", "<11>\n[Tracks]\nCT=60\nCT=40\n", {}},
+      // A non-zero track count makes a disc even when it adds no track; the last value decides.
+      {"CT=-1 is a disc without tracks", "<11>\n[Tracks]\nCT=-1\n", {0x11}},
+      {"CT=1 then 0 is not a disc", "<11>\n[Tracks]\nCT=1\nCT=0\n<22>\n[Tracks]\nCT=1\n", {0x22}},
+      {"CT=0 then 2 is a disc", "<11>\n[Tracks]\nCT=0\nCT=2\n", {0x11}},
   };
   for (const Case& c : cases) {
     MemorySource source(c.text);

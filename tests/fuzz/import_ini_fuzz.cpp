@@ -1,5 +1,5 @@
-// Reads the input as a CDPLAYER.INI file. Every disc handed over has a non-zero id, at least one
-// and at most kMaxImportTracks tracks, and encodes as a record that decodes again.
+// Reads the input as a CDPLAYER.INI file. Every disc handed over has a non-zero id, at most
+// kMaxImportTracks tracks, and encodes as a record that decodes again.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kv::db;
   MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
   ReadIniDiscs(source, [](CDisqueObject& disc) {
-    if (disc.InternalId == 0 || disc.Tracks.empty() || disc.TrackCount() > kMaxImportTracks) std::abort();
+    if (disc.InternalId == 0 || disc.TrackCount() > kMaxImportTracks) std::abort();
     const std::string bytes = EncodeDiscRecord(disc);
     MemorySource again(bytes);
     ArchiveReader ar(again);
