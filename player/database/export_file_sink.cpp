@@ -1,6 +1,7 @@
 #include "player/database/export_file_sink.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +33,26 @@ bool BufferedFileSink::Flush() {
   return ok_;
 }
 
+namespace {
+
+// The process's file mode creation mask. Read from /proc, since umask() can only be read by
+// setting it, which would race with other threads creating files.
+mode_t CurrentUmask() {
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(f);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
 PartialFile::PartialFile(std::filesystem::path target) : target_(std::move(target)) {
   std::filesystem::path folder = target_.parent_path();
   if (folder.empty()) folder = ".";
@@ -39,8 +60,8 @@ PartialFile::PartialFile(std::filesystem::path target) : target_(std::move(targe
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) return;
   temp_ = pattern;
-  // mkostemp makes the file private; an exported file gets the usual mode.
-  ::fchmod(fd_, 0644);
+  // mkostemp makes the file private; an exported file gets the mode of any new file.
+  ::fchmod(fd_, 0666 & ~CurrentUmask());
   sink_ = std::make_unique<BufferedFileSink>(fd_);
 }
 

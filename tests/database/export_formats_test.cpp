@@ -1,6 +1,7 @@
 // ExportDiscs in its three formats, byte for byte, and the CSV field rules.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -138,6 +139,20 @@ TEST_F(ExportFixture, CancelLeavesNoPartialFileAndAnOldFileAsItWas) {
   EXPECT_EQ(block.result.load(), kExportCancelled);
   EXPECT_EQ(partFiles(), 0);
   EXPECT_EQ(test::ReadFile(target), "old export");
+}
+
+TEST_F(ExportFixture, FileModeFollowsTheUmaskLikeAnyNewFile) {
+  const mode_t saved = ::umask(022);
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
+    ::umask(mask);
+    platform::WorkerBlock block;
+    const auto target = f.dir / "out.csv";
+    ASSERT_EQ(ExportDiscs(*f.db, list, target, ExportFormat::Csv, ExportOptions{}, block).status, kExportDone);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+  }
+  ::umask(saved);
 }
 
 TEST_F(ExportFixture, AFileThatCannotBeCreatedFails) {
