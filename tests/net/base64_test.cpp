@@ -53,5 +53,15 @@ TEST(Base64Test, DecoderTakesAShortLastGroupWithoutPadding) {
   EXPECT_EQ(CBase64::Decode("Z"), "");
 }
 
+TEST(Base64Test, PaddingEndsEachGroupAndStrayBytesCountAsZeroBits) {
+  // Padding is never data: no zero bytes for "=", and a group after it starts afresh.
+  EXPECT_EQ(CBase64::Decode("Og=="), ":");
+  EXPECT_EQ(CBase64::Decode("Zg==Zm8="), std::string("ffo"));
+  EXPECT_EQ(CBase64::Decode("Zm8=Zg=="), std::string("fof"));
+  // "*" stands where "A" would: the group still gives its 3 bytes.
+  EXPECT_EQ(CBase64::Decode("Zm9v*mFy"), std::string("foo\x02" "ar"));
+  EXPECT_EQ(CBase64::Decode("Zm9vAmFy"), std::string("foo\x02" "ar"));
+}
+
 }  // namespace
 }  // namespace kv::net
