@@ -12,6 +12,9 @@
 
 namespace kv::app {
 
+// The default of "CddbSite" (the public CDDB server of today); the CDDB module's lists use it too.
+inline constexpr const char* kDefaultCddbSite = "gnudb.gnudb.org";
+
 struct Settings {
   // Maker-wide key "SOFTWARE\Corvane\Internet Access" (every value stored as text there).
   std::string proxyAddress;
@@ -52,7 +55,7 @@ struct Settings {
   std::int32_t iconInTray = 1;
   std::int32_t cddbAutoConnect = 1;
   std::int32_t cddbSitePort = 888;
-  std::string cddbSite = "gnudb.gnudb.org";
+  std::string cddbSite = kDefaultCddbSite;
   std::int32_t backColor = 0x404000;
   std::int32_t backShadow = 1;
   std::int32_t autoImportV21 = 0;  // misc

@@ -108,6 +108,7 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
   disc.CddbTime = now.time;
   disc.Modified = 1;
   disc.Category = category;
+  if (hooks.afterFill) hooks.afterFill();
   return Cancelled(hooks) ? CddbQueryResult::Cancelled : CddbQueryResult::Success;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "player/app/settings.h"
 #include "player/cddb/match_chooser.h"
 #include "player/database/disque_object.h"
 #include "player/net/http_options.h"
@@ -28,7 +29,7 @@ struct CddbServer {
 };
 
 // The default of "CddbSite", also the host of the site list and of the built-in site.
-inline constexpr const char* kDefaultCddbSite = "gnudb.gnudb.org";
+inline constexpr const char* kDefaultCddbSite = app::kDefaultCddbSite;
 
 // "cddb query %08X %d " + "%d " per track start frame + "%d" disc length.
 std::string FormatQueryCommand(const db::CDisqueObject& disc);
@@ -44,6 +45,8 @@ struct CddbQueryHooks {
   const std::atomic<bool>* cancel = nullptr;
   // Called before the "cddb read" exchange (the progress dialog's status text).
   std::function<void()> beforeRead;
+  // Called once the record is filled, just before the last look at the cancel flag.
+  std::function<void()> afterFill;
 };
 
 // Looks `disc` up on `server.site`. On Success the record holds the entry's texts, CddbServer,

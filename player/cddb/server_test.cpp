@@ -14,31 +14,41 @@ std::string ServerTestHeading(const std::string& host) {
 }
 
 bool RunServerTest(const net::HttpOptions& http, const std::string& host, const ServerTestSink& sink) {
+  return RunServerTest(http, host, sink, sink);
+}
+
+bool RunServerTest(const net::HttpOptions& http, const std::string& host, const ServerTestSink& answer,
+                   const ServerTestSink& notes) {
   const auto& proxy = http.proxy;
   if (proxy.useProxy)
-    sink("Connecting to CDDB server '" + host + "' using HTTP protocol\r\nthrough proxy server '" + proxy.address +
+    notes("Connecting to CDDB server '" + host + "' using HTTP protocol\r\nthrough proxy server '" + proxy.address +
          "', port " + std::to_string(proxy.port) + "...");
   else
-    sink("Connecting to CDDB server " + host + " using HTTP, port 80...");
-  sink("\r\n");
+    notes("Connecting to CDDB server " + host + " using HTTP, port 80...");
+  notes("\r\n");
 
+  const std::string request = net::FormatCddbRequest(host, "motd", http.hello, proxy);
+  if (request.empty()) {
+    notes("Unable to connect using HTTP.\r\n\r\n");
+    return false;
+  }
   const net::HttpTarget target = net::TargetFor(proxy, host);
   net::TcpSocket socket;
   socket.SetLimits(http.limits.idleTimeout, net::TcpSocket::Clock::now() + http.limits.exchangeTimeout, http.abort);
   if (socket.Connect(target.host, target.port, http.limits.connectTimeout) != net::TcpSocket::Status::Ok) {
-    sink("Unable to connect using HTTP.\r\n\r\n");
+    notes("Unable to connect using HTTP.\r\n\r\n");
     return false;
   }
-  sink("Connected\r\n\r\n");
+  notes("Connected\r\n\r\n");
   // The same request as a lookup's, so an authenticating proxy lets it through too.
-  if (socket.SendAll(net::FormatCddbRequest(host, "motd", http.hello, proxy) + "\n") != net::TcpSocket::Status::Ok)
+  if (socket.SendAll(request + "\n") != net::TcpSocket::Status::Ok)
     return true;
   char buffer[4090];
   std::size_t total = 0;
   for (;;) {
     std::size_t received = 0;
     if (socket.Receive(buffer, sizeof buffer, received) != net::TcpSocket::Status::Ok) break;
-    sink(std::string_view(buffer, received));
+    answer(std::string_view(buffer, received));
     total += received;
     if (total >= http.limits.maxAnswerBytes) break;
   }

@@ -21,5 +21,8 @@ std::string ServerTestHeading(const std::string& host);
 // everything to `sink` until the peer closes, a time-out, the answer cap or the abort flag.
 // False when the connection could not be made.
 bool RunServerTest(const net::HttpOptions& http, const std::string& host, const ServerTestSink& sink);
+// The same with the connecting notes going to `notes` and only the raw answer to `answer`.
+bool RunServerTest(const net::HttpOptions& http, const std::string& host, const ServerTestSink& answer,
+                   const ServerTestSink& notes);
 
 }  // namespace kv::cddb

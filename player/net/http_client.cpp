@@ -20,6 +20,7 @@ ByteSource::Status SocketByteSource::Next(unsigned char& byte) {
 std::string HttpFailure::Describe() const {
   switch (stage) {
     case Stage::None: return "no failure";
+    case Stage::Request: return "the server name is not usable";
     case Stage::Connect: return std::string("cannot connect: ") + DescribeSocketStatus(socket);
     case Stage::Send: return std::string("cannot send the request: ") + DescribeSocketStatus(socket);
     case Stage::Answer:
@@ -41,6 +42,10 @@ bool HttpTransactRequest(const HttpOptions& options, const std::string& host, co
   HttpFailure& why = failure ? *failure : local;
   why = {};
   const auto& limits = options.limits;
+  if (request.empty()) {
+    why.stage = HttpFailure::Stage::Request;
+    return false;
+  }
   const HttpTarget target = TargetFor(options.proxy, host);
 
   TcpSocket socket;

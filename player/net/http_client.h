@@ -21,7 +21,7 @@ struct HttpPath {
 
 // Why an exchange failed, for messages of the command-line tool.
 struct HttpFailure {
-  enum class Stage { None, Connect, Send, Answer } stage = Stage::None;
+  enum class Stage { None, Request, Connect, Send, Answer } stage = Stage::None;
   TcpSocket::Status socket = TcpSocket::Status::Ok;
   bool answerTooLarge = false;
   std::string Describe() const;
@@ -42,7 +42,8 @@ bool HttpGetLines(const HttpOptions& options, const std::string& host, const Cdd
 bool HttpGetLines(const HttpOptions& options, const std::string& host, const HttpPath& path,
                   std::vector<std::string>& lines, HttpFailure* failure = nullptr);
 
-// The exchange itself, for a request text already built.
+// The exchange itself, for a request text already built; an empty request (a host that cannot
+// stand in a request line) fails at the Request stage before any connection.
 bool HttpTransactRequest(const HttpOptions& options, const std::string& host, const std::string& request,
                          std::string& body, HttpFailure* failure = nullptr);
 

@@ -23,13 +23,11 @@ struct ProxySettings {
   bool SendsAuthorisation() const { return useProxy && useAuthentication; }
 };
 
-// The user and host of the CDDB "hello" words, split from the "Email" setting.
+// The user and host of the CDDB "hello" words: the two parts of the "Email" setting as the
+// settings split them (app::SplitEmail, at the last "@").
 struct HelloIdentity {
-  std::string user;  // before the last "@"; "unknown" when empty at request time
-  std::string host;  // after the last "@"; "unknown.com" when empty at request time
-
-  // Splits at the last "@"; without one, both parts are empty.
-  static HelloIdentity FromEmail(const std::string& email);
+  std::string user;  // "unknown" when empty at request time
+  std::string host;  // "unknown.com" when empty at request time
 };
 
 struct NetLimits {

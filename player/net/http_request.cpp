@@ -14,10 +14,13 @@ std::string CloseRequest(std::string request, const ProxySettings& proxy) {
 
 }  // namespace
 
-HelloIdentity HelloIdentity::FromEmail(const std::string& email) {
-  const auto at = email.rfind('@');
-  if (at == std::string::npos) return {};
-  return {email.substr(0, at), email.substr(at + 1)};
+bool IsUsableHost(const std::string& host) {
+  if (host.empty()) return false;
+  for (char c : host) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) return false;
+  }
+  return true;
 }
 
 std::string FormatProxyAuthorisation(const std::string& login, const std::string& password) {
@@ -26,6 +29,7 @@ std::string FormatProxyAuthorisation(const std::string& login, const std::string
 }
 
 std::string FormatPathRequest(const std::string& host, const std::string& path, const ProxySettings& proxy) {
+  if (!IsUsableHost(host)) return {};
   std::string encoded;
   for (char c : path) {
     if (c == ' ')
@@ -40,6 +44,7 @@ std::string FormatPathRequest(const std::string& host, const std::string& path, 
 
 std::string FormatCddbRequest(const std::string& host, const std::string& command, const HelloIdentity& hello,
                               const ProxySettings& proxy) {
+  if (!IsUsableHost(host)) return {};
   std::string encoded = command;
   for (char& c : encoded)
     if (c == ' ') c = '+';

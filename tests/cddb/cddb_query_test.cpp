@@ -78,7 +78,7 @@ TEST(CddbQueryTest, ExactMatchFillsTheRecordAndSendsExactRequests) {
   gateway.AddEntry("rock", d.Id(), test::Entry({150, 14287}, 402, kTwoTrackFields));
   ASSERT_TRUE(gateway.Start()) << gateway.Log();
   CddbServer server = test::ThroughGateway(gateway);
-  server.http.hello = net::HelloIdentity::FromEmail("jane.doe@mail.example.org");
+  server.http.hello = net::HelloIdentity{"jane.doe", "mail.example.org"};
   ScriptedChooser chooser(1);
 
   EXPECT_EQ(CddbQueryDisc(d.disc, server, chooser), CddbQueryResult::Success) << gateway.Log();
@@ -212,7 +212,8 @@ TEST(CddbQueryTest, CancelFlagStopsBeforeTheRead) {
   CddbQueryHooks hooks;
   hooks.cancel = &cancel;
   ScriptedChooser chooser(1);
-  // The flag is already set: the query goes out, but its answer is not waited for.
+  // The flag is already set: the query exchange is abandoned at its first wait (on loopback the
+  // connect), so no lookup happens.
   EXPECT_EQ(CddbQueryDisc(d.disc, test::ThroughGateway(gateway), chooser, hooks), CddbQueryResult::Cancelled);
   d.ExpectUnchanged();
 
@@ -227,6 +228,56 @@ TEST(CddbQueryTest, CancelFlagStopsBeforeTheRead) {
   EXPECT_TRUE(readAnnounced);
   d.ExpectUnchanged();
   for (const auto& request : gateway.Requests()) EXPECT_EQ(request.find("cddb+read"), std::string::npos);
+}
+
+// Sets the cancel flag while the close matches are on show, then picks one.
+class CancellingChooser : public MatchChooser {
+ public:
+  explicit CancellingChooser(std::atomic<bool>& cancel) : cancel_(cancel) {}
+  std::string Choose(const std::vector<std::string>& lines) override {
+    cancel_ = true;
+    return lines.size() > 1 ? lines[1] : "";
+  }
+
+ private:
+  std::atomic<bool>& cancel_;
+};
+
+TEST(CddbQueryTest, CancelBetweenQueryAndReadSendsNoRead) {
+  TwoTrackDisc d;
+  CddbGateway gateway;
+  gateway.AddEntry("rock", "aaaa0002", test::Entry({150, 14000}, 398, "DTITLE=A / B\n"));
+  gateway.AddEntry("jazz", "bbbb0002", test::Entry({150, 14000}, 398, "DTITLE=C / D\n"));
+  ASSERT_TRUE(gateway.Start()) << gateway.Log();
+  std::atomic<bool> cancel{false};
+  CddbQueryHooks hooks;
+  hooks.cancel = &cancel;
+  bool readAnnounced = false;
+  hooks.beforeRead = [&] { readAnnounced = true; };
+  CancellingChooser chooser(cancel);
+  EXPECT_EQ(CddbQueryDisc(d.disc, test::ThroughGateway(gateway), chooser, hooks), CddbQueryResult::Cancelled);
+  EXPECT_FALSE(readAnnounced);
+  d.ExpectUnchanged();
+  ASSERT_EQ(gateway.Requests().size(), 1u);
+  EXPECT_NE(gateway.Requests()[0].find("cmd=cddb+query+"), std::string::npos);
+}
+
+TEST(CddbQueryTest, CancelAfterTheFillKeepsTheRecord) {
+  TwoTrackDisc d;
+  CddbGateway gateway;
+  gateway.AddEntry("rock", d.Id(), test::Entry({150, 14287}, 402, kTwoTrackFields));
+  ASSERT_TRUE(gateway.Start()) << gateway.Log();
+  std::atomic<bool> cancel{false};
+  CddbQueryHooks hooks;
+  hooks.cancel = &cancel;
+  hooks.afterFill = [&] { cancel = true; };
+  ScriptedChooser chooser(1);
+  EXPECT_EQ(CddbQueryDisc(d.disc, test::ThroughGateway(gateway), chooser, hooks), CddbQueryResult::Cancelled);
+  EXPECT_EQ(d.disc.Category, "rock");
+  EXPECT_EQ(d.disc.Modified, 1);
+  EXPECT_EQ(d.disc.CddbServer, "cddb.test");
+  EXPECT_EQ(d.disc.Tracks[0].Title, "First = one");
+  EXPECT_NE(gateway.Requests().back().find("cmd=cddb+read+rock+"), std::string::npos);
 }
 
 TEST(CddbQueryTest, RealEntryEndToEnd) {

@@ -32,6 +32,14 @@ TEST(ServerTestTest, StreamsTheRawAnswerThroughTheProxy) {
   EXPECT_EQ(gateway.Requests()[0],
             "GET http://cddb.test/~cddb/cddb.cgi?cmd=motd+&hello=unknown+unknown.com+kv-cdplayer+2.1&proto=1 "
             "HTTP/1.0\r\nProxy-Authorization: Basic dTpw\r\n\r\n\n");
+
+  // With a sink of its own for the notes, the answer sink gets the server's bytes alone.
+  std::string answer, notes;
+  EXPECT_TRUE(RunServerTest(
+      http, "cddb.test", [&](std::string_view s) { answer += s; }, [&](std::string_view s) { notes += s; }));
+  const std::size_t answerStart = expected.find("HTTP/1.0 200 OK");
+  EXPECT_EQ(answer, expected.substr(answerStart));
+  EXPECT_EQ(notes, expected.substr(0, answerStart));
 }
 
 TEST(ServerTestTest, UnreachableServer) {
@@ -47,6 +55,17 @@ TEST(ServerTestTest, UnreachableServer) {
   EXPECT_EQ(text, "Connecting to CDDB server no-such-host.invalid using HTTP, port 80...\r\n"
                   "Unable to connect using HTTP.\r\n\r\n");
   EXPECT_EQ(ServerTestHeading("gnudb.gnudb.org"), "Server GNUDB.GNUDB.ORG");
+}
+
+TEST(ServerTestTest, HostWithALineBreakIsNeverSent) {
+  test::CddbGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  const net::HttpOptions http = test::ThroughGateway(gateway).http;
+  std::string text;
+  EXPECT_FALSE(RunServerTest(http, "cddb.test\nX: 1", [&](std::string_view s) { text += s; }));
+  EXPECT_NE(text.find("Unable to connect using HTTP.\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("Connected"), std::string::npos);
+  EXPECT_TRUE(gateway.Requests().empty());
 }
 
 TEST(ServerTestTest, EndlessAnswerStopsAtTheCap) {

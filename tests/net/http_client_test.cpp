@@ -40,7 +40,7 @@ TEST(HttpClientTest, CddbExchangeSendsTheRequestByteForByte) {
   o.proxy.useAuthentication = true;
   o.proxy.login = "jane";
   o.proxy.password = "s3cret:x";
-  o.hello = HelloIdentity::FromEmail("jane@example.org");
+  o.hello = HelloIdentity{"jane", "example.org"};
   std::vector<std::string> lines;
   ASSERT_TRUE(HttpGetLines(o, "cddb.example", CddbCommand{"cddb read rock 0C016602"}, lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"210 ok", "line one"}));
@@ -130,6 +130,22 @@ TEST(HttpClientTest, AbortFlagEndsAWait) {
   EXPECT_FALSE(HttpTransact(o, "h", CddbCommand{"motd"}, body, &why));
   stopper.join();
   EXPECT_EQ(why.socket, TcpSocket::Status::Aborted);
+}
+
+TEST(HttpClientTest, UnusableHostFailsBeforeConnecting) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Listening());
+  server.Script({{kHeader + "210 ok\r\nline\r\n.\r\n"}});
+  const HttpOptions o = ThroughProxy(server.Port());
+  std::vector<std::string> lines{"kept"};
+  HttpFailure why;
+  EXPECT_FALSE(HttpGetLines(o, "evil.example\nX: 1", CddbCommand{"motd"}, lines, &why));
+  EXPECT_EQ(why.stage, HttpFailure::Stage::Request);
+  EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+  std::string body;
+  EXPECT_FALSE(HttpTransact(o, "a b", HttpPath{"x"}, body, &why));
+  EXPECT_EQ(why.stage, HttpFailure::Stage::Request);
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(HttpClientTest, ConnectionFailures) {

@@ -58,26 +58,39 @@ TEST(HttpRequestTest, CddbRequestCarriesCommandAndHello) {
             "Proxy-Authorization: Basic dTpw\r\n\r\n");
 }
 
-TEST(HttpRequestTest, HelloSplitsTheEmailAtItsLastAt) {
+TEST(HttpRequestTest, HostThatCannotStandInARequestLineIsRefused) {
+  // A site host comes from a server's answer: a line break or a space in it would change the request.
+  const char* refused[] = {"", "evil.example\nX-Injected: 1", "a b", "host\r", "tab\there", "del\x7f", "nul"};
+  std::string withNul = "host";
+  withNul += '\0';
+  for (std::string host : refused) {
+    if (host == "nul") host = withNul;
+    EXPECT_FALSE(IsUsableHost(host)) << host;
+    EXPECT_EQ(FormatCddbRequest(host, "motd", {}, Proxy(true, true, "u", "p")), "") << host;
+    EXPECT_EQ(FormatPathRequest(host, "~cddb/sites", Proxy(false, false)), "") << host;
+  }
+  for (const char* host : {"gnudb.gnudb.org", "127.0.0.1", "[::1]", "h:8080", "caf\xe9.example"}) {
+    EXPECT_TRUE(IsUsableHost(host)) << host;
+    EXPECT_NE(FormatCddbRequest(host, "motd", {}, Proxy(false, false)), "") << host;
+  }
+}
+
+TEST(HttpRequestTest, HelloWordsFromTheEmailParts) {
+  // The parts as the settings split "Email" at its last "@"; an empty part takes its stand-in.
   struct Case {
-    const char* email;
     const char* user;
     const char* host;
+    const char* hello;
   } cases[] = {
-      {"jane@example.org", "jane", "example.org"},
-      {"a@b@c.org", "a@b", "c.org"},
-      {"nobody", "", ""},
-      {"", "", ""},
-      {"@host", "", "host"},
-      {"user@", "user", ""},
+      {"jane", "example.org", "hello=jane+example.org+kv-cdplayer"},
+      {"a@b", "c.org", "hello=a@b+c.org+kv-cdplayer"},
+      {"", "", "hello=unknown+unknown.com+kv-cdplayer"},
+      {"", "host", "hello=unknown+host+kv-cdplayer"},
+      {"user", "", "hello=user+unknown.com+kv-cdplayer"},
   };
-  for (const auto& c : cases) {
-    const HelloIdentity h = HelloIdentity::FromEmail(c.email);
-    EXPECT_EQ(h.user, c.user) << c.email;
-    EXPECT_EQ(h.host, c.host) << c.email;
-  }
-  EXPECT_NE(FormatCddbRequest("h", "motd", HelloIdentity::FromEmail("@host"), {}).find("hello=unknown+host+"),
-            std::string::npos);
+  for (const auto& c : cases)
+    EXPECT_NE(FormatCddbRequest("h", "motd", HelloIdentity{c.user, c.host}, {}).find(c.hello), std::string::npos)
+        << c.user << "@" << c.host;
 }
 
 }  // namespace
