@@ -15,17 +15,21 @@ namespace {
 struct Outcome {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
 Outcome Kvcd(const std::string& args) {
   const std::string program = (test::BinaryDir() / "tools/kvcd/kvcd").string();
+  static const test::ScratchDir scratch;
+  const std::filesystem::path errFile = scratch.path() / "stderr.txt";
   Outcome r;
-  std::FILE* p = ::popen((program + " " + args + " 2>/dev/null").c_str(), "r");
+  std::FILE* p = ::popen((program + " " + args + " 2>" + errFile.string()).c_str(), "r");
   if (!p) return r;
   char buf[512];
   while (std::fgets(buf, sizeof buf, p)) r.out += buf;
   const int raw = ::pclose(p);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.err = test::ReadFile(errFile);
   return r;
 }
 
@@ -100,9 +104,20 @@ TEST_F(KvcdCddbTest, ChooseAmongCloseMatchesAndNoMatch) {
   EXPECT_EQ(Kvcd(DataDir() + " cddb query 150,14287").status, 2);
 }
 
+TEST_F(KvcdCddbTest, LineBreaksInTitlesPrintAsEscapes) {
+  gateway.AddEntry("misc", "cccc0004",
+                   test::Entry({150, 10000, 20000, 30000}, 600,
+                               "DTITLE=Big\\nBand / Live\\nTonight\nTTITLE0=First\\nPart\nTTITLE1=Second\nTTITLE2=\\n\n"
+                               "TTITLE3=Last\n"));
+  const Outcome r = Kvcd(DataDir() + " cddb query toc:4,150,10000,20000,30000,45000");
+  EXPECT_EQ(r.status, 0) << gateway.Log();
+  // One line for the disc and one for each track, the breaks shown as the entry wrote them.
+  EXPECT_EQ(r.out, "Success\nBig\\nBand / Live\\nTonight\nFirst\\nPart\nSecond\n\\n\nLast\n");
+}
+
 TEST_F(KvcdCddbTest, QueryOfADiscImage) {
   const auto image = test::BinaryDir() / "share/demo/demo.cue";
-  if (!std::filesystem::exists(image)) GTEST_SKIP() << "no demo disc image in this build";
+  ASSERT_TRUE(std::filesystem::exists(image)) << "the demo_disc target makes " << image;
   // Its id and offsets as kvcd discid reads them: "ID N OFFSETS... SECONDS".
   const Outcome id = Kvcd("discid " + image.string());
   ASSERT_EQ(id.status, 0);
@@ -142,8 +157,12 @@ TEST_F(KvcdCddbTest, ListsAreUpdatedSavedAndPrinted) {
 TEST_F(KvcdCddbTest, MotdPrintsTheRawAnswer) {
   const Outcome r = Kvcd(DataDir() + " cddb motd cddb.test");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Connected\r\n\r\nHTTP/1.0 200 OK\r\n"), std::string::npos) << r.out;
+  // stdout is the server's answer alone; the connecting notes are on stderr.
+  EXPECT_EQ(r.out.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("Welcome to the test gateway.\r\n.\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Connect"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("Connecting to CDDB server 'cddb.test'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Connected\r\n"), std::string::npos) << r.err;
 }
 
 TEST_F(KvcdCddbTest, UnreachableServer) {

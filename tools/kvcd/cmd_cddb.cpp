@@ -71,6 +71,20 @@ cddb::CddbServer ServerFrom(const app::Settings& s) {
 
 void Print(const std::string& ansi) { std::printf("%s\n", platform::AnsiToUtf8(ansi).c_str()); }
 
+// A title read from xmcd holds CR LF where the entry had "\n": shown as that escape again, so each
+// title stays on its own line.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] == '\r' || text[i] == '\n')
+      line += "\\n";
+    else
+      line += text[i];
+  }
+  return line;
+}
+
 // The table of contents of a "toc:" text, a disc image or a drive (as `kvcd discid` reads them).
 // nullopt with the exit status in `status`.
 std::optional<db::TableOfContents> TocOf(const std::string& source, int& status) {
@@ -138,8 +152,8 @@ int Query(const std::vector<std::string>& args) {
   if (database.IndexChanged()) database.SaveIndex();
   std::printf("%s\n", cddb::CddbQueryResultName(result));
   if (result != cddb::CddbQueryResult::Success) return kExitFailed;
-  Print(disc.Artist + " / " + disc.Title);
-  for (const auto& track : disc.Tracks) Print(track.Title);
+  Print(OneLine(disc.Artist) + " / " + OneLine(disc.Title));
+  for (const auto& track : disc.Tracks) Print(OneLine(track.Title));
   if (!stored) return Failed("the titles could not be stored in the database");
   return kExitOk;
 }
@@ -174,10 +188,14 @@ int Motd(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty()) return BadArguments(kUsage);
   const cddb::CddbServer server = ServerFrom(LoadSettings());
   // Streamed as it arrives; the code page has one byte a character, so chunks convert alone.
-  const bool connected = cddb::RunServerTest(server.http, args[0], [](std::string_view s) {
-    std::fputs(platform::AnsiToUtf8(s).c_str(), stdout);
-    std::fflush(stdout);
-  });
+  // The connecting notes go to stderr, so stdout carries the server's answer alone.
+  const auto to = [](std::FILE* stream) {
+    return [stream](std::string_view s) {
+      std::fputs(platform::AnsiToUtf8(s).c_str(), stream);
+      std::fflush(stream);
+    };
+  };
+  const bool connected = cddb::RunServerTest(server.http, args[0], to(stdout), to(stderr));
   return connected ? kExitOk : kExitFailed;
 }
 
