@@ -74,6 +74,8 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
       ++counters.notFound;
       continue;
     }
+    bool connectionFailed = false;
+    hooks.connectionFailed = &connectionFailed;
     switch (CddbQueryDisc(disc, work.server, *work.chooser, hooks)) {
       case CddbQueryResult::Success:
         if (!database.SaveToDatabase(disc)) {
@@ -91,8 +93,12 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
         ++counters.notFound;  // the user skipped the choice
         break;
       case CddbQueryResult::Failed:
-        block.result = block.cancel.load() ? int{kBatchStopped} : int{kBatchFailed};
-        return;
+        if (block.cancel.load() || connectionFailed) {
+          block.result = block.cancel.load() ? int{kBatchStopped} : int{kBatchFailed};
+          return;
+        }
+        ++counters.notFound;  // the server answered, but with no usable entry
+        break;
     }
     if (block.cancel.load()) {
       block.result = kBatchStopped;

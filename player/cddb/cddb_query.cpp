@@ -65,6 +65,14 @@ bool ParseMatch(const std::string& match, std::string& category, std::uint32_t& 
   return true;
 }
 
+namespace {
+CddbQueryResult ExchangeFailed(const CddbQueryHooks& hooks) {
+  if (Cancelled(hooks)) return CddbQueryResult::Cancelled;
+  if (hooks.connectionFailed) *hooks.connectionFailed = true;
+  return CddbQueryResult::Failed;
+}
+}  // namespace
+
 CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
                               const CddbQueryHooks& hooks) {
   net::HttpOptions http = server.http;
@@ -72,7 +80,7 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
 
   std::vector<std::string> lines;
   if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatQueryCommand(disc)}, lines))
-    return Cancelled(hooks) ? CddbQueryResult::Cancelled : CddbQueryResult::Failed;
+    return ExchangeFailed(hooks);
   if (lines.empty()) return CddbQueryResult::Failed;
 
   const std::string status = lines[0].substr(0, 3);
@@ -94,7 +102,7 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
   if (hooks.beforeRead) hooks.beforeRead();
   const std::size_t queryLines = lines.size();
   if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatReadCommand(category, discId)}, lines))
-    return Cancelled(hooks) ? CddbQueryResult::Cancelled : CddbQueryResult::Failed;
+    return ExchangeFailed(hooks);
   // Only an entry fills the record: an empty answer or an error status would wipe every title.
   if (lines.size() == queryLines) return CddbQueryResult::Failed;
   const std::string readStatus = lines[queryLines].substr(0, 3);

@@ -45,6 +45,9 @@ struct CddbQueryHooks {
   const std::atomic<bool>* cancel = nullptr;
   // Called before the "cddb read" exchange (the progress dialog's status text).
   std::function<void()> beforeRead;
+  // Set to true when Failed comes from the exchange itself (server not reached, answer broken off),
+  // not from what the server answered; a batch stops only then.
+  bool* connectionFailed = nullptr;
   // Called once the record is filled, just before the last look at the cancel flag.
   std::function<void()> afterFill;
 };

@@ -130,6 +130,38 @@ TEST(BatchQueryTest, ServerGoneAtTheThirdDiscStopsWithTheErrorLines) {
   EXPECT_EQ(titled, 1);
 }
 
+// A server that answers, but not with an entry, only costs that disc: the run goes on.
+TEST(BatchQueryTest, AnswerErrorOnOneDiscCountsAsNotFound) {
+  BlankDatabase data;
+  test::LoopbackServer proxy;
+  const std::string match = "HTTP/1.0 200 OK\r\n\r\n200 rock 0000abcd Some / Disc\r\n";
+  const std::string entry =
+      "HTTP/1.0 200 OK\r\n\r\n210 rock 0000abcd CD database entry follows\r\n# xmcd\r\nDTITLE=Some / Disc\r\n"
+      "TTITLE0=First\r\n.\r\n";
+  proxy.Script({{match},
+                {"HTTP/1.0 200 OK\r\n\r\n402 Server error\r\n"},
+                {match},
+                {entry},
+                {"HTTP/1.0 200 OK\r\n\r\n202 No match found\r\n"}});
+  CddbServer server;
+  server.site = "cddb.test";
+  server.http.proxy = {true, "127.0.0.1", proxy.Port()};
+  server.http.limits.idleTimeout = 5s;
+  FirstChooser chooser;
+  RecordingClock clock;
+  platform::WorkerBlock block;
+  BatchCounters counters;
+  RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+
+  EXPECT_EQ(block.result.load(), kBatchSuccess);
+  EXPECT_EQ(counters.updated.load(), 1);
+  EXPECT_EQ(counters.notFound.load(), 2);
+  EXPECT_EQ(proxy.Connections(), 5);
+  int titled = 0;
+  for (const auto id : {data.idA, data.idB, data.idC}) titled += IsBlankDisc(*data.Load(id)) ? 0 : 1;
+  EXPECT_EQ(titled, 1);
+}
+
 TEST(BatchQueryTest, NothingBlankStoppedAndUnknownResults) {
   {
     test::ScratchDir dir;
