@@ -70,11 +70,12 @@ int RunUpdateCommand(const Invocation& inv) {
   Print(lines.first);
   if (result == net::kUpdateNoNewer) return kExitOk;
   if (result != net::kUpdateSuccess) {
-    Print(lines.second);
+    if (!lines.second.empty()) Print(lines.second);
     return kExitFailed;
   }
   const std::string patch = state.PatchPath();
-  Print(patch);
+  // File-system bytes, printed as they are: no code-page conversion.
+  std::printf("%s\n", patch.c_str());
   if (!options.Has("--apply")) return kExitOk;
   if (!net::ApplyPatch(patch, platform::ProgramFolder())) return Failed("the patch program could not be started");
   return kExitOk;
