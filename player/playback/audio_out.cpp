@@ -49,6 +49,11 @@ void AudioOut::SetSource(PcmSource* source) {
   source_ = source;
 }
 
+void AudioOut::ClearSource(PcmSource* source) {
+  std::lock_guard lock(sourceMutex_);
+  if (source_ == source) source_ = nullptr;
+}
+
 void AudioOut::Wake() {
   {
     std::lock_guard lock(mutex_);

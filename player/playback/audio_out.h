@@ -41,6 +41,9 @@ class AudioOut {
   // Attaches the source to pull from (nullptr detaches). Returns once the audio thread no longer
   // uses the previous source, so that one may then be destroyed.
   void SetSource(PcmSource* source);
+  // Detaches `source` only if it is still the one attached: a source being destroyed must not
+  // silence the one that replaced it. Returns once the audio thread no longer uses `source`.
+  void ClearSource(PcmSource* source);
   // The source has audio again (play, resume, seek): the real-time thread stops idling.
   void Wake();
   // Drops what the sound device still holds (pause, seek, stop).

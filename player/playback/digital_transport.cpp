@@ -9,7 +9,7 @@ DigitalTransport::DigitalTransport(AudioOut& out, const SoftwareGain& gain) : ou
   out_.SetSource(this);
 }
 
-DigitalTransport::~DigitalTransport() { out_.SetSource(nullptr); }
+DigitalTransport::~DigitalTransport() { out_.ClearSource(this); }
 
 void DigitalTransport::Load(const DiscToc& toc, SectorReader* reader) {
   std::scoped_lock lock(readMutex_, mutex_);

@@ -117,5 +117,35 @@ TEST(ImagePlaybackTest, RecordingIsTheImagesAudioForTheCommandedStretches) {
   EXPECT_EQ(FirstDifference(*recorded, expected.Audio()), -1);
 }
 
+// Reopening a medium builds the new drive before the old one goes: destroying the old one must not
+// detach the new one from the shared audio output.
+TEST(ImagePlaybackTest, DestroyingAReplacedDriveKeepsTheNewOnePlaying) {
+  test::ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", kTrackFrames, error)) << error;
+  Expected expected(test::ReadFile(dir / "disc.bin"));
+
+  SoftwareGain gain;
+  auto sink = OpenWavSink((dir / "out.wav").string(), error);
+  ASSERT_TRUE(sink) << error;
+  AudioOut out(std::move(sink));
+  {
+    auto oldDrive = OpenImageDrive((dir / "disc.cue").string(), out, gain, error);
+    ASSERT_TRUE(oldDrive) << error;
+    auto newDrive = OpenImageDrive((dir / "disc.cue").string(), out, gain, error);
+    ASSERT_TRUE(newDrive) << error;
+    oldDrive.reset();
+
+    ASSERT_TRUE(newDrive->Play());
+    EXPECT_EQ(out.RunFor(5880), 5880);
+    expected.Add(0, 5880);
+  }
+  ASSERT_TRUE(out.Close());
+
+  auto recorded = fakes::ReadCdWav(test::ReadFile(dir / "out.wav"));
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(FirstDifference(*recorded, expected.Audio()), -1);
+}
+
 }  // namespace
 }  // namespace kv::playback
