@@ -93,6 +93,7 @@ void PlayerEngine::ChangePlayMode() {
 void PlayerEngine::SetTimeMode(int mode) {
   if (mode < 0 || mode > 5) return;
   settings_.timeMode = mode;
+  userTimeMode_ = mode;
   Changed(kPartTime);
   Flush();
 }

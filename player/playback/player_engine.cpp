@@ -8,6 +8,7 @@ namespace kv::playback {
 
 PlayerEngine::PlayerEngine(EngineSettings settings, Services services)
     : settings_(std::move(settings)),
+      userTimeMode_(settings_.timeMode),
       view_(services.view),
       prompter_(services.prompter),
       store_(services.store),

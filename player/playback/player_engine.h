@@ -89,6 +89,9 @@ class PlayerEngine final : private VolumeDisplay {
   // --- state ------------------------------------------------------------------------------------
   const DisplayState& Display() const { return display_; }
   const EngineSettings& Settings() const { return settings_; }
+  // The time mode the user chose: the one to keep between runs (a scan forces another one for the
+  // display only).
+  int UserTimeMode() const { return userTimeMode_; }
   db::CDisqueObject& Disc() { return disc_; }
   PlayMode Mode() const { return playMode_; }
   bool Playing() const { return playing_; }
@@ -153,6 +156,7 @@ class PlayerEngine final : private VolumeDisplay {
   void RedrawMute() override;
 
   EngineSettings settings_;
+  int userTimeMode_ = 0;
   PlayerView& view_;
   platform::Prompter& prompter_;
   DiscStore& store_;

@@ -215,6 +215,7 @@ TEST_F(EngineTest, HoldingForwardFortyRepeatsMoves170Seconds) {
   for (int i = 0; i < 40; ++i) engine->NextRepeat();
   EXPECT_EQ(engine->ScanTarget(), 172);
   EXPECT_EQ(engine->Settings().timeMode, 0);  // scanning shows the track time
+  EXPECT_EQ(engine->UserTimeMode(), 4);        // but what is kept is the user's own
   EXPECT_EQ(view.state.timeSeconds, 172);
   EXPECT_EQ(drive->Mode(), DriveMode::Paused);
   RunTicks(5);  // no poll while the button is held
