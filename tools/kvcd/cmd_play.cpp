@@ -137,41 +137,6 @@ class ScriptRunner {
   std::optional<PlayerKey> held_;
 };
 
-// A terminal key that auto-repeats is held; it is let go once its repeats stop.
-class HeldKeyGuess {
- public:
-  explicit HeldKeyGuess(KeyboardButtons& keys) : keys_(keys) {}
-  bool Feed(const RawKeyboard::Event& e, long long nowMs) {
-    if (e.holdable && holding_ && held_ == e.key) {
-      lastMs_ = nowMs;
-      repeating_ = true;
-      return true;
-    }
-    LetGo();
-    if (!e.holdable) return keys_.Tap(e.key);
-    holding_ = true;
-    held_ = e.key;
-    lastMs_ = nowMs;
-    repeating_ = false;
-    return keys_.Press(e.key);
-  }
-  void Check(long long nowMs) {
-    // Terminals start repeating after about half a second, then repeat many times a second.
-    if (holding_ && nowMs - lastMs_ > (repeating_ ? 150 : 650)) LetGo();
-  }
-  void LetGo() {
-    if (holding_) keys_.Release(held_);
-    holding_ = false;
-  }
-
- private:
-  KeyboardButtons& keys_;
-  bool holding_ = false;
-  PlayerKey held_ = PlayerKey::Quit;
-  long long lastMs_ = 0;
-  bool repeating_ = false;
-};
-
 // The disc database behind the engine: lookup and save of the discs met.
 class DatabaseStore final : public DiscStore {
  public:
@@ -243,6 +208,9 @@ int RunPlayCommand(const Invocation& inv) {
   if (const std::string* k = opts.Find("--keys")) {
     if (!ParseKeyScript(*k, steps, error)) return BadArguments("bad --keys: " + error);
   }
+
+  // From here on Ctrl-C or a kill ends the loop, so the terminal and the recording are put right.
+  InterruptSignals interrupt;
 
   // Audio: the WAV file, else the sound card, else nothing (on the virtual clock).
   std::unique_ptr<AudioSink> sink;
@@ -318,7 +286,7 @@ int RunPlayCommand(const Invocation& inv) {
       bool quit = false;
       for (const RawKeyboard::Event& e : keyboard.Read())
         if (!guess.Feed(e, clockMs)) quit = true;
-      if (quit) break;
+      if (quit || interrupt.Received() != 0) break;
       guess.Check(clockMs);
       if (limitMs >= 0 && clockMs >= limitMs) break;
       if (untilStopped && !engine.Playing() && !engine.Paused()) break;
@@ -337,9 +305,9 @@ int RunPlayCommand(const Invocation& inv) {
     guess.LetGo();
     // What the player keeps between runs: the time and title modes and the volume.
     const EngineSettings& now = engine.Settings();
-    if (now.timeMode != settings.timeMode || now.afficheTitre != settings.afficheTitre ||
+    if (engine.UserTimeMode() != settings.timeMode || now.afficheTitre != settings.afficheTitre ||
         now.volume != settings.volume) {
-      stored.timeMode = now.timeMode;
+      stored.timeMode = engine.UserTimeMode();
       stored.afficheTitre = now.afficheTitre;
       stored.volume = now.volume;
       if (!settingsStore.Save(stored)) std::fprintf(stderr, "kvcd: the settings could not be saved\n");
@@ -347,6 +315,8 @@ int RunPlayCommand(const Invocation& inv) {
   }
   view.Finish();
   if (!out.Close()) return Failed("cannot write the audio to " + out.SinkName());
+  // Interrupted: what played is kept, and the exit status says how the run ended.
+  if (interrupt.Received() != 0) return 128 + interrupt.Received();
   return kExitOk;
 }
 

@@ -2,10 +2,16 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include "platform/codepage.h"
 
 namespace kv::kvcd {
 namespace {
+
+volatile std::sig_atomic_t receivedSignal = 0;
+
+extern "C" void RememberSignal(int signal) { receivedSignal = signal; }
 
 const char* ModeName(playback::PlayMode mode) {
   switch (mode) {
@@ -95,33 +101,25 @@ std::vector<RawKeyboard::Event> RawKeyboard::Read() {
   char buffer[64];
   ssize_t n;
   while ((n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<size_t>(n));
-  size_t i = 0;
-  while (i < pending_.size()) {
-    if (pending_[i] == '\033') {
-      if (i + 2 >= pending_.size()) {
-        if (pending_.size() - i == 1) {  // a lone Escape: nothing on this keyboard
-          ++i;
-          continue;
-        }
-        break;  // the rest of the sequence comes with the next read
-      }
-      char final = pending_[i + 2];
-      std::optional<playback::PlayerKey> key;
-      if (pending_[i + 1] == '[' || pending_[i + 1] == 'O') {
-        if (final == 'A') key = playback::PlayerKey::VolumeUp;
-        if (final == 'B') key = playback::PlayerKey::VolumeDown;
-        if (final == 'C') key = playback::PlayerKey::ScanForward;
-        if (final == 'D') key = playback::PlayerKey::ScanBackward;
-      }
-      if (key) events.push_back({*key, true});
-      i += 3;
-      continue;
-    }
-    if (auto key = playback::KeyFromChar(pending_[i])) events.push_back({*key, false});
-    ++i;
-  }
-  pending_.erase(0, i);
+  ParseTerminalKeys(pending_, events);
   return events;
 }
+
+InterruptSignals::InterruptSignals() {
+  receivedSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = RememberSignal;
+  action.sa_flags = SA_RESTART;  // file and sound writes go on undisturbed; the loop polls the flag
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, &oldInterrupt_);
+  ::sigaction(SIGTERM, &action, &oldTerminate_);
+}
+
+InterruptSignals::~InterruptSignals() {
+  ::sigaction(SIGINT, &oldInterrupt_, nullptr);
+  ::sigaction(SIGTERM, &oldTerminate_, nullptr);
+}
+
+int InterruptSignals::Received() const { return receivedSignal; }
 
 }  // namespace kv::kvcd

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <termios.h>
 
 #include "platform/prompter.h"
 #include "player/playback/player_keys.h"
 #include "player/playback/player_view.h"
+#include "tools/kvcd/terminal_keys.h"
 
 namespace kv::kvcd {
 
@@ -51,10 +53,7 @@ class RawKeyboard {
   RawKeyboard& operator=(const RawKeyboard&) = delete;
   bool Active() const { return active_; }
 
-  struct Event {
-    playback::PlayerKey key;
-    bool holdable;  // an arrow key: held while its auto-repeat goes on
-  };
+  using Event = TerminalKey;
   // The keys typed since the last call (never blocks).
   std::vector<Event> Read();
 
@@ -62,6 +61,23 @@ class RawKeyboard {
   bool active_ = false;
   termios saved_{};
   std::string pending_;
+};
+
+// Catches SIGINT and SIGTERM for the life of the object, so that the play loop ends the ordinary
+// way: the terminal is restored and the recording finished by the destructors, no temp file is left.
+// One at a time (the flag is program-wide, as signals are); the previous handlers come back after.
+class InterruptSignals {
+ public:
+  InterruptSignals();
+  ~InterruptSignals();
+  InterruptSignals(const InterruptSignals&) = delete;
+  InterruptSignals& operator=(const InterruptSignals&) = delete;
+  // The signal that arrived, or 0.
+  int Received() const;
+
+ private:
+  struct sigaction oldInterrupt_ {};
+  struct sigaction oldTerminate_ {};
 };
 
 }  // namespace kv::kvcd
