@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
+#include <thread>
 
 #include "player/playback/drive_list.h"
 #include "tests/playback/wav_reader.h"
@@ -135,6 +143,60 @@ TEST_F(KvcdPlayTest, TheDemoDiscPlaysWhenNoSourceIsGiven) {
   ProgramRun run = Kvcd("play --wav '" + (dir / "out.wav").string() + "' --seconds 1", dir);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Recorded().size(), 44100u * 4);
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Ctrl-C or a kill in the middle of a recording ends the run the ordinary way: the recording is
+// finished with what played, no temporary file is left, and the status tells how it ended.
+TEST_F(KvcdPlayTest, InterruptFinishesTheRecordingAndLeavesNoTempFile) {
+  Make({300, 300});
+  const std::set<std::string> before = FilesIn(dir.path());
+  // A week of the player's clock: far longer than the test waits.
+  std::string keys = "+86400s";
+  for (int day = 1; day < 7; ++day) keys += ",+86400s";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(dir / "out.wav");
+    const std::string command = std::string("exec '") + KVCD_PROGRAM + "' " + Args(keys) + " >/dev/null 2>&1 </dev/null";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The recording's temporary file shows the run is under way.
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+      started = FilesIn(dir.path()).size() > before.size();
+      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    std::set<std::string> expected = before;
+    expected.insert("out.wav");
+    EXPECT_EQ(FilesIn(dir.path()), expected);
+    // The recording is a finished WAV file holding at most the disc's audio.
+    auto recorded = fakes::ReadCdWav(test::ReadFile(dir / "out.wav"));
+    ASSERT_TRUE(recorded);
+    EXPECT_LE(recorded->size(), bin.size());
+  }
+}
+
+TEST_F(KvcdPlayTest, AScanDoesNotChangeTheStoredTimeMode) {
+  Make({4000});
+  ASSERT_EQ(Kvcd("settings set misc TimeMode 4", dir).status, 0);
+  ASSERT_EQ(Kvcd(Args("+1s,<right>,+3s,q"), dir).status, 0);
+  ProgramRun settings = Kvcd("settings", dir);
+  EXPECT_NE(settings.output.find("misc\\TimeMode=4"), std::string::npos) << settings.output;
 }
 
 }  // namespace
