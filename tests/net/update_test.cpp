@@ -239,7 +239,12 @@ TEST(UpdateWorkerTest, OversizedSignatureIsRefusedWhileItArrives) {
   EXPECT_EQ(s.TempContents(), std::vector<std::string>{});
   // The page keeps showing the package's own counts.
   EXPECT_EQ(state.download.received.load(), static_cast<long long>(container.size()));
-  const std::string log = s.ftp.Log();
+  // The server writes its transfer line only once it has noticed the broken data connection.
+  std::string log = s.ftp.Log();
+  for (int i = 0; i < 100 && log.find("0250-0300.kvzb.sig completed=") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    log = s.ftp.Log();
+  }
   EXPECT_NE(log.find("0250-0300.kvzb.sig completed=0"), std::string::npos) << log;
   EXPECT_EQ(log.find("0250-0300.kvzb.sig completed=1"), std::string::npos) << log;
 }
