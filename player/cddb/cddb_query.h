@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "player/app/settings.h"
+#include "player/settings/settings.h"
 #include "player/cddb/match_chooser.h"
 #include "player/database/disque_object.h"
 #include "player/net/http_options.h"
@@ -29,7 +29,7 @@ struct CddbServer {
 };
 
 // The default of "CddbSite", also the host of the site list and of the built-in site.
-inline constexpr const char* kDefaultCddbSite = app::kDefaultCddbSite;
+inline constexpr const char* kDefaultCddbSite = settings::kDefaultCddbSite;
 
 // "cddb query %08X %d " + "%d " per track start frame + "%d" disc length.
 std::string FormatQueryCommand(const db::CDisqueObject& disc);

@@ -24,7 +24,7 @@ struct ProxySettings {
 };
 
 // The user and host of the CDDB "hello" words: the two parts of the "Email" setting as the
-// settings split them (app::SplitEmail, at the last "@").
+// settings split them (settings::SplitEmail, at the last "@").
 struct HelloIdentity {
   std::string user;  // "unknown" when empty at request time
   std::string host;  // "unknown.com" when empty at request time

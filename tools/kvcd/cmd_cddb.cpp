@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/secret_store.h"
-#include "player/app/settings_store.h"
+#include "player/settings/settings_store.h"
 #include "player/cddb/cddb_lists.h"
 #include "player/cddb/cddb_query.h"
 #include "player/cddb/server_test.h"
@@ -34,11 +34,11 @@ struct SettingsSession {
   SettingsSession() : secrets(platform::OpenSecretStore(nullptr)), store(registry, *secrets), settings(store.Load()) {}
   platform::Registry registry;
   std::unique_ptr<platform::SecretStore> secrets;
-  app::SettingsStore store;
-  app::Settings settings;
+  settings::SettingsStore store;
+  settings::Settings settings;
 };
 
-app::Settings LoadSettings() { return SettingsSession().settings; }
+settings::Settings LoadSettings() { return SettingsSession().settings; }
 
 // "DatabaseAppendCount", written at once as the player does.
 class SettingsAppendCount : public db::AppendCountStore {
@@ -55,7 +55,7 @@ class SettingsAppendCount : public db::AppendCountStore {
 };
 
 // The values a lookup takes from the settings, copied as a worker's block would hold them.
-cddb::CddbServer ServerFrom(const app::Settings& s) {
+cddb::CddbServer ServerFrom(const settings::Settings& s) {
   cddb::CddbServer server;
   server.site = s.cddbSite;
   auto& proxy = server.http.proxy;
@@ -159,7 +159,7 @@ int Query(const std::vector<std::string>& args) {
 }
 
 int Sites() {
-  const app::Settings settings = LoadSettings();
+  const settings::Settings settings = LoadSettings();
   const cddb::CddbServer server = ServerFrom(settings);
   cddb::SiteList sites = cddb::LoadSites(cddb::SitesFile());
   bool saved = false;

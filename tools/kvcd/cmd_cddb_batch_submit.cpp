@@ -69,7 +69,7 @@ int RunCddbSubmitCommand(const std::vector<std::string>& args) {
   std::int32_t id = 0;
   if (args.size() != 1 || !ParseDiscId(args[0], id)) return BadArguments("usage: kvcd cddb submit DISCID (8 hex digits)");
   SettingsSession session;
-  const app::Settings& s = session.settings;
+  const settings::Settings& s = session.settings;
   if (!cddb::SubmissionParametersSet(s.smtpHost, s.email))
     return Failed("Incorrect or missing CDDB submission parameters (set prefs SmtpHost and Email with kvcd settings set)");
   SessionAppendCount appendCount(session);

@@ -9,7 +9,7 @@
 #include "platform/registry.h"
 #include "platform/secret_store.h"
 #include "platform/worker.h"
-#include "player/app/settings_store.h"
+#include "player/settings/settings_store.h"
 #include "player/database/database.h"
 #include "player/database/pack.h"
 #include "tools/kvcd/commands.h"
@@ -54,7 +54,7 @@ class SettingsAppendCount : public db::AppendCountStore {
  private:
   platform::Registry registry_;
   std::unique_ptr<platform::SecretStore> secrets_;
-  app::SettingsStore store_;
+  settings::SettingsStore store_;
   int count_ = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/secret_store.h"
-#include "player/app/settings_store.h"
+#include "player/settings/settings_store.h"
 #include "player/database/database.h"
 #include "player/database/export_discs.h"
 #include "player/database/import_merge.h"
@@ -32,8 +32,8 @@ struct SettingsSession {
   SettingsSession() : secrets(platform::OpenSecretStore(nullptr)), store(registry, *secrets), settings(store.Load()) {}
   platform::Registry registry;
   std::unique_ptr<platform::SecretStore> secrets;
-  app::SettingsStore store;
-  app::Settings settings;
+  settings::SettingsStore store;
+  settings::Settings settings;
 };
 
 class SettingsAppendCount : public db::AppendCountStore {
@@ -132,7 +132,7 @@ int Export(const std::vector<std::string>& args) {
                                     criterion("--copyright"), criterion("--year"),   criterion("--extended")};
 
   SettingsSession session;
-  const app::Settings& s = session.settings;
+  const settings::Settings& s = session.settings;
   const std::filesystem::path out =
       options.words.empty() ? std::filesystem::path(platform::AnsiToUtf8(s.exportFileName)) : std::filesystem::path(options.words[0]);
   if (out.empty()) return BadArguments("no file to export to\n" + std::string(kExportUsage));

@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/secret_store.h"
-#include "player/app/settings_store.h"
+#include "player/settings/settings_store.h"
 #include "player/cddb/match_chooser.h"
 #include "player/database/database.h"
 #include "player/playback/cddb_lookup_runner.h"
@@ -148,7 +148,7 @@ class DatabaseStore final : public DiscStore {
   db::Database& database_;
 };
 
-EngineSettings FromSettings(const app::Settings& s) {
+EngineSettings FromSettings(const settings::Settings& s) {
   EngineSettings e;
   e.ignoreOneTrackCD = s.ignoreOneTrackCD;
   e.dureeIntro = s.dureeIntro;
@@ -164,7 +164,7 @@ EngineSettings FromSettings(const app::Settings& s) {
 }
 
 // The values a lookup takes from the settings, as the worker's block holds them.
-cddb::CddbServer ServerFrom(const app::Settings& s) {
+cddb::CddbServer ServerFrom(const settings::Settings& s) {
   cddb::CddbServer server;
   server.site = s.cddbSite;
   auto& proxy = server.http.proxy;
@@ -237,8 +237,8 @@ int RunPlayCommand(const Invocation& inv) {
   // database in the data folder.
   platform::Registry registry;
   auto secrets = platform::OpenSecretStore(nullptr);  // the proxy password of CDDB lookups, quietly
-  app::SettingsStore settingsStore(registry, *secrets);
-  app::Settings stored = settingsStore.Load();
+  settings::SettingsStore settingsStore(registry, *secrets);
+  settings::Settings stored = settingsStore.Load();
   const EngineSettings settings = FromSettings(stored);
   const bool terminal = ::isatty(STDOUT_FILENO);
   TerminalView view(stdout, terminal);

@@ -4,8 +4,8 @@
 
 #include "platform/registry.h"
 #include "platform/secret_store.h"
-#include "player/app/settings_store.h"
-#include "player/app/settings_text.h"
+#include "player/settings/settings_store.h"
+#include "player/settings/settings_text.h"
 #include "tools/kvcd/commands.h"
 
 namespace kv::kvcd {
@@ -17,26 +17,26 @@ int RunSettingsCommand(const Invocation& inv) {
 
   platform::Registry registry;
   auto secrets = platform::OpenSecretStore(stderr);
-  app::SettingsStore store(registry, *secrets);
-  app::Settings settings = store.Load();
+  settings::SettingsStore store(registry, *secrets);
+  settings::Settings settings = store.Load();
 
   if (!set) {
-    for (const std::string& line : app::SettingsLines(settings)) std::printf("%s\n", line.c_str());
+    for (const std::string& line : settings::SettingsLines(settings)) std::printf("%s\n", line.c_str());
     return kExitOk;
   }
-  const app::SettingField* field = nullptr;
-  switch (app::SetSettingFromText(settings, inv.args[1], inv.args[2], inv.args[3], &field)) {
-    case app::SetResult::UnknownValue:
+  const settings::SettingField* field = nullptr;
+  switch (settings::SetSettingFromText(settings, inv.args[1], inv.args[2], inv.args[3], &field)) {
+    case settings::SetResult::UnknownValue:
       return BadArguments("no setting '" + inv.args[1] + "\\" + inv.args[2] + "' (see kvcd settings)");
-    case app::SetResult::BadData:
+    case settings::SetResult::BadData:
       if (field->IsText())
         return BadArguments("'" + inv.args[3] + "' has characters outside Windows-1252, which " + field->name +
                             " can't hold");
       return BadArguments("'" + inv.args[3] + "' is not a 32-bit integer, which " + field->name + " needs");
-    case app::SetResult::Ok:
+    case settings::SetResult::Ok:
       break;
   }
-  if (field->kind == app::SettingKind::Secret && !secrets->Persistent())
+  if (field->kind == settings::SettingKind::Secret && !secrets->Persistent())
     return Failed("no Secret Service keyring is running: the password can't be kept");
   if (!store.Save(settings)) return Failed("the settings could not be saved");
   return kExitOk;

@@ -20,7 +20,7 @@ namespace {
 
 void Print(const std::string& ansi) { std::printf("%s\n", platform::AnsiToUtf8(ansi).c_str()); }
 
-net::UpdateRequest RequestFrom(const app::Settings& s, const std::string& host) {
+net::UpdateRequest RequestFrom(const settings::Settings& s, const std::string& host) {
   net::UpdateRequest r;
   if (!host.empty()) r.host = host;
   r.productCode = platform::LoadString(platform::strings::kProductCode);

@@ -6,7 +6,7 @@
 
 #include "platform/registry.h"
 #include "platform/secret_store.h"
-#include "player/app/settings_store.h"
+#include "player/settings/settings_store.h"
 #include "player/cddb/cddb_query.h"
 #include "player/database/database.h"
 
@@ -16,8 +16,8 @@ struct SettingsSession {
   SettingsSession() : secrets(platform::OpenSecretStore(nullptr)), store(registry, *secrets), settings(store.Load()) {}
   platform::Registry registry;
   std::unique_ptr<platform::SecretStore> secrets;
-  app::SettingsStore store;
-  app::Settings settings;
+  settings::SettingsStore store;
+  settings::Settings settings;
 };
 
 // "DatabaseAppendCount", written at once as the player does.
@@ -34,7 +34,7 @@ class SessionAppendCount : public db::AppendCountStore {
   SettingsSession& session_;
 };
 
-inline net::ProxySettings ProxyFrom(const app::Settings& s) {
+inline net::ProxySettings ProxyFrom(const settings::Settings& s) {
   net::ProxySettings proxy;
   proxy.useProxy = s.useProxy != 0;
   proxy.address = s.proxyAddress;
@@ -45,7 +45,7 @@ inline net::ProxySettings ProxyFrom(const app::Settings& s) {
   return proxy;
 }
 
-inline cddb::CddbServer CddbServerFrom(const app::Settings& s) {
+inline cddb::CddbServer CddbServerFrom(const settings::Settings& s) {
   cddb::CddbServer server;
   server.site = s.cddbSite;
   server.http.proxy = ProxyFrom(s);

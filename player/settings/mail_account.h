@@ -7,7 +7,7 @@
 
 #include "platform/registry.h"
 
-namespace kv::app {
+namespace kv::settings {
 
 struct MailAccount {
   std::string owner;   // registered owner of the system
@@ -21,4 +21,4 @@ inline constexpr const char* kAccountsKey = "Software\\Microsoft\\Internet Accou
 // enumeration. The server is the account's "SMTP Server", else its "POP3 Server", else empty.
 MailAccount LookupMailAccount(platform::Registry& registry);
 
-}  // namespace kv::app
+}  // namespace kv::settings

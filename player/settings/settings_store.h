@@ -11,9 +11,9 @@
 
 #include "platform/registry.h"
 #include "platform/secret_store.h"
-#include "player/app/settings.h"
+#include "player/settings/settings.h"
 
-namespace kv::app {
+namespace kv::settings {
 
 class SettingsStore {
  public:
@@ -45,4 +45,4 @@ void ApplyDerivations(platform::Registry& registry, Settings& settings);
 // else $HOME + "/Export.dbd" when that fits, else empty (the export then starts without a name).
 std::string DefaultExportPath();
 
-}  // namespace kv::app
+}  // namespace kv::settings

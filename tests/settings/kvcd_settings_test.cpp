@@ -11,11 +11,11 @@
 
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "player/app/settings.h"
-#include "player/app/settings_table.h"
+#include "player/settings/settings.h"
+#include "player/settings/settings_table.h"
 #include "tests/support/test_support.h"
 
-namespace kv::app {
+namespace kv::settings {
 namespace {
 
 struct Outcome {
@@ -269,4 +269,4 @@ TEST_F(KvcdSettingsTest, BadArgumentsAndFailures) {
 }
 
 }  // namespace
-}  // namespace kv::app
+}  // namespace kv::settings

@@ -1,4 +1,4 @@
-#include "player/app/settings_store.h"
+#include "player/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 #include "platform/files.h"
 #include "platform/registry_memory.h"
-#include "player/app/proxy_import.h"
-#include "player/app/settings_table.h"
+#include "player/settings/proxy_import.h"
+#include "player/settings/settings_table.h"
 #include "tests/support/test_support.h"
 
-namespace kv::app {
+namespace kv::settings {
 namespace {
 
 using platform::Hive;
@@ -435,4 +435,4 @@ TEST(SettingsFilesTest, ExportPathFallsBackToHomeWhenTheDesktopNameDoesNotFitThe
 }
 
 }  // namespace
-}  // namespace kv::app
+}  // namespace kv::settings

@@ -1,8 +1,8 @@
-#include "player/app/settings_text.h"
+#include "player/settings/settings_text.h"
 
 #include "platform/codepage.h"
 
-namespace kv::app {
+namespace kv::settings {
 
 namespace {
 
@@ -57,4 +57,4 @@ SetResult SetSettingFromText(Settings& s, std::string_view section, std::string_
   return SetResult::Ok;
 }
 
-}  // namespace kv::app
+}  // namespace kv::settings

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "platform/registry.h"
-#include "player/app/settings.h"
+#include "player/settings/settings.h"
 
-namespace kv::app {
+namespace kv::settings {
 
 struct ProxyEndpoint {
   std::string address;
@@ -43,4 +43,4 @@ inline constexpr const char* kInternetSettingsKey = "Software\\Microsoft\\Window
 // is set in the environment and 0 when not. Returns true when the import ran.
 bool ImportSystemProxy(platform::Registry& registry, Settings& settings);
 
-}  // namespace kv::app
+}  // namespace kv::settings

@@ -1,10 +1,10 @@
-#include "player/app/proxy_import.h"
+#include "player/settings/proxy_import.h"
 
 #include <climits>
 #include <cstdlib>
 #include <string>
 
-namespace kv::app {
+namespace kv::settings {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -130,4 +130,4 @@ bool ImportSystemProxy(platform::Registry& registry, Settings& settings) {
   return true;
 }
 
-}  // namespace kv::app
+}  // namespace kv::settings

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "player/app/settings.h"
-#include "player/app/settings_table.h"
+#include "player/settings/settings.h"
+#include "player/settings/settings_table.h"
 
-namespace kv::app {
+namespace kv::settings {
 
 // One line per setting, without line ends: integers in decimal as the program holds them (16-bit
 // values unsigned), texts converted to UTF-8 with CR and LF shown as "\r" and "\n" (so each setting
@@ -26,4 +26,4 @@ enum class SetResult { Ok, UnknownValue, BadData };
 SetResult SetSettingFromText(Settings& settings, std::string_view section, std::string_view name,
                              std::string_view data, const SettingField** field = nullptr);
 
-}  // namespace kv::app
+}  // namespace kv::settings

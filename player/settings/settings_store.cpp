@@ -1,4 +1,4 @@
-#include "player/app/settings_store.h"
+#include "player/settings/settings_store.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,12 +7,12 @@
 #include "platform/codepage.h"
 #include "platform/special_folders.h"
 #include "platform/string_table.h"
-#include "player/app/mail_account.h"
-#include "player/app/proxy_import.h"
-#include "player/app/settings_table.h"
-#include "player/app/settings_text.h"
+#include "player/settings/mail_account.h"
+#include "player/settings/proxy_import.h"
+#include "player/settings/settings_table.h"
+#include "player/settings/settings_text.h"
 
-namespace kv::app {
+namespace kv::settings {
 namespace {
 
 using platform::Hive;
@@ -180,4 +180,4 @@ bool SettingsStore::WriteProfileText(std::string_view section, std::string_view 
   return registry_.WriteText(Hive::CurrentUser, ProfileKeyPath() + "\\" + std::string(section), name, text);
 }
 
-}  // namespace kv::app
+}  // namespace kv::settings

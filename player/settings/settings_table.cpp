@@ -1,10 +1,10 @@
-#include "player/app/settings_table.h"
+#include "player/settings/settings_table.h"
 
 #include <cstdio>
 
 #include "platform/registry_format.h"
 
-namespace kv::app {
+namespace kv::settings {
 namespace {
 
 constexpr const char* kInternet = "Internet Access";
@@ -168,4 +168,4 @@ const SettingField* FindSetting(std::string_view displaySection, std::string_vie
   return nullptr;
 }
 
-}  // namespace kv::app
+}  // namespace kv::settings

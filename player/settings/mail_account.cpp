@@ -1,6 +1,6 @@
-#include "player/app/mail_account.h"
+#include "player/settings/mail_account.h"
 
-namespace kv::app {
+namespace kv::settings {
 
 MailAccount LookupMailAccount(platform::Registry& registry) {
   using platform::Hive;
@@ -29,4 +29,4 @@ MailAccount LookupMailAccount(platform::Registry& registry) {
   return account;
 }
 
-}  // namespace kv::app
+}  // namespace kv::settings

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kv::app {
+namespace kv::settings {
 
 // The default of "CddbSite" (the public CDDB server of today); the CDDB module's lists use it too.
 inline constexpr const char* kDefaultCddbSite = "gnudb.gnudb.org";
@@ -108,4 +108,4 @@ std::string ProfileKeyPath();
 // The e-mail split: user and host parts of `email` at its last '@'; both empty without one.
 void SplitEmail(const std::string& email, std::string& user, std::string& host);
 
-}  // namespace kv::app
+}  // namespace kv::settings

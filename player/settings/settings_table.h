@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "player/app/settings.h"
+#include "player/settings/settings.h"
 
-namespace kv::app {
+namespace kv::settings {
 
 enum class SettingScope { Maker, Profile };
 
@@ -48,4 +48,4 @@ const std::vector<SettingField>& SettingsTable();
 // Finds a field by its shown section and value name (both ignoring case); nullptr when unknown.
 const SettingField* FindSetting(std::string_view displaySection, std::string_view name);
 
-}  // namespace kv::app
+}  // namespace kv::settings
