@@ -24,9 +24,9 @@ struct NoPrompts final : kv::platform::Prompter {
 };
 
 void BM_EngineTick(benchmark::State& state, PlayMode mode) {
-  DiscToc toc;
+  TableOfContents toc;
   for (int i = 0; i < 12; ++i) {
-    toc.trackStarts.push_back(150 + i * 240 * 75);
+    toc.trackOffsets.push_back(150 + i * 240 * 75);
     toc.trackIsAudio.push_back(true);
   }
   toc.leadOut = 150 + 12 * 240 * 75;

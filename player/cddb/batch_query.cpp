@@ -24,6 +24,7 @@ bool LoadRecord(db::Database& database, const FoundDisc& ids, db::CDisqueObject&
 bool IsBlankDisc(const db::CDisqueObject& disc) { return disc.CddbId != 0 && disc.AllTracksUntitled(); }
 
 void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCounters& counters) {
+  const LookupInProgress counted;
   WorkerClock realClock;
   WorkerClock& clock = work.clock ? *work.clock : realClock;
   db::Database& database = *work.database;

@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "player/settings/settings.h"
+#include "player/cddb/cddb_result.h"
 #include "player/cddb/match_chooser.h"
 #include "player/database/disque_object.h"
 #include "player/net/http_options.h"
 
 namespace kv::cddb {
-
-enum class CddbQueryResult { Success = 0, Cancelled = 1, Failed = 2, NoMatch = 3 };
-
-// "Success", "Cancelled", "Failed", "NoMatch".
-const char* CddbQueryResultName(CddbQueryResult result);
 
 // Where and how to reach the CDDB server: the "CddbSite" host (HTTP always goes to port 80 or to
 // the proxy) and the exchange options (proxy, hello identity from "Email", limits).

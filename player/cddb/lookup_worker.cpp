@@ -1,8 +1,17 @@
 #include "player/cddb/lookup_worker.h"
 
+#include <atomic>
 #include <thread>
 
 namespace kv::cddb {
+
+namespace {
+std::atomic<int> lookupsInProgress{0};
+}  // namespace
+
+int LookupsInProgress() { return lookupsInProgress.load(); }
+LookupInProgress::LookupInProgress() { ++lookupsInProgress; }
+LookupInProgress::~LookupInProgress() { --lookupsInProgress; }
 
 void WorkerClock::Sleep(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
 
@@ -15,11 +24,12 @@ void RunPlayerLookup(platform::WorkerBlock& block, const PlayerLookup& work) {
   const CddbQueryResult result = CddbQueryDisc(*work.disc, work.server, *work.chooser, hooks);
   block.result = static_cast<int>(result);
   constexpr std::chrono::milliseconds kStep{200};
-  while (clock.Now() - start < work.minimum) clock.Sleep(kStep);
+  while (!block.cancel.load() && clock.Now() - start < work.minimum) clock.Sleep(kStep);
   if (work.finished) work.finished();
 }
 
 void RunDialogLookup(platform::WorkerBlock& block, const DialogLookup& work) {
+  const LookupInProgress counted;
   block.progress = 5;
   block.SetStatus("Connecting CDDB server (" + work.server.site + ")...");
   if (block.cancel.load()) {

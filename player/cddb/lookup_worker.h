@@ -23,9 +23,23 @@ class WorkerClock {
   virtual void Sleep(std::chrono::milliseconds d);
 };
 
+// The process-wide count of CDDB lookups in progress (the player's, the disc properties', a batch):
+// while it is non-zero no automatic lookup is scheduled. Any thread.
+int LookupsInProgress();
+
+// Counts one lookup as in progress for its lifetime.
+class LookupInProgress {
+ public:
+  LookupInProgress();
+  ~LookupInProgress();
+  LookupInProgress(const LookupInProgress&) = delete;
+  LookupInProgress& operator=(const LookupInProgress&) = delete;
+};
+
 // The player window's lookup: CddbQueryDisc on its current disc, the result into block.result,
 // then a wait (in steps of 200 ms) until at least `minimum` has passed since the start, so the
 // "Accessing CDDB" display stays readable, then `finished` (the finish message to the window).
+// A cancelled lookup does not wait: a new disc or the end of the program is not held up by it.
 struct PlayerLookup {
   db::CDisqueObject* disc = nullptr;
   CddbServer server;

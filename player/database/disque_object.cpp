@@ -110,13 +110,10 @@ void CDisqueObject::RepairTrackLengths() {
   if (Tracks.size() < 2) return;
   if (std::int64_t(DiscLength) >= std::int64_t(Tracks[0].LengthSeconds) + Tracks[1].LengthSeconds) return;
   for (std::size_t i = 0; i + 1 < Tracks.size(); ++i) {
+    // Starts out of order (a damaged record) give a length of 0, never a negative one.
     const std::int32_t d =
         static_cast<std::int32_t>(std::int64_t(Tracks[i + 1].StartFrames()) - Tracks[i].StartFrames());
-    CTrackObject& t = Tracks[i];
-    t.LengthMin = d / kFramesPerMinute;
-    t.LengthSec = (d / kFramesPerSecond) % 60;
-    t.LengthFrame = d % kFramesPerSecond;
-    t.LengthSeconds = t.LengthMin * 60 + t.LengthSec;
+    Tracks[i].SetLength(Msf::FromFrames(d));
   }
 }
 

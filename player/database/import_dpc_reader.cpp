@@ -82,16 +82,9 @@ struct DpcDisc {
     } else if (kind == "TM") {
       t.ExtendedData.assign(value);
     } else if (kind == "TL") {
-      const std::int32_t v = ParseDecimal(value);
-      t.LengthMin = v / kFramesPerMinute;
-      t.LengthSec = (v / kFramesPerSecond) % 60;
-      t.LengthFrame = v % kFramesPerSecond;
-      t.LengthSeconds = v / kFramesPerSecond;
+      t.SetLength(Msf::FromFrames(ParseDecimal(value)));
     } else {
-      const std::int32_t v = ParseDecimal(value);
-      t.StartMin = v / kFramesPerMinute;
-      t.StartSec = (v / kFramesPerSecond) % 60;
-      t.StartFrame = v % kFramesPerSecond;
+      t.SetStart(Msf::FromFrames(ParseDecimal(value)));
     }
   }
 

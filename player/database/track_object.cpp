@@ -4,12 +4,21 @@
 
 namespace kv::db {
 
-std::int32_t CTrackObject::StartFrames() const {
-  return static_cast<std::int32_t>(std::int64_t(StartMin) * kFramesPerMinute + std::int64_t(StartSec) * kFramesPerSecond + StartFrame);
+std::int32_t CTrackObject::EndFrames() const {
+  return static_cast<std::int32_t>(std::int64_t{StartFrames()} + Length().ToFrames());
 }
 
-std::int32_t CTrackObject::EndFrames() const {
-  return static_cast<std::int32_t>(std::int64_t(StartFrames()) + std::int64_t(LengthMin) * kFramesPerMinute + std::int64_t(LengthSec) * kFramesPerSecond + LengthFrame);
+void CTrackObject::SetStart(const Msf& start) {
+  StartMin = start.minute;
+  StartSec = start.second;
+  StartFrame = start.frame;
+}
+
+void CTrackObject::SetLength(const Msf& length) {
+  LengthMin = length.minute;
+  LengthSec = length.second;
+  LengthFrame = length.frame;
+  LengthSeconds = length.Seconds();
 }
 
 void CTrackObject::Store(ArchiveWriter& ar) const {

@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "player/database/frames.h"
 #include "player/database/serial_object.h"
 
 namespace kv::db {
-
-// 75 frames to the second, 4500 to the minute.
-constexpr std::int32_t kFramesPerSecond = 75;
-constexpr std::int32_t kFramesPerMinute = 4500;
 
 class CTrackObject : public CObject {
  public:
@@ -20,8 +17,13 @@ class CTrackObject : public CObject {
   bool Load(ArchiveReader& ar) override;
 
   // Start and end positions in frames (minute × 4500 + second × 75 + frame).
-  std::int32_t StartFrames() const;
+  std::int32_t StartFrames() const { return Start().ToFrames(); }
   std::int32_t EndFrames() const;
+  Msf Start() const { return {StartMin, StartSec, StartFrame}; }
+  Msf Length() const { return {LengthMin, LengthSec, LengthFrame}; }
+  void SetStart(const Msf& start);
+  // Also sets LengthSeconds.
+  void SetLength(const Msf& length);
 
   // Persistent fields, in stored order.
   std::int32_t LengthSeconds = 0;  // LengthMin × 60 + LengthSec

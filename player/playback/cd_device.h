@@ -12,7 +12,6 @@
 #include <string>
 
 #include "player/playback/cd_types.h"
-#include "player/playback/disc_toc.h"
 
 namespace kv::playback {
 
@@ -30,7 +29,7 @@ class CdDevice {
   virtual bool MediaChanged() = 0;
   // The table of contents of the disc in the drive; nullptr without one. Valid until the next
   // non-const call.
-  virtual const DiscToc* Toc() = 0;
+  virtual const TableOfContents* Toc() = 0;
   virtual std::optional<DriveMode> Mode() = 0;
   // Absolute address of the position.
   virtual std::optional<Msf> Position() = 0;
@@ -45,13 +44,12 @@ class CdDevice {
   // Opens or closes the door. For an image, opening closes the image and closing reopens it.
   virtual bool SetDoor(bool open) = 0;
 
-  // Status items derived from the table of contents (see disc_toc.h for their meaning).
+  // Status items derived from the table of contents (see table_of_contents.h for their meaning).
+  // The media identity is no item of its own: db::ComputeInternalId of Toc().
   std::optional<int> TrackCount();
   std::optional<Msf> TrackStart(int track);
   std::optional<Msf> TrackLength(int track);
   std::optional<Msf> DiscLength();
-  // Decimal text of the media identity number.
-  std::optional<std::string> MediaIdentity();
 };
 
 }  // namespace kv::playback

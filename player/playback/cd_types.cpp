@@ -2,11 +2,6 @@
 
 namespace kv::playback {
 
-Msf Msf::FromFrames(int frames) {
-  if (frames < 0) frames = 0;
-  return Msf{frames / kFramesPerMinute, (frames / kFramesPerSecond) % 60, frames % kFramesPerSecond};
-}
-
 uint32_t PackMsf(const Msf& m) {
   return (static_cast<uint32_t>(m.minute) & 0xFF) | ((static_cast<uint32_t>(m.second) & 0xFF) << 8) |
          ((static_cast<uint32_t>(m.frame) & 0xFF) << 16);

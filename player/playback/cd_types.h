@@ -5,23 +5,21 @@
 
 #include <cstdint>
 
+#include "player/database/frames.h"
+#include "player/database/table_of_contents.h"
+
 namespace kv::playback {
 
-constexpr int kFramesPerSecond = 75;
-constexpr int kFramesPerMinute = 4500;
+// The disc's frames, MSF addresses and table of contents are the records' own.
+using db::kFramesPerMinute;
+using db::kFramesPerSecond;
+using db::Msf;
+using db::TableOfContents;
+
 constexpr int kLeadInFrames = 150;          // absolute address of LSN 0
 constexpr int kSamplesPerFrame = 588;       // stereo sample frames in one sector at 44.1 kHz
 constexpr int kBytesPerFrame = 2352;
 constexpr int kSampleRate = 44100;
-
-struct Msf {
-  int minute = 0;
-  int second = 0;
-  int frame = 0;
-  int ToFrames() const { return minute * kFramesPerMinute + second * kFramesPerSecond + frame; }
-  static Msf FromFrames(int frames);
-  bool operator==(const Msf&) const = default;
-};
 
 // Track-relative time: track number (1-based), then minute, second and frame within the track.
 struct Tmsf {

@@ -1,7 +1,5 @@
 #include "player/playback/cddb_lookup_runner.h"
 
-#include "player/cddb/lookup_worker.h"
-
 namespace kv::playback {
 
 CddbLookupRunner::~CddbLookupRunner() {
@@ -9,8 +7,8 @@ CddbLookupRunner::~CddbLookupRunner() {
   thread_.Join();
 }
 
-void CddbLookupRunner::Start(db::CDisqueObject& disc, const std::string& site, int) {
-  if (thread_.Running()) return;
+bool CddbLookupRunner::Start(db::CDisqueObject& disc, const std::string& site, int) {
+  if (thread_.Running()) return false;
   block_.result = 0;
   block_.done = false;
   block_.cancel = false;
@@ -19,14 +17,18 @@ void CddbLookupRunner::Start(db::CDisqueObject& disc, const std::string& site, i
   target_ = &disc;
   targetCddbId_ = disc.CddbId;
   targetInternalId_ = disc.InternalId;
-  site_ = site;
-  thread_.Start(block_, [this](platform::WorkerBlock& block) { body_(block, copy_, site_); },
+  runServer_ = server_;
+  if (!site.empty()) runServer_.site = site;
+  counted_.emplace();
+  thread_.Start(block_, [this](platform::WorkerBlock& block) { body_(block, copy_, runServer_); },
                 platform::ThreadPriority::Idle);
+  return true;
 }
 
 std::optional<CddbResult> CddbLookupRunner::Collect() {
   if (!thread_.Running() || !block_.done.load()) return std::nullopt;
   thread_.Join();
+  counted_.reset();
   const auto result = static_cast<CddbResult>(block_.result.load());
   if (result == CddbResult::Success && target_ && target_->CddbId == targetCddbId_ &&
       target_->InternalId == targetInternalId_ && target_->TrackCount() == copy_.TrackCount()) {
@@ -39,13 +41,11 @@ std::optional<CddbResult> CddbLookupRunner::Collect() {
   return result;
 }
 
-CddbLookupRunner::Body PlayerLookupBody(cddb::CddbServer server, cddb::MatchChooser& chooser) {
-  return [server = std::move(server), &chooser](platform::WorkerBlock& block, db::CDisqueObject& copy,
-                                                const std::string& site) {
+CddbLookupRunner::Body PlayerLookupBody(cddb::MatchChooser& chooser) {
+  return [&chooser](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server) {
     cddb::PlayerLookup work;
     work.disc = &copy;
     work.server = server;
-    if (!site.empty()) work.server.site = site;
     work.chooser = &chooser;
     cddb::RunPlayerLookup(block, work);
   };

@@ -2,16 +2,17 @@
 // The player's CDDB lookup on a worker thread at idle priority. The worker fills a copy of the
 // disc, never the player's own record (which the 100 ms tick keeps reading); the player's thread
 // collects the result, copies the found texts into its disc when it is still the same disc, and
-// saves it.
+// saves it. From Start until Collect the lookup counts in the process-wide busy count.
 //
-// Threads: Start, Busy, Cancel and Collect on the player's thread; the body runs on the worker and
-// touches only the copy and the block.
+// Threads: everything here on the player's thread; the body runs on the worker and touches only
+// the copy, the server given to it and the block.
 
 #include <functional>
 #include <optional>
 
 #include "platform/worker.h"
 #include "player/cddb/cddb_query.h"
+#include "player/cddb/lookup_worker.h"
 #include "player/cddb/match_chooser.h"
 #include "player/playback/engine_services.h"
 
@@ -19,14 +20,21 @@ namespace kv::playback {
 
 class CddbLookupRunner final : public CddbQueries {
  public:
-  // What the worker runs on the copy, asking `site`; it writes block.result (a CddbResult number).
-  using Body = std::function<void(platform::WorkerBlock& block, db::CDisqueObject& copy, const std::string& site)>;
-  // `store` receives the disc when the lookup filled it.
-  CddbLookupRunner(Body body, DiscStore& store) : body_(std::move(body)), store_(store) {}
+  // What the worker runs on the copy against `server`; it writes block.result (a CddbResult number).
+  using Body =
+      std::function<void(platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server)>;
+  // `store` receives the disc when the lookup filled it; `server` holds the exchange options (the
+  // site comes with each Start).
+  CddbLookupRunner(Body body, DiscStore& store, cddb::CddbServer server = {})
+      : body_(std::move(body)), store_(store), server_(std::move(server)) {}
   ~CddbLookupRunner() override;  // cancels a running lookup and waits for it
 
-  bool Busy() const override { return thread_.Running(); }
-  void Start(db::CDisqueObject& disc, const std::string& site, int port) override;
+  // Changed settings (proxy, hello identity): taken by the next lookup.
+  void SetServer(cddb::CddbServer server) { server_ = std::move(server); }
+
+  bool Running() const override { return thread_.Running(); }
+  int LookupsInProgress() const override { return cddb::LookupsInProgress(); }
+  bool Start(db::CDisqueObject& disc, const std::string& site, int port) override;
   void Cancel() override { block_.cancel = true; }
 
   // Once the worker is done: its result, after the texts went into the disc (on success, when the
@@ -36,17 +44,19 @@ class CddbLookupRunner final : public CddbQueries {
  private:
   Body body_;
   DiscStore& store_;
+  cddb::CddbServer server_;
   platform::WorkerBlock block_;
   platform::WorkerThread thread_;
+  std::optional<cddb::LookupInProgress> counted_;
   db::CDisqueObject copy_;
-  std::string site_;
+  cddb::CddbServer runServer_;
   db::CDisqueObject* target_ = nullptr;
   int32_t targetCddbId_ = 0;
   int32_t targetInternalId_ = 0;
 };
 
-// The real lookup: "cddb query" / "cddb read" against `server` (its site replaced by the one given
-// to Start), matches chosen by `chooser`, at least 2 seconds in all.
-CddbLookupRunner::Body PlayerLookupBody(cddb::CddbServer server, cddb::MatchChooser& chooser);
+// The real lookup: "cddb query" / "cddb read", matches chosen by `chooser`, at least 2 seconds in
+// all unless cancelled.
+CddbLookupRunner::Body PlayerLookupBody(cddb::MatchChooser& chooser);
 
 }  // namespace kv::playback

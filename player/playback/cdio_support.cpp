@@ -16,16 +16,16 @@ void QuietCdioLog() {
   std::call_once(once, [] { cdio_log_set_handler(SilentLog); });
 }
 
-std::optional<DiscToc> ReadCdioToc(CdIo_t* cdio) {
+std::optional<TableOfContents> ReadCdioToc(CdIo_t* cdio) {
   if (!cdio) return std::nullopt;
   track_t first = cdio_get_first_track_num(cdio);
   track_t count = cdio_get_num_tracks(cdio);
   if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return std::nullopt;
-  DiscToc toc;
+  TableOfContents toc;
   for (int t = first; t < first + count; ++t) {
     lsn_t lsn = cdio_get_track_lsn(cdio, static_cast<track_t>(t));
     if (lsn == CDIO_INVALID_LSN) return std::nullopt;
-    toc.trackStarts.push_back(static_cast<int>(lsn) + kLeadInFrames);
+    toc.trackOffsets.push_back(static_cast<int>(lsn) + kLeadInFrames);
     toc.trackIsAudio.push_back(cdio_get_track_format(cdio, static_cast<track_t>(t)) == TRACK_FORMAT_AUDIO);
   }
   lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);

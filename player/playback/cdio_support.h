@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "player/playback/digital_transport.h"
-#include "player/playback/disc_toc.h"
+#include "player/playback/cd_types.h"
 
 namespace kv::playback {
 
@@ -24,7 +24,7 @@ using CdioHandle = std::unique_ptr<CdIo_t, CdioDeleter>;
 void QuietCdioLog();
 
 // The table of a disc or image; nullopt when it has no track or cannot be read.
-std::optional<DiscToc> ReadCdioToc(CdIo_t* cdio);
+std::optional<TableOfContents> ReadCdioToc(CdIo_t* cdio);
 
 class CdioSectorReader final : public SectorReader {
  public:

@@ -11,7 +11,7 @@ DigitalTransport::DigitalTransport(AudioOut& out, const SoftwareGain& gain) : ou
 
 DigitalTransport::~DigitalTransport() { out_.ClearSource(this); }
 
-void DigitalTransport::Load(const DiscToc& toc, SectorReader* reader) {
+void DigitalTransport::Load(const TableOfContents& toc, SectorReader* reader) {
   std::scoped_lock lock(readMutex_, mutex_);
   state_.Load(toc);
   reader_ = reader;
@@ -28,7 +28,7 @@ void DigitalTransport::Unload() {
   out_.Discard();
 }
 
-DiscToc DigitalTransport::TocCopy() const {
+TableOfContents DigitalTransport::TocCopy() const {
   std::lock_guard lock(mutex_);
   return state_.Toc();
 }
@@ -84,7 +84,7 @@ bool DigitalTransport::SeekTrackTime(const Tmsf& to) {
 size_t DigitalTransport::Fill(int16_t* out, size_t maxFrames) {
   std::lock_guard readLock(readMutex_);
   // Load and Unload need readMutex_, so the table stays put while we hold it.
-  const DiscToc& toc = state_.Toc();
+  const TableOfContents& toc = state_.Toc();
   // A command that lands during the read makes the read stale; try again with the new state.
   for (int attempt = 0; attempt < 3; ++attempt) {
     int64_t position;
@@ -109,7 +109,7 @@ size_t DigitalTransport::Fill(int16_t* out, size_t maxFrames) {
       std::fill(sectors_.begin(), sectors_.end(), 0);
     for (int i = 0; i < count; ++i) {
       int track = toc.TrackAt(first + i);
-      if (track > 0 && !toc.trackIsAudio[track - 1])
+      if (track > 0 && !toc.IsAudioTrack(track))
         std::memset(sectors_.data() + static_cast<size_t>(i) * kBytesPerFrame, 0, kBytesPerFrame);
     }
     {

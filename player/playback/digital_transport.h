@@ -32,10 +32,10 @@ class DigitalTransport final : public PcmSource {
   ~DigitalTransport() override;  // detaches from AudioOut first
 
   // The medium the reader reads; nullptr with Unload.
-  void Load(const DiscToc& toc, SectorReader* reader);
+  void Load(const TableOfContents& toc, SectorReader* reader);
   void Unload();
 
-  DiscToc TocCopy() const;
+  TableOfContents TocCopy() const;
   bool Loaded() const;
   DriveMode Mode() const;
   int PositionFrame() const;

@@ -103,7 +103,7 @@ void PlayerEngine::ChangeTimeMode() { SetTimeMode((settings_.timeMode + 1) % 6);
 void PlayerEngine::SetTitleMode(int mode) {
   if (mode < 0 || mode > 2) return;
   settings_.afficheTitre = mode;
-  RefreshTitles();
+  ShowTitles();
   Flush();
 }
 
@@ -125,7 +125,7 @@ void PlayerEngine::GoToEntry(int index) {
   currentIndex_ = repeatIndex_ = index;
   display_.waitCursor = false;
   Changed(kPartTrackNumber);
-  RefreshTitles();
+  ShowTitles();
   Flush();
 }
 
@@ -206,6 +206,12 @@ void PlayerEngine::ScanReleased(int direction) {
   const bool repeated = count > 0;
   count = 0;
   if (repeated) {
+    // The scan showed the track time; the user's own time mode comes back, so what is shown
+    // agrees with what is kept.
+    if (settings_.timeMode != userTimeMode_) {
+      settings_.timeMode = userTimeMode_;
+      Changed(kPartTime);
+    }
     SeekToTime(positionTrack_, scanTarget_ / 60, scanTarget_ % 60);
     seekGuard_ = 1;
     positionLive_ = true;
@@ -233,7 +239,7 @@ void PlayerEngine::CustomPlayList() {
         if (editor_->EditPlayList(copy)) {
           disc_.CopyFrom(copy);
           disc_.Modified = 1;
-          RefreshTitles();
+          ShowTitles();
         }
       }
     }
@@ -251,22 +257,63 @@ void PlayerEngine::EditCustomPlayList() {
   if (!audioDisc_ || !editor_) return;
   db::CDisqueObject copy;
   copy.CopyFrom(disc_);
-  const int32_t cddbId = disc_.CddbId;
   if (!editor_->EditPlayList(copy)) return;
-  if (audioDisc_ && disc_.CddbId == cddbId) {
-    if (customMode_ && copy.PlayListDiffers(disc_)) {
-      if (copy.PlayList.empty()) customMode_ = false;
-      disc_.CopyFrom(copy);
+  ApplyEditedDisc(copy);
+}
+
+void PlayerEngine::ApplyEditedDisc(const db::CDisqueObject& edited) {
+  if (audioDisc_ && disc_.CddbId == edited.CddbId) {
+    const uint32_t mark = disc_.OwnerMark;
+    if (customMode_ && edited.PlayListDiffers(disc_)) {
+      if (edited.PlayList.empty()) customMode_ = false;
+      disc_.CopyFrom(edited);
+      disc_.OwnerMark = mark;
       GoToEntry(0);
     } else {
-      disc_.CopyFrom(copy);
+      disc_.CopyFrom(edited);
+      disc_.OwnerMark = mark;
     }
     disc_.Modified = 1;
-    RefreshTitles();
+    ShowTitles();
     Changed(kPartAll);
   } else {
+    // Another disc came in meanwhile: the edit goes to the database.
+    db::CDisqueObject copy;
+    copy.CopyFrom(edited);
     store_.SaveToDatabase(copy);
   }
+  Flush();
+}
+
+void PlayerEngine::SaveDiscIfModified() {
+  if (audioDisc_ && disc_.Modified) store_.SaveToDatabase(disc_);
+}
+
+void PlayerEngine::ReloadDisc() {
+  if (audioDisc_ && disc_.TrackCount() > 0) {
+    disc_.Modified = 0;  // the stored record wins (see the header)
+    store_.LoadFromDatabase(disc_);
+    if (customMode_ && disc_.PlayList.empty()) {
+      customMode_ = false;
+      currentIndex_ = positionTrack_;
+    }
+    if (currentIndex_ >= EntryCount()) currentIndex_ = std::max(0, EntryCount() - 1);
+  }
+  ShowTitles();
+  Changed(kPartAll);
+  Flush();
+}
+
+void PlayerEngine::ApplySettings(const EngineSettings& settings) {
+  EngineSettings next = settings;
+  // Changed by command while the engine runs: not the preferences' to set.
+  next.timeMode = settings_.timeMode;
+  next.afficheTitre = settings_.afficheTitre;
+  next.volume = settings_.volume;
+  const bool lineChanged = next.lineVolume != settings_.lineVolume;
+  settings_ = std::move(next);
+  if (lineChanged && volume_) volume_->SetLine(settings_.lineVolume);
+  Changed(kPartWindowTitle);
   Flush();
 }
 
@@ -313,18 +360,61 @@ void PlayerEngine::RedrawMute() {
 
 void PlayerEngine::QueryCddb() {
   if (!audioDisc_) return;
-  queryScheduleTick_ = tickCount_;
   queryByUser_ = true;
+  if (lookupRunning_ && !lookupStale_) return;  // this disc's lookup runs: its end is reported now
+  queryScheduleTick_ = tickCount_;
+  queryStarted_ = false;
+}
+
+bool PlayerEngine::OtherLookupsInProgress() const {
+  // The engine's own lookup counts in the process-wide count from Start until its end is collected.
+  return cddb_.LookupsInProgress() - (lookupRunning_ ? 1 : 0) > 0;
+}
+
+void PlayerEngine::StartDueLookup() {
+  // A cancelled lookup of the previous disc still ending: this one starts once it has ended.
+  if (lookupRunning_) return;
+  if (!cddb_.Start(disc_, settings_.cddbSite, settings_.cddbSitePort)) {
+    if (!cddb_.Running()) {  // nothing can look it up
+      queryScheduleTick_ = 0;
+      queryByUser_ = false;
+    }
+    return;
+  }
+  queryStarted_ = true;
+  lookupRunning_ = true;
+  lookupStale_ = false;
+  lookupShown_ = true;
+  display_.cddbActive = true;
+  Changed(kPartIndicators);
+  ShowTitles();
+  disc_.OwnerMark = 1;
+}
+
+void PlayerEngine::EndLookupDisplay() {
+  if (!lookupShown_ && !display_.cddbActive) return;
+  lookupShown_ = false;
+  display_.cddbActive = false;
+  Changed(kPartIndicators);
+  ShowTitles();
 }
 
 void PlayerEngine::OnCddbFinished(CddbResult result) {
-  display_.cddbActive = false;
-  Changed(kPartIndicators);
+  const bool stale = lookupStale_;
+  lookupRunning_ = false;
+  lookupStale_ = false;
+  if (stale) {
+    // The lookup of a disc that has gone: nothing of the disc now in the drive changes.
+    Flush();
+    return;
+  }
+  EndLookupDisplay();
   if (result == CddbResult::Success) {
-    RefreshTitles();
+    ShowTitles();
     Changed(kPartAll);
   }
   queryScheduleTick_ = 0;
+  queryStarted_ = false;
   if (queryByUser_) {
     queryByUser_ = false;
     disc_.OwnerMark = 0;

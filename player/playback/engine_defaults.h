@@ -27,8 +27,9 @@ class NoDatabase final : public DiscStore {
 
 class NoCddb final : public CddbQueries {
  public:
-  bool Busy() const override { return false; }
-  void Start(db::CDisqueObject&, const std::string&, int) override {}
+  bool Running() const override { return false; }
+  int LookupsInProgress() const override { return 0; }
+  bool Start(db::CDisqueObject&, const std::string&, int) override { return false; }
   void Cancel() override {}
 };
 

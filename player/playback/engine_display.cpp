@@ -1,6 +1,7 @@
 // The texts and values the engine shows: title lines, track text, time value, window title.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/string_table.h"
 #include "player/playback/engine_text.h"
@@ -17,36 +18,65 @@ std::string PlayerEngine::TrackText() const {
   return FormatString(17, currentIndex_ + 1, length / 60, length % 60);
 }
 
-void PlayerEngine::RefreshTitles() {
-  std::string line1, line2, line3;
+void PlayerEngine::ShowTitles() {
+  titleLine3_.clear();
   if (!audioDisc_) {
-    line1 = platform::LoadString(5);
-    line2 = platform::LoadString(6);
-    line3 = platform::LoadString(53);
+    titleLine1_ = platform::LoadString(5);
+    titleLine2_ = platform::LoadString(6);
+    titleLine3_ = platform::LoadString(53);
   } else {
     const std::string artist = disc_.Artist.empty() ? platform::LoadString(16) : disc_.Artist;
     const std::string title = disc_.Title.empty() ? platform::LoadString(7) : disc_.Title;
     switch (settings_.afficheTitre) {
       case 1:
-        line1 = title;
-        line2 = TrackText();
+        titleLine1_ = title;
+        titleLine2_ = TrackText();
         break;
       case 2:
-        line1 = artist;
-        line2 = TrackText();
+        titleLine1_ = artist;
+        titleLine2_ = TrackText();
         break;
       default:
-        line1 = artist;
-        line2 = title;
+        titleLine1_ = artist;
+        titleLine2_ = title;
         break;
     }
   }
-  if (line1 != display_.line1 || line2 != display_.line2 || line3 != display_.line3) {
+  // While the player's lookup runs its two texts stand in for the titles, which come back after.
+  std::string line1 = lookupShown_ ? platform::LoadString(291) : titleLine1_;
+  std::string line2 = lookupShown_ ? platform::LoadString(55093) : titleLine2_;
+  if (line1 != display_.line1 || line2 != display_.line2 || titleLine3_ != display_.line3) {
     display_.line1 = std::move(line1);
     display_.line2 = std::move(line2);
-    display_.line3 = std::move(line3);
+    display_.line3 = titleLine3_;
     Changed(kPartTitles);
   }
+}
+
+void PlayerEngine::RefreshTitles() {
+  ShowTitles();
+  Flush();
+}
+
+std::vector<PlayerEngine::TrackMenuItem> PlayerEngine::TrackMenu() const {
+  std::vector<TrackMenuItem> items;
+  if (!audioDisc_) return items;
+  for (int i = 0; i < EntryCount(); ++i) {
+    const db::CTrackObject* track = EntryTrack(i);
+    if (!track) continue;
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d.  ", i + 1);
+    char length[32];
+    std::snprintf(length, sizeof length, "  (%d:%02d)", track->LengthSeconds / 60, track->LengthSeconds % 60);
+    const std::string title = track->Title.empty() ? FormatString(48, EntryTrackIndex(i) + 1) : track->Title;
+    std::string text;
+    for (char c : number + title + length) {
+      text += c;
+      if (c == '&') text += '&';  // a menu would take a lone "&" for an accelerator
+    }
+    items.push_back({std::move(text), i == currentIndex_});
+  }
+  return items;
 }
 
 int PlayerEngine::TimeValue() const {

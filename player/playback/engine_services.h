@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "player/cddb/cddb_result.h"
 #include "player/database/disque_object.h"
 
 namespace kv::playback {
 
-// Settings the engine reads (copied from the settings record; time and title mode are written
-// back by the engine and read back by the application at exit).
+// Settings the engine reads (copied from the settings record and given again by ApplySettings when
+// they change). Time mode, title mode and volume are the engine's own once it runs: it changes them
+// by command, and the application reads them back (PlayerEngine::Settings, UserTimeMode).
 struct EngineSettings {
   int ignoreOneTrackCD = 1;
   int dureeIntro = 10;
@@ -37,17 +39,20 @@ class DiscStore {
   virtual bool SaveToDatabase(db::CDisqueObject& disc) = 0;
 };
 
-// Results of a CDDB lookup, as the worker reports them.
-enum class CddbResult : int { Success = 0, Cancelled = 1, Failed = 2, NoMatch = 3 };
+// Results of a CDDB lookup: the CDDB client's own.
+using CddbResult = cddb::CddbQueryResult;
 
 class CddbQueries {
  public:
   virtual ~CddbQueries() = default;
-  // True while a lookup worker runs (any window's: a process-wide count).
-  virtual bool Busy() const = 0;
-  // Starts the lookup of `disc` at idle priority against site:port. When it ends, the owner calls
-  // PlayerEngine::OnCddbFinished on the player's thread.
-  virtual void Start(db::CDisqueObject& disc, const std::string& site, int port) = 0;
+  // True from Start until the end of the player's own lookup was collected (a cancelled one too).
+  virtual bool Running() const = 0;
+  // Lookups in progress anywhere in the process (the player's own, other windows', a batch).
+  virtual int LookupsInProgress() const = 0;
+  // Starts the lookup of `disc` at idle priority against site:port; false (nothing started) while
+  // the previous one still runs. When it ends, the owner calls PlayerEngine::OnCddbFinished on the
+  // player's thread.
+  virtual bool Start(db::CDisqueObject& disc, const std::string& site, int port) = 0;
   // Sets the running lookup's cancel flag (a new disc ends the lookup of the old one).
   virtual void Cancel() = 0;
 };

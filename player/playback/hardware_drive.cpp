@@ -39,7 +39,7 @@ class HardwareDrive final : public CdDevice {
     changed_ = false;
     return changed;
   }
-  const DiscToc* Toc() override { return toc_ ? &*toc_ : nullptr; }
+  const TableOfContents* Toc() override { return toc_ ? &*toc_ : nullptr; }
 
   std::optional<DriveMode> Mode() override {
     if (!toc_) return DriveMode::NotReady;
@@ -92,7 +92,7 @@ class HardwareDrive final : public CdDevice {
   bool Seek(const Msf& to) override { return SeekFrame(to.ToFrames()); }
   bool Seek(const Tmsf& to) override {
     if (!toc_ || to.track < 1 || to.track > toc_->TrackCount()) return false;
-    return SeekFrame(toc_->trackStarts[to.track - 1] + to.minute * kFramesPerMinute +
+    return SeekFrame(toc_->trackOffsets[to.track - 1] + to.minute * kFramesPerMinute +
                      to.second * kFramesPerSecond + to.frame);
   }
 
@@ -117,7 +117,7 @@ class HardwareDrive final : public CdDevice {
   bool SeekFrame(int frame) {
     if (!toc_) return false;
     if (!analog_) return transport_.SeekFrame(frame);
-    analogPosition_ = std::clamp(frame, toc_->trackStarts.front(), toc_->leadOut - 1);
+    analogPosition_ = std::clamp(frame, toc_->trackOffsets.front(), toc_->leadOut - 1);
     cdio_audio_stop(handle_.get());
     return true;
   }
@@ -128,11 +128,11 @@ class HardwareDrive final : public CdDevice {
     toc_.reset();
     OpenDevice();
     if (!handle_) return;
-    std::optional<DiscToc> toc = ReadCdioToc(handle_.get());
+    std::optional<TableOfContents> toc = ReadCdioToc(handle_.get());
     if (!toc) return;
     toc_ = toc;
     changed_ = true;
-    analogPosition_ = toc_->trackStarts.front();
+    analogPosition_ = toc_->trackOffsets.front();
     cdio_subchannel_t sub{};
     analog_ = playback_ == HardwarePlayback::Analog ||
               (playback_ == HardwarePlayback::Automatic &&
@@ -148,7 +148,7 @@ class HardwareDrive final : public CdDevice {
   DigitalTransport transport_;
   CdioHandle handle_;
   std::unique_ptr<CdioSectorReader> reader_;
-  std::optional<DiscToc> toc_;
+  std::optional<TableOfContents> toc_;
   bool analog_ = false;
   bool changed_ = false;
   int analogPosition_ = kLeadInFrames;

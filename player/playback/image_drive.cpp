@@ -30,7 +30,7 @@ class ImageDrive final : public CdDevice {
   bool OpenImage() {
     CdioHandle handle(cdio_open(path_.c_str(), driver_));
     if (!handle) return false;
-    std::optional<DiscToc> toc = ReadCdioToc(handle.get());
+    std::optional<TableOfContents> toc = ReadCdioToc(handle.get());
     if (!toc) return false;
     handle_ = std::move(handle);
     reader_ = std::make_unique<CdioSectorReader>(handle_.get(), toc->leadOut - kLeadInFrames);
@@ -49,7 +49,7 @@ class ImageDrive final : public CdDevice {
     changed_ = false;
     return changed;
   }
-  const DiscToc* Toc() override { return handle_ ? &toc_ : nullptr; }
+  const TableOfContents* Toc() override { return handle_ ? &toc_ : nullptr; }
   std::optional<DriveMode> Mode() override {
     if (doorOpen_) return DriveMode::Open;
     return transport_.Mode();
@@ -89,7 +89,7 @@ class ImageDrive final : public CdDevice {
   DigitalTransport transport_;
   CdioHandle handle_;
   std::unique_ptr<CdioSectorReader> reader_;
-  DiscToc toc_;
+  TableOfContents toc_;
   bool changed_ = false;
   bool doorOpen_ = false;
 };

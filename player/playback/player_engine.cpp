@@ -23,7 +23,7 @@ PlayerEngine::PlayerEngine(EngineSettings settings, Services services)
   display_.timeMode = settings_.timeMode;
   display_.titleMode = settings_.afficheTitre;
   if (volume_) volume_->Apply();  // the main window applies "Volume" when it is created
-  RefreshTitles();
+  ShowTitles();
   UpdateTime();
   Changed(kPartAll);
 }
@@ -89,7 +89,7 @@ void PlayerEngine::DeviceStop() {
   device_->Stop();
   GoToEntry(0);
   currentIndex_ = repeatIndex_ = 0;
-  RefreshTitles();
+  ShowTitles();
 }
 
 void PlayerEngine::SeekToTrackStart(int track) {
@@ -131,8 +131,16 @@ void PlayerEngine::ResetPosition(int currentIndex) {
 }
 
 void PlayerEngine::ReadDisc() {
-  // A new disc ends the lookup of the old one.
-  if (cddb_.Busy()) cddb_.Cancel();
+  // A new disc ends the lookup of the old one (which may take a moment to end) and drops what was
+  // scheduled for it.
+  if (lookupRunning_ && !lookupStale_) {
+    cddb_.Cancel();
+    lookupStale_ = true;
+  }
+  EndLookupDisplay();
+  queryScheduleTick_ = 0;
+  queryByUser_ = false;
+  queryStarted_ = false;
   if (device_) {
     ReadDiscFromDevice(*device_, audioDisc_, disc_);
   } else {
@@ -140,18 +148,18 @@ void PlayerEngine::ReadDisc() {
   }
   if (!audioDisc_) {
     ResetPosition(-1);
-    RefreshTitles();
+    ShowTitles();
     return;
   }
   ResetPosition(0);
   if (!store_.LoadFromDatabase(disc_)) store_.SaveToDatabase(disc_);
 
-  // The automatic lookup, for a disc nobody has titled yet.
-  if (cddb_.Busy() || !settings_.socketsAvailable || !settings_.cddbAutoConnect || !disc_.AllTracksUntitled())
+  // The automatic lookup, for a disc nobody has titled yet, unless another window looks a disc up.
+  if (OtherLookupsInProgress() || !settings_.socketsAvailable || !settings_.cddbAutoConnect ||
+      !disc_.AllTracksUntitled())
     return;
   if (disc_.OwnerMark == 0) {
     queryScheduleTick_ = tickCount_;
-    queryByUser_ = false;
     disc_.OwnerMark = 1;
   }
 }
@@ -180,7 +188,7 @@ void PlayerEngine::StartUp(int requestedTrack) {
     }
     if (std::optional<Msf> position = device_->Position()) rawPosition_ = position->ToFrames();
   }
-  RefreshTitles();
+  ShowTitles();
   Changed(kPartAll);
   Flush();
 }
@@ -213,7 +221,7 @@ void PlayerEngine::DetectMediaChange() {
       } else {
         ReadDisc();
       }
-      RefreshTitles();
+      ShowTitles();
       noDisc_ = !mediaPresent_;
       previousMediaPresent_ = mediaPresent_;
       Changed(kPartAll);
@@ -234,12 +242,7 @@ void PlayerEngine::Tick() {
   ++tickCount_;
   secondCounter_ = (secondCounter_ + 1) % 10;
 
-  if (queryScheduleTick_ != 0 && queryScheduleTick_ + 10 == tickCount_) {
-    display_.cddbActive = true;
-    Changed(kPartIndicators);
-    cddb_.Start(disc_, settings_.cddbSite, settings_.cddbSitePort);
-    disc_.OwnerMark = 1;
-  }
+  if (queryScheduleTick_ != 0 && !queryStarted_ && tickCount_ >= queryScheduleTick_ + 10) StartDueLookup();
 
   if (!device_) {
     if (mediaPresent_ || audioDisc_ || rawPosition_ != 0 || currentIndex_ != -1) Changed(kPartAll);
@@ -281,7 +284,7 @@ void PlayerEngine::Tick() {
     if (elapsedMin_ != previousMin || elapsedSec_ != previousSec) Changed(kPartTime);
     if (positionTrack_ != previousTrack) {
       Changed(kPartTrackNumber);
-      RefreshTitles();
+      ShowTitles();
     }
   }
 

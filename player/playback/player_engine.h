@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/prompter.h"
 #include "player/database/disque_object.h"
@@ -81,10 +82,39 @@ class PlayerEngine final : private VolumeDisplay {
   void VolumeDown();
   void VolumeReleased();
   void ToggleMute();
-  // Query CDDB by command: starts one second later; its failure is reported.
+  // Query CDDB by command: starts one second later (or, while a cancelled lookup of the previous
+  // disc is still ending, as soon as it has ended); its failure is reported. Asked while the
+  // lookup of this disc runs, it makes that one the user's.
   void QueryCddb();
   // The CDDB worker has ended with `result`.
   void OnCddbFinished(CddbResult result);
+
+  // --- what the windows ask of the engine -------------------------------------------------------
+  // Changed preferences: the intro length, the one-track rule (from the next media check on), the
+  // task-bar titles, the automatic lookup and its site (from the next disc and lookup on) and the
+  // mixer line (the volume moves to it at once). Time mode, title mode and volume stay the
+  // engine's own (see EngineSettings).
+  void ApplySettings(const EngineSettings& settings);
+  // The titles again from the current disc record (after its texts were changed in place).
+  void RefreshTitles();
+  // The current disc looked up in the database again (after the database manager, an import or
+  // the disc properties changed its record there), then its titles shown. Save an edited disc
+  // first (SaveDiscIfModified): the stored record wins.
+  void ReloadDisc();
+  // Saves the current disc when it was edited and not saved yet.
+  void SaveDiscIfModified();
+  // A copy of the current disc edited by the disc properties and closed with OK: it replaces the
+  // disc when the same disc is still in the drive (marked modified, titles refreshed; a changed
+  // play list restarts custom play from its first entry), else it is saved to the database.
+  void ApplyEditedDisc(const db::CDisqueObject& edited);
+  // The track-list pop-up: one item per entry, "%02d.  %s  (%d:%02d)" with the entry number, the
+  // title (or "Track %d" with the disc track number) and the length, every "&" doubled; the
+  // current entry checked. Choosing item i is GoToEntry(i).
+  struct TrackMenuItem {
+    std::string text;
+    bool checked = false;
+  };
+  std::vector<TrackMenuItem> TrackMenu() const;
 
   // --- state ------------------------------------------------------------------------------------
   const DisplayState& Display() const { return display_; }
@@ -110,6 +140,8 @@ class PlayerEngine final : private VolumeDisplay {
   int ScanTarget() const { return scanTarget_; }
   int TickCount() const { return tickCount_; }
   int QueryScheduleTick() const { return queryScheduleTick_; }
+  // True while the player's lookup of the current disc runs (its texts are on the display).
+  bool CddbLookupShown() const { return lookupShown_; }
   const VolumeControl* Volume() const { return volume_.get(); }
   // The time value of the time display and the window title, as shown now.
   int TimeValue() const;
@@ -140,8 +172,12 @@ class PlayerEngine final : private VolumeDisplay {
   void ScanReleased(int direction);
   void ClickPrevious();
   void ClickNext();
+  // CDDB.
+  void StartDueLookup();
+  void EndLookupDisplay();
+  bool OtherLookupsInProgress() const;
   // Display.
-  void RefreshTitles();
+  void ShowTitles();
   void UpdateTime();
   void ShowMessage(const std::string& text, int ticks);
   void Flush();
@@ -201,6 +237,12 @@ class PlayerEngine final : private VolumeDisplay {
   int messageCountdown_ = 0;
   int queryScheduleTick_ = 0;
   bool queryByUser_ = false;
+  bool queryStarted_ = false;   // the scheduled lookup was handed to the worker
+  bool lookupRunning_ = false;  // a lookup the engine started has not reported its end yet
+  bool lookupStale_ = false;    // ... and it belongs to a disc that has gone (cancelled)
+  bool lookupShown_ = false;    // "Accessing CDDB(TM)" / "Please wait..." on the display
+  // The normal title lines, shown unless the lookup's texts stand in for them.
+  std::string titleLine1_, titleLine2_, titleLine3_;
 
   DisplayState display_;
   unsigned pending_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// Read disc: fills the current disc record from the drive's status items (tracks, starts and
-// lengths, media identity, disc length), repairs the track lengths, and derives the lead-out and
-// the CDDB disc id. Failed queries leave zeros; the disc is identified from what was read.
+// Read disc: fills the current disc record from the drive's table of contents through the one
+// identity path (db::FillDiscFromToc: tracks, lengths and their repair, lead-out, CDDB id, media
+// identity). A drive that gives no table leaves zeros.
 
 #include "player/database/disque_object.h"
 #include "player/playback/cd_device.h"

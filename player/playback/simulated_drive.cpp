@@ -2,7 +2,7 @@
 
 namespace kv::playback {
 
-void SimulatedDrive::Insert(const DiscToc& toc) {
+void SimulatedDrive::Insert(const TableOfContents& toc) {
   disc_ = toc;
   doorOpen_ = false;
   state_.Load(toc);
@@ -37,7 +37,7 @@ bool SimulatedDrive::MediaChanged() {
   return changed;
 }
 
-const DiscToc* SimulatedDrive::Toc() {
+const TableOfContents* SimulatedDrive::Toc() {
   if (queriesFail_ || !state_.Loaded()) return nullptr;
   return &state_.Toc();
 }

@@ -17,7 +17,7 @@ class SimulatedDrive final : public CdDevice {
   explicit SimulatedDrive(std::string name = "sim0") : name_(std::move(name)) {}
 
   // The disc in the drive (door closed), or none.
-  void Insert(const DiscToc& toc);
+  void Insert(const TableOfContents& toc);
   void Remove();
   // Moves the clock on; a playing drive moves its position with it and stops at the lead-out.
   void AdvanceFrames(int frames);
@@ -35,7 +35,7 @@ class SimulatedDrive final : public CdDevice {
   bool PlaysDigitally() const override { return true; }
   std::optional<bool> MediaPresent() override;
   bool MediaChanged() override;
-  const DiscToc* Toc() override;
+  const TableOfContents* Toc() override;
   std::optional<DriveMode> Mode() override;
   std::optional<Msf> Position() override;
   bool Play() override;
@@ -50,7 +50,7 @@ class SimulatedDrive final : public CdDevice {
 
   std::string name_;
   TransportState state_;
-  std::optional<DiscToc> disc_;  // the disc in the drive, loaded or not (door)
+  std::optional<TableOfContents> disc_;  // the disc in the drive, loaded or not (door)
   bool doorOpen_ = false;
   bool changed_ = false;
   bool queriesFail_ = false;

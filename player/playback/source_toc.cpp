@@ -7,7 +7,7 @@
 
 namespace kv::playback {
 
-std::optional<DiscToc> ReadSourceToc(const std::string& source, std::string& error) {
+std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::string& error) {
   AudioOut out(MakeNullSink());
   SoftwareGain gain;
   std::unique_ptr<CdDevice> drive;

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "player/playback/disc_toc.h"
+#include "player/playback/cd_types.h"
 
 namespace kv::playback {
 
 // `source` is an image (CUE/BIN, cdrdao TOC, NRG) or a drive ("/dev/sr0"); nullopt with `error`
 // when it cannot be opened or holds no disc.
-std::optional<DiscToc> ReadSourceToc(const std::string& source, std::string& error);
+std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::string& error);
 
 }  // namespace kv::playback

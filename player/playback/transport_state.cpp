@@ -4,15 +4,15 @@
 
 namespace kv::playback {
 
-void TransportState::Load(const DiscToc& toc) {
+void TransportState::Load(const TableOfContents& toc) {
   toc_ = toc;
   loaded_ = true;
   mode_ = DriveMode::Stopped;
-  position_ = toc_.trackStarts.empty() ? 0 : int64_t{toc_.trackStarts.front()} * kSamplesPerFrame;
+  position_ = toc_.trackOffsets.empty() ? 0 : int64_t{toc_.trackOffsets.front()} * kSamplesPerFrame;
 }
 
 void TransportState::Unload() {
-  toc_ = DiscToc{};
+  toc_ = TableOfContents{};
   loaded_ = false;
   mode_ = DriveMode::NotReady;
   position_ = 0;
@@ -20,19 +20,19 @@ void TransportState::Unload() {
 
 int TransportState::PositionFrame() const {
   int frame = static_cast<int>(position_ / kSamplesPerFrame);
-  if (!toc_.trackStarts.empty()) frame = std::min(frame, toc_.leadOut - 1);
+  if (!toc_.trackOffsets.empty()) frame = std::min(frame, toc_.leadOut - 1);
   return frame;
 }
 
 bool TransportState::Play() {
-  if (!loaded_ || toc_.trackStarts.empty()) return false;
+  if (!loaded_ || toc_.trackOffsets.empty()) return false;
   if (position_ >= int64_t{toc_.leadOut} * kSamplesPerFrame) return false;  // at the end already
   mode_ = DriveMode::Playing;
   return true;
 }
 
 bool TransportState::Pause() {
-  if (!loaded_ || toc_.trackStarts.empty()) return false;
+  if (!loaded_ || toc_.trackOffsets.empty()) return false;
   mode_ = DriveMode::Paused;
   return true;
 }
@@ -44,8 +44,8 @@ bool TransportState::Stop() {
 }
 
 bool TransportState::SeekFrame(int absoluteFrame) {
-  if (!loaded_ || toc_.trackStarts.empty()) return false;
-  int frame = std::clamp(absoluteFrame, toc_.trackStarts.front(), toc_.leadOut - 1);
+  if (!loaded_ || toc_.trackOffsets.empty()) return false;
+  int frame = std::clamp(absoluteFrame, toc_.trackOffsets.front(), toc_.leadOut - 1);
   position_ = int64_t{frame} * kSamplesPerFrame;
   mode_ = DriveMode::Stopped;
   return true;
@@ -54,7 +54,7 @@ bool TransportState::SeekFrame(int absoluteFrame) {
 bool TransportState::SeekTrackTime(const Tmsf& to) {
   if (!loaded_ || to.track < 1 || to.track > toc_.TrackCount()) return false;
   int offset = to.minute * kFramesPerMinute + to.second * kFramesPerSecond + to.frame;
-  return SeekFrame(toc_.trackStarts[to.track - 1] + offset);
+  return SeekFrame(toc_.trackOffsets[to.track - 1] + offset);
 }
 
 int64_t TransportState::PlayableSamples() const {

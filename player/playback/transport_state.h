@@ -7,17 +7,17 @@
 #include <optional>
 
 #include "player/playback/cd_types.h"
-#include "player/playback/disc_toc.h"
+#include "player/playback/cd_types.h"
 
 namespace kv::playback {
 
 class TransportState {
  public:
   // A disc comes in (stopped at the first track) or goes out.
-  void Load(const DiscToc& toc);
+  void Load(const TableOfContents& toc);
   void Unload();
   bool Loaded() const { return loaded_; }
-  const DiscToc& Toc() const { return toc_; }
+  const TableOfContents& Toc() const { return toc_; }
 
   DriveMode Mode() const { return loaded_ ? mode_ : DriveMode::NotReady; }
   // Absolute frame of the position; past the last sound it reads as the disc's last frame.
@@ -41,7 +41,7 @@ class TransportState {
   int64_t Advance(int64_t samples);
 
  private:
-  DiscToc toc_;
+  TableOfContents toc_;
   bool loaded_ = false;
   DriveMode mode_ = DriveMode::NotReady;
   int64_t position_ = 0;  // absolute sample frame

@@ -61,6 +61,27 @@ class FirstChooser : public MatchChooser {
   std::string Choose(const std::vector<std::string>& lines) override { return lines.size() > 1 ? lines[1] : ""; }
 };
 
+// While a batch runs, the player's automatic lookup sees a lookup in progress.
+TEST(BatchQueryTest, CountsAsALookupInProgressWhileItRuns) {
+  BlankDatabase data;
+  test::CddbGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  class CountingClock : public WorkerClock {
+   public:
+    void Sleep(std::chrono::milliseconds) override { seen.push_back(LookupsInProgress()); }
+    std::vector<int> seen;
+  } clock;
+  FirstChooser chooser;
+  BatchQuery work{&data.database, test::ThroughGateway(gateway), &chooser, &clock};
+  platform::WorkerBlock block;
+  BatchCounters counters;
+  EXPECT_EQ(LookupsInProgress(), 0);
+  RunBatchQuery(block, work, counters);
+  ASSERT_FALSE(clock.seen.empty());
+  for (int count : clock.seen) EXPECT_EQ(count, 1);
+  EXPECT_EQ(LookupsInProgress(), 0);
+}
+
 TEST(BatchQueryTest, ThreeBlankDiscsOneFoundTwoNotFound) {
   BlankDatabase data;
   test::CddbGateway gateway;

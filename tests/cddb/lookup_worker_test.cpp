@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "tests/cddb/cddb_test_util.h"
@@ -71,6 +72,38 @@ TEST(PlayerLookupTest, SlowAnswerWaitsNoLonger) {
   EXPECT_EQ(block.result.load(), static_cast<int>(CddbQueryResult::Success));
 }
 
+// A cancelled lookup (a new disc, the end of the program) ends without waiting out the minimum.
+TEST(PlayerLookupTest, ACancelEndsTheMinimumWait) {
+  struct Case {
+    const char* what;
+    int cancelAtSleep;  // 0: cancelled before the lookup starts
+    size_t sleeps;
+  };
+  const Case cases[] = {{"cancelled first", 0, 0}, {"cancelled in the third wait", 3, 3}};
+  for (const Case& c : cases) {
+    Fixture f;
+    ASSERT_TRUE(f.gateway.Start());
+    platform::WorkerBlock block;
+    class CancellingClock : public ManualClock {
+     public:
+      void Sleep(std::chrono::milliseconds d) override {
+        ManualClock::Sleep(d);
+        if (static_cast<int>(sleeps.size()) == cancelAt) cancel->store(true);
+      }
+      int cancelAt = 0;
+      std::atomic<bool>* cancel = nullptr;
+    } clock;
+    clock.cancelAt = c.cancelAtSleep;
+    clock.cancel = &block.cancel;
+    if (c.cancelAtSleep == 0) block.cancel = true;
+    FirstChooser chooser;
+    int finished = 0;
+    RunPlayerLookup(block, {&f.disc, test::ThroughGateway(f.gateway), &chooser, [&] { ++finished; }, 2000ms, &clock});
+    EXPECT_EQ(clock.sleeps.size(), c.sleeps) << c.what;
+    EXPECT_EQ(finished, 1) << c.what;
+  }
+}
+
 TEST(PlayerLookupTest, RunsOnAWorkerThreadAndReportsFailure) {
   db::CDisqueObject disc;
   test::FillDisc(disc, {150, 14287}, 30150);
@@ -116,8 +149,10 @@ TEST(DialogLookupTest, ChoiceIsHandedToTheWindowThread) {
   const auto lines = handOver.Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_FALSE(block.done.load());
+  EXPECT_EQ(LookupsInProgress(), 1);  // the player's automatic lookup waits meanwhile
   handOver.Answer(lines[2]);
   thread.Join();
+  EXPECT_EQ(LookupsInProgress(), 0);
   EXPECT_EQ(block.result.load(), static_cast<int>(CddbQueryResult::Success));
   EXPECT_EQ(block.progress.load(), 100);
   EXPECT_EQ(block.Status(), "Disconnecting CDDB server...");

@@ -73,6 +73,55 @@ TEST(TocIdentity, CddbIdMatchesLibDiscIdOnRandomTables) {
   }
 }
 
+TEST(TocIdentity, StatusItemsAreWhatTheDiscRecordGets) {
+  // Every track's start and length in the record are the table's status items, through one
+  // conversion, for starts on frame, second and minute edges.
+  const TableOfContents toc{{150, 4499, 4500, 4575, 27074}, 40000};
+  CDisqueObject disc;
+  FillDiscFromToc(toc, disc);
+  ASSERT_EQ(disc.TrackCount(), toc.TrackCount());
+  for (int t = 1; t <= toc.TrackCount(); ++t) {
+    const CTrackObject& track = disc.Tracks[static_cast<std::size_t>(t - 1)];
+    EXPECT_EQ(track.Start(), *toc.TrackStart(t)) << t;
+    EXPECT_EQ(track.StartFrames(), toc.trackOffsets[static_cast<std::size_t>(t - 1)]) << t;
+    EXPECT_EQ(track.Length(), *toc.TrackLength(t)) << t;
+    EXPECT_EQ(track.LengthSeconds, track.LengthMin * 60 + track.LengthSec) << t;
+  }
+  EXPECT_EQ(disc.Tracks[1].Start(), (Msf{0, 59, 74}));
+  EXPECT_EQ(disc.Tracks[2].Start(), (Msf{1, 0, 0}));
+  EXPECT_EQ(disc.Tracks[4].Length(), (Msf{2, 52, 25}));  // 40000 - 1 - 27074 = 12925 frames
+}
+
+TEST(TocIdentity, FramesAndMsf) {
+  struct Case {
+    std::int32_t frames;
+    Msf msf;
+  };
+  const Case cases[] = {{0, {0, 0, 0}}, {74, {0, 0, 74}}, {75, {0, 1, 0}}, {4499, {0, 59, 74}},
+                        {4500, {1, 0, 0}}, {27000, {6, 0, 0}}, {449999, {99, 59, 74}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Msf::FromFrames(c.frames), c.msf) << c.frames;
+    EXPECT_EQ(c.msf.ToFrames(), c.frames) << c.frames;
+  }
+  EXPECT_EQ(Msf::FromFrames(-1), (Msf{0, 0, 0}));
+  // Fields from a damaged record do not overflow on the way.
+  EXPECT_EQ((Msf{INT32_MAX, INT32_MAX, 0}).ToFrames(),
+            static_cast<std::int32_t>(std::int64_t{INT32_MAX} * 4500 + std::int64_t{INT32_MAX} * 75));
+}
+
+TEST(TocIdentity, RepairOfStartsOutOfOrderGivesNoNegativeLength) {
+  CDisqueObject disc;
+  disc.Tracks.resize(3);
+  disc.Tracks[0].SetStart(Msf::FromFrames(9000));
+  disc.Tracks[1].SetStart(Msf::FromFrames(150));
+  disc.Tracks[2].SetStart(Msf::FromFrames(20000));
+  disc.Tracks[0].SetLength(Msf{0, 1, 0});
+  disc.RepairTrackLengths();  // DiscLength 0 is shorter than the first two: lengths from the starts
+  EXPECT_EQ(disc.Tracks[0].Length(), (Msf{0, 0, 0}));
+  EXPECT_EQ(disc.Tracks[0].LengthSeconds, 0);
+  EXPECT_EQ(disc.Tracks[1].Length(), Msf::FromFrames(20000 - 150));
+}
+
 TEST(TocIdentity, ParseTocText) {
   std::string error;
   auto toc = ParseTocText("2,150,14250,27000", error);

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty()) std::abort();
     return 0;
   }
-  const kv::playback::DiscToc* toc = drive->Toc();
+  const kv::playback::TableOfContents* toc = drive->Toc();
   if (!toc || !toc->IsValid() || toc->TrackCount() == 0) std::abort();
   drive->Play();
   out.RunFor(3 * 588);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -20,8 +21,8 @@ void MakeTwoTrackDisc(db::CDisqueObject& disc, int32_t cddbId) {
 
 // A lookup that names the disc after the site it was asked and ends with `result`.
 CddbLookupRunner::Body Fills(CddbResult result) {
-  return [result](platform::WorkerBlock& block, db::CDisqueObject& copy, const std::string& site) {
-    copy.Title = "Found at " + site;
+  return [result](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server) {
+    copy.Title = "Found at " + server.site;
     copy.Tracks[0].Title = "One";
     block.result = static_cast<int>(result);
   };
@@ -42,9 +43,9 @@ TEST(CddbLookupRunnerTest, SuccessFillsTheDiscOnCollectAndSavesIt) {
   MakeTwoTrackDisc(disc, 0x0C016602);
   disc.OwnerMark = 1;
   runner.Start(disc, "cddb.example", 80);
-  EXPECT_TRUE(runner.Busy());
+  EXPECT_TRUE(runner.Running());
   EXPECT_EQ(WaitForResult(runner), CddbResult::Success);
-  EXPECT_FALSE(runner.Busy());
+  EXPECT_FALSE(runner.Running());
   EXPECT_EQ(disc.Title, "Found at cddb.example");
   EXPECT_EQ(disc.Tracks[0].Title, "One");
   EXPECT_EQ(disc.OwnerMark, 1u);
@@ -66,6 +67,57 @@ TEST(CddbLookupRunnerTest, FailureOrAnotherDiscLeavesTheDiscAlone) {
   }
 }
 
+TEST(CddbLookupRunnerTest, CountsInTheBusyCountFromStartUntilCollected) {
+  fakes::Store store;
+  std::atomic<bool> bodyEnded{false};
+  CddbLookupRunner runner(
+      [&](platform::WorkerBlock& block, db::CDisqueObject&, const cddb::CddbServer&) {
+        block.result = static_cast<int>(CddbResult::NoMatch);
+        bodyEnded = true;
+      },
+      store);
+  db::CDisqueObject disc;
+  MakeTwoTrackDisc(disc, 1234);
+  EXPECT_EQ(runner.LookupsInProgress(), 0);
+  ASSERT_TRUE(runner.Start(disc, "cddb.example", 80));
+  EXPECT_EQ(runner.LookupsInProgress(), 1);
+  EXPECT_FALSE(runner.Start(disc, "cddb.example", 80));  // one at a time
+  for (int i = 0; i < 500 && !bodyEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(bodyEnded);
+  EXPECT_EQ(runner.LookupsInProgress(), 1);  // ended, but not collected yet
+  EXPECT_EQ(WaitForResult(runner), CddbResult::NoMatch);
+  EXPECT_EQ(runner.LookupsInProgress(), 0);
+  {
+    const cddb::LookupInProgress elsewhere;  // the disc properties' lookup
+    EXPECT_EQ(runner.LookupsInProgress(), 1);
+  }
+}
+
+TEST(CddbLookupRunnerTest, TheServerOfTheMomentAndTheSiteOfTheStart) {
+  fakes::Store store;
+  std::string seen;
+  cddb::CddbServer first;
+  first.site = "default.example";
+  first.http.proxy.address = "proxy.one";
+  CddbLookupRunner runner(
+      [&](platform::WorkerBlock& block, db::CDisqueObject&, const cddb::CddbServer& server) {
+        seen = server.site + " via " + server.http.proxy.address;
+        block.result = static_cast<int>(CddbResult::NoMatch);
+      },
+      store, first);
+  db::CDisqueObject disc;
+  MakeTwoTrackDisc(disc, 1234);
+  ASSERT_TRUE(runner.Start(disc, "", 80));
+  ASSERT_TRUE(WaitForResult(runner));
+  EXPECT_EQ(seen, "default.example via proxy.one");
+  cddb::CddbServer changed = first;
+  changed.http.proxy.address = "proxy.two";
+  runner.SetServer(changed);
+  ASSERT_TRUE(runner.Start(disc, "asked.example", 80));
+  ASSERT_TRUE(WaitForResult(runner));
+  EXPECT_EQ(seen, "asked.example via proxy.two");
+}
+
 using RunnerEngineTest = fakes::EngineFixture;
 
 TEST_F(RunnerEngineTest, TheEngineShowsTheTitlesFound) {
@@ -81,7 +133,7 @@ TEST_F(RunnerEngineTest, TheEngineShowsTheTitlesFound) {
   engine->SetTitleMode(1);
   EXPECT_EQ(view.state.line1, "New disc");
   RunTicks(10);  // the automatic lookup starts a second after the disc was read
-  ASSERT_TRUE(runner.Busy());
+  ASSERT_TRUE(runner.Running());
   EXPECT_TRUE(view.state.cddbActive);
   auto result = WaitForResult(runner);
   ASSERT_TRUE(result);

@@ -1,21 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "player/playback/disc_toc.h"
+#include "player/database/disc_identity.h"
+#include "player/playback/cd_types.h"
 
 namespace kv::playback {
 namespace {
 
 // Tracks at 0:02.00 and 3:10.00, lead-out 6:00.00.
-DiscToc TwoTrackDisc() {
-  DiscToc toc;
-  toc.trackStarts = {150, 3 * 4500 + 10 * 75};
+TableOfContents TwoTrackDisc() {
+  TableOfContents toc;
+  toc.trackOffsets = {150, 3 * 4500 + 10 * 75};
   toc.trackIsAudio = {true, true};
   toc.leadOut = 27000;
   return toc;
 }
 
 TEST(DiscTocTest, StatusItemsOfATwoTrackDisc) {
-  DiscToc toc = TwoTrackDisc();
+  TableOfContents toc = TwoTrackDisc();
   EXPECT_EQ(toc.TrackStart(1), (Msf{0, 2, 0}));
   EXPECT_EQ(toc.TrackStart(2), (Msf{3, 10, 0}));
   // A track runs to the next one; the last stops one frame before the lead-out.
@@ -28,7 +29,7 @@ TEST(DiscTocTest, StatusItemsOfATwoTrackDisc) {
 
 TEST(DiscTocTest, LeadOutRebuiltFromTheStatusItemsIsTheRealOne) {
   // What disc identification does with the answers: start of the last track + its length + 1.
-  DiscToc toc = TwoTrackDisc();
+  TableOfContents toc = TwoTrackDisc();
   EXPECT_EQ(toc.TrackStart(2)->ToFrames() + toc.TrackLength(2)->ToFrames() + 1, toc.leadOut);
 }
 
@@ -48,34 +49,33 @@ TEST(DiscTocTest, MediaIdentity) {
       {"no track", {}, 0, 0},
   };
   for (const Case& c : cases) {
-    DiscToc toc;
-    toc.trackStarts = c.starts;
+    TableOfContents toc;
+    toc.trackOffsets = c.starts;
     toc.trackIsAudio.assign(c.starts.size(), true);
     toc.leadOut = c.leadOut;
-    EXPECT_EQ(toc.MediaIdentity(), c.identity) << c.what;
+    EXPECT_EQ(db::ComputeInternalId(toc), c.identity) << c.what;
   }
-  EXPECT_EQ(MediaIdentityText(TwoTrackDisc()), "226530");
 }
 
 TEST(DiscTocTest, TrackAtFrame) {
-  DiscToc toc = TwoTrackDisc();
+  TableOfContents toc = TwoTrackDisc();
   EXPECT_EQ(toc.TrackAt(0), 1);  // in the lead-in: still the first track
   EXPECT_EQ(toc.TrackAt(150), 1);
   EXPECT_EQ(toc.TrackAt(14249), 1);
   EXPECT_EQ(toc.TrackAt(14250), 2);
   EXPECT_EQ(toc.TrackAt(99999), 2);
-  EXPECT_EQ(DiscToc{}.TrackAt(150), 0);
+  EXPECT_EQ(TableOfContents{}.TrackAt(150), 0);
 }
 
 TEST(DiscTocTest, Validity) {
   EXPECT_TRUE(TwoTrackDisc().IsValid());
-  DiscToc descending = TwoTrackDisc();
-  descending.trackStarts = {14250, 150};
+  TableOfContents descending = TwoTrackDisc();
+  descending.trackOffsets = {14250, 150};
   EXPECT_FALSE(descending.IsValid());
-  DiscToc shortLeadOut = TwoTrackDisc();
+  TableOfContents shortLeadOut = TwoTrackDisc();
   shortLeadOut.leadOut = 14250;
   EXPECT_FALSE(shortLeadOut.IsValid());
-  DiscToc mismatched = TwoTrackDisc();
+  TableOfContents mismatched = TwoTrackDisc();
   mismatched.trackIsAudio.pop_back();
   EXPECT_FALSE(mismatched.IsValid());
 }

@@ -11,9 +11,9 @@ using EngineTest = fakes::EngineFixture;
 using fakes::EvenDisc;
 
 // Tracks at 0:02.00 and 3:10.00, lead-out 6:00.00.
-DiscToc ExampleDisc() {
-  DiscToc toc;
-  toc.trackStarts = {150, 14250};
+TableOfContents ExampleDisc() {
+  TableOfContents toc;
+  toc.trackOffsets = {150, 14250};
   toc.trackIsAudio = {true, true};
   toc.leadOut = 27000;
   return toc;
@@ -38,18 +38,15 @@ TEST_F(EngineTest, ReadDiscFillsTheRecord) {
 }
 
 TEST_F(EngineTest, DeviceIdentitiesAgreeWithTheDatabaseRule) {
-  for (const DiscToc& toc : {ExampleDisc(), EvenDisc(1, 300), EvenDisc(3, 45), EvenDisc(17, 200)}) {
+  for (const TableOfContents& toc : {ExampleDisc(), EvenDisc(1, 300), EvenDisc(3, 45), EvenDisc(17, 200)}) {
     settings.ignoreOneTrackCD = 0;
     Start(toc);
-    db::TableOfContents table;
-    for (int start : toc.trackStarts) table.trackOffsets.push_back(start);
-    table.leadOut = toc.leadOut;
     db::CDisqueObject reference;
-    db::FillDiscFromToc(table, reference);
+    db::FillDiscFromToc(toc, reference);
     EXPECT_EQ(engine->Disc().InternalId, reference.InternalId);
     EXPECT_EQ(engine->Disc().CddbId, reference.CddbId);
     EXPECT_EQ(engine->Disc().DiscLength, reference.DiscLength);
-    EXPECT_EQ(static_cast<uint32_t>(engine->Disc().InternalId), toc.MediaIdentity());
+    EXPECT_EQ(static_cast<uint32_t>(engine->Disc().InternalId), db::ComputeInternalId(toc));
   }
 }
 
@@ -75,7 +72,7 @@ TEST_F(EngineTest, AnUntitledDiscIsQueriedOneSecondLater) {
   EXPECT_TRUE(view.state.cddbActive);
   EXPECT_EQ(engine->Disc().OwnerMark, 1u);
   // An automatic lookup that fails says nothing.
-  engine->OnCddbFinished(CddbResult::Failed);
+  FinishLookup(CddbResult::Failed);
   EXPECT_FALSE(view.state.cddbActive);
   EXPECT_TRUE(prompter.calls.empty());
   EXPECT_EQ(engine->QueryScheduleTick(), 0);
@@ -103,7 +100,7 @@ TEST_F(EngineTest, NoAutomaticLookup) {
     settings.cddbAutoConnect = c.autoConnect;
     settings.socketsAvailable = c.sockets;
     cddb = fakes::Cddb{};
-    cddb.busy = c.busy;
+    cddb.othersBusy = c.busy;
     Start(ExampleDisc());
     RunTicks(20);
     EXPECT_TRUE(cddb.started.empty()) << c.what;
@@ -113,7 +110,7 @@ TEST_F(EngineTest, NoAutomaticLookup) {
 TEST_F(EngineTest, ANewDiscCancelsTheLookupOfTheOldOne) {
   Start(ExampleDisc());
   RunTicks(10);
-  ASSERT_TRUE(cddb.busy);
+  ASSERT_TRUE(cddb.running);
   drive->Remove();
   drive->Insert(EvenDisc(3, 40));
   RunTicks(15);
@@ -128,19 +125,19 @@ TEST_F(EngineTest, TheUsersLookupReportsItsFailure) {
   engine->QueryCddb();
   RunTicks(10);
   ASSERT_EQ(cddb.started.size(), 1u);
-  engine->OnCddbFinished(CddbResult::Failed);
+  FinishLookup(CddbResult::Failed);
   ASSERT_EQ(prompter.calls.size(), 1u);
   EXPECT_EQ(prompter.calls[0].kind, "error");
   EXPECT_EQ(prompter.calls[0].text,
             "Error while connecting the CDDB server (cddb.example). Please check that you are connected to Internet.");
   engine->QueryCddb();
   RunTicks(10);
-  engine->OnCddbFinished(CddbResult::NoMatch);
+  FinishLookup(CddbResult::NoMatch);
   ASSERT_EQ(prompter.calls.size(), 2u);
   EXPECT_EQ(prompter.calls[1].id, 51);
   engine->QueryCddb();
   RunTicks(10);
-  engine->OnCddbFinished(CddbResult::Success);
+  FinishLookup(CddbResult::Success);
   EXPECT_EQ(prompter.calls.size(), 2u);
 }
 

@@ -62,15 +62,21 @@ struct Store final : DiscStore {
   std::vector<int32_t> saved;
 };
 
+// The player's lookup runs from Start until the test says it ended (running = false);
+// `othersBusy` stands for lookups of other windows.
 struct Cddb final : CddbQueries {
-  bool Busy() const override { return busy; }
-  void Start(db::CDisqueObject& disc, const std::string& site, int port) override {
+  bool Running() const override { return running; }
+  int LookupsInProgress() const override { return (running ? 1 : 0) + (othersBusy ? 1 : 0); }
+  bool Start(db::CDisqueObject& disc, const std::string& site, int port) override {
+    if (running) return false;
     started.push_back(disc.CddbId);
     lastSite = site + ":" + std::to_string(port);
-    busy = true;
+    running = true;
+    return true;
   }
   void Cancel() override { ++cancels; }
-  bool busy = false;
+  bool running = false;
+  bool othersBusy = false;
   std::vector<int32_t> started;
   std::string lastSite;
   int cancels = 0;
@@ -101,10 +107,10 @@ struct Editor final : DiscEditor {
 };
 
 // `count` tracks of `seconds` each, the first at 0:02.00.
-inline DiscToc EvenDisc(int count, int seconds) {
-  DiscToc toc;
+inline TableOfContents EvenDisc(int count, int seconds) {
+  TableOfContents toc;
   for (int i = 0; i < count; ++i) {
-    toc.trackStarts.push_back(150 + i * seconds * 75);
+    toc.trackOffsets.push_back(150 + i * seconds * 75);
     toc.trackIsAudio.push_back(true);
   }
   toc.leadOut = 150 + count * seconds * 75;
@@ -113,7 +119,7 @@ inline DiscToc EvenDisc(int count, int seconds) {
 
 struct EngineFixture : ::testing::Test {
   // Builds the engine with a drive holding `toc` (none when empty) and runs the start-up.
-  void Start(const std::optional<DiscToc>& toc, int requestedTrack = 0) {
+  void Start(const std::optional<TableOfContents>& toc, int requestedTrack = 0) {
     auto owned = std::make_unique<SimulatedDrive>();
     drive = owned.get();
     if (toc) drive->Insert(*toc);
@@ -130,6 +136,11 @@ struct EngineFixture : ::testing::Test {
     }
   }
   void RunSeconds(double seconds) { RunTicks(static_cast<int>(seconds * 10 + 0.5)); }
+  // The player's lookup ends with `result` and the player collects it.
+  void FinishLookup(CddbResult result) {
+    cddb.running = false;
+    engine->OnCddbFinished(result);
+  }
   // Absolute frame of the drive's position.
   int DriveFrame() { return drive->Position() ? drive->Position()->ToFrames() : -1; }
   // Tick until the engine's elapsed time in the current track reaches `seconds` (at most 2 minutes).

@@ -9,6 +9,7 @@ using EngineTest = fakes::EngineFixture;
 using fakes::EvenDisc;
 
 TEST_F(EngineTest, ADiscFoundAtStartUpPlaysFromTrack1) {
+  settings.cddbAutoConnect = 0;  // no lookup texts in front of the titles
   Start(EvenDisc(4, 30));
   EXPECT_TRUE(engine->AudioDisc());
   EXPECT_TRUE(engine->Playing());

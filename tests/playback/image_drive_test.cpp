@@ -43,7 +43,6 @@ TEST_F(ImageFixture, TableOfContentsIsTheGeneratorsLayout) {
   }
   EXPECT_EQ(drive->Toc()->leadOut, 163 + 190 + 225 + 101 + 150);
   EXPECT_EQ(drive->DiscLength()->ToFrames(), 163 + 190 + 225 + 101 - 1);
-  EXPECT_EQ(drive->MediaIdentity(), MediaIdentityText(*drive->Toc()));
   EXPECT_EQ(drive->Mode(), DriveMode::Stopped);
   EXPECT_EQ(drive->Position(), (Msf{0, 2, 0}));
 }

@@ -5,9 +5,9 @@
 namespace kv::playback {
 namespace {
 
-DiscToc ThreeTracks() {
-  DiscToc toc;
-  toc.trackStarts = {150, 150 + 30 * 75, 150 + 70 * 75};
+TableOfContents ThreeTracks() {
+  TableOfContents toc;
+  toc.trackOffsets = {150, 150 + 30 * 75, 150 + 70 * 75};
   toc.trackIsAudio = {true, true, true};
   toc.leadOut = 150 + 100 * 75;
   return toc;

@@ -99,15 +99,12 @@ std::optional<db::TableOfContents> TocOf(const std::string& source, int& status)
     status = BadArguments("no such image or drive: " + source);
     return std::nullopt;
   }
-  std::optional<playback::DiscToc> read = playback::ReadSourceToc(source, error);
-  if (!read) {
+  std::optional<db::TableOfContents> toc = playback::ReadSourceToc(source, error);
+  if (!toc) {
     status = Failed(error);
     return std::nullopt;
   }
-  db::TableOfContents toc;
-  toc.trackOffsets.assign(read->trackStarts.begin(), read->trackStarts.end());
-  toc.leadOut = read->leadOut;
-  if (std::string problem = db::CheckTableOfContents(toc); !problem.empty()) {
+  if (std::string problem = db::CheckTableOfContents(*toc); !problem.empty()) {
     status = Failed(problem);
     return std::nullopt;
   }

@@ -23,11 +23,8 @@ int RunDiscidCommand(const Invocation& inv) {
     std::error_code ec;
     if (inv.args[0].rfind("/dev/", 0) != 0 && !std::filesystem::is_regular_file(inv.args[0], ec))
       return BadArguments("no such image or drive: " + inv.args[0]);
-    std::optional<playback::DiscToc> read = playback::ReadSourceToc(inv.args[0], error);
-    if (!read) return Failed(error);
-    toc.emplace();
-    toc->trackOffsets.assign(read->trackStarts.begin(), read->trackStarts.end());
-    toc->leadOut = read->leadOut;
+    toc = playback::ReadSourceToc(inv.args[0], error);
+    if (!toc) return Failed(error);
     if (std::string problem = db::CheckTableOfContents(*toc); !problem.empty()) return Failed(problem);
   }
   db::CDisqueObject disc;

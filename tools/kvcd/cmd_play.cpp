@@ -256,7 +256,7 @@ int RunPlayCommand(const Invocation& inv) {
   }
   // Lookups take the first close match: a terminal that is playing asks nothing.
   cddb::NthMatchChooser firstMatch(1);
-  CddbLookupRunner cddb(PlayerLookupBody(ServerFrom(stored), firstMatch), *store);
+  CddbLookupRunner cddb(PlayerLookupBody(firstMatch), *store, ServerFrom(stored));
   SeededRandom random(static_cast<uint32_t>(std::time(nullptr)));
   ShuffleHistory shuffle;
   {
