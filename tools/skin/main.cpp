@@ -1,0 +1,182 @@
+// kvcd-skin-generator: draws the skin pictures and writes them as the JPEGs the player embeds,
+// plus PNG previews (the panel also at two other hues) for people to look at.
+//   kvcd-skin-generator --pictures DIR [--previews DIR] [--quality N]
+// Fails when a part of the sheet meant to stay grey is not grey before or after JPEG.
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "player/skin/jpeg_decoder.h"
+#include "player/skin/skin_layout.h"
+#include "player/skin/skin_pictures.h"
+#include "player/skin/tint.h"
+#include "tools/skin/art_kit.h"
+#include "tools/skin/jpeg_writer.h"
+#include "tools/skin/other_art.h"
+#include "tools/skin/preview.h"
+#include "tools/skin/sheet_art.h"
+
+namespace {
+
+using namespace kv::skin;
+
+QImage ToQImage(const RgbImage& img) {
+  QImage out(img.width, img.height, QImage::Format_RGB888);
+  for (int y = 0; y < img.height; ++y)
+    std::copy_n(&img.pixels[static_cast<std::size_t>(y) * img.width * 3], img.width * 3, out.scanLine(y));
+  return out;
+}
+
+// Pixels of the neutral areas that are not grey: exactly (before JPEG) or by the tint's rule (after).
+int CountColouredDesign(const QImage& sheet) {
+  int bad = 0;
+  for (const Rect& r : SheetNeutralAreas())
+    for (int y = r.y; y < r.bottom(); ++y)
+      for (int x = r.x; x < r.right(); ++x) {
+        const QRgb c = sheet.pixel(x, y);
+        if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) {
+          if (bad++ == 0) std::fprintf(stderr, "coloured design pixel at (%d,%d): %d %d %d\n", x, y, qRed(c), qGreen(c), qBlue(c));
+        }
+      }
+  return bad;
+}
+
+std::span<const std::uint8_t> Span(const QByteArray& b) {
+  return {reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size())};
+}
+
+// The shift of brightness that puts all three channels of `c` into one group of four, so the tint
+// sees grey; 0 when none within 3 does.
+int ShiftIntoOneGroup(Rgb c) {
+  const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+  for (int s : {1, -1, 2, -2, 3, -3})
+    if (lo + s >= 0 && hi + s <= 255 && (lo + s) / 4 == (hi + s) / 4) return s;
+  return 0;
+}
+
+// Encodes the sheet so that its grey areas decode grey. Where the colour of a neighbouring sprite
+// bleeds into a grey pixel of the same 8 x 8 block, the decoded pixel is a level or two off grey;
+// the pixel fed to the encoder is then made a little lighter or darker (or, when the colour error
+// is too wide for that, nudged against it) until the decoded one counts as grey.
+QByteArray EncodeSheet(const QImage& design, int quality) {
+  QImage source = design.convertToFormat(QImage::Format_RGB32);
+  const bool debug = std::getenv("KVCD_SKIN_DEBUG") != nullptr;
+  for (int round = 0; round < 60; ++round) {
+    const QByteArray jpeg = kv::skin::art::EncodeJpeg(source, quality);
+    std::string error;
+    auto decoded = DecodeJpeg(Span(jpeg), &error);
+    if (!decoded) {
+      std::fprintf(stderr, "sheet does not decode: %s\n", error.c_str());
+      return {};
+    }
+    int bad = 0;
+    for (const Rect& r : SheetNeutralAreas())
+      for (int y = r.y; y < r.bottom(); ++y)
+        for (int x = r.x; x < r.right(); ++x) {
+          const Rgb c = decoded->At(x, y);
+          if (IsTintNeutral(c)) continue;
+          ++bad;
+          if (debug) std::fprintf(stderr, "  (%d,%d) got %d %d %d\n", x, y, c.r, c.g, c.b);
+          const QRgb s = source.pixel(x, y);
+          if (int shift = ShiftIntoOneGroup(c)) {
+            auto moved = [shift](int v) { return std::clamp(v + shift, 0, 255); };
+            source.setPixel(x, y, qRgb(moved(qRed(s)), moved(qGreen(s)), moved(qBlue(s))));
+          } else {
+            const int want = qRed(design.pixel(x, y));
+            auto nudge = [want](int src, int got) { return std::clamp(src - (got - want), 0, 255); };
+            source.setPixel(x, y, qRgb(nudge(qRed(s), c.r), nudge(qGreen(s), c.g), nudge(qBlue(s), c.b)));
+          }
+        }
+    if (debug) std::fprintf(stderr, "round %d: %d\n", round, bad);
+    if (bad == 0) {
+      if (round > 0) std::printf("sheet: grey areas exact after %d corrections\n", round);
+      return jpeg;
+    }
+  }
+  std::fprintf(stderr, "sheet: grey areas still tinted after JPEG\n");
+  return {};
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+bool WritePreviews(const QString& dir, const QByteArray (&jpegs)[4]) {
+  kv::common::ResourceModule module;
+  const char* names[4] = {"1", "4", "5", "24"};
+  for (int i = 0; i < 4; ++i) module.Add({names[i], kSkinResourceType, Span(jpegs[i])});
+  std::string error;
+  auto decoded = LoadSkinPictures(module, &error);
+  if (!decoded) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  QDir().mkpath(dir);
+  bool ok = ToQImage(decoded->splash).save(dir + "/splash.png") &&
+            ToQImage(decoded->banner).save(dir + "/no-disc-banner.png") &&
+            ToQImage(decoded->dialog).save(dir + "/dialog-controls.png") &&
+            ToQImage(decoded->sheet).save(dir + "/sheet.png");
+  for (int hue : {0, 120, 240}) {
+    const PreparedSkin skin = TintSkin(*decoded, hue);
+    const QImage sheet = ToQImage(skin.pictures.sheet);
+    ok = ok && kv::skin::art::SamplePanel(sheet).save(dir + QString("/panel-hue-%1.png").arg(hue)) &&
+         kv::skin::art::SampleCompact(sheet).save(dir + QString("/compact-hue-%1.png").arg(hue));
+    if (hue != 0) ok = ok && ToQImage(skin.pictures.dialog).save(dir + QString("/dialog-controls-hue-%1.png").arg(hue));
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QCommandLineParser args;
+  args.addOption({"pictures", "Folder for the JPEG pictures.", "dir"});
+  args.addOption({"previews", "Folder for PNG previews.", "dir"});
+  args.addOption({"quality", "JPEG quality of brightness (default 95).", "n", "95"});
+  args.process(app);
+  if (!args.isSet("pictures")) {
+    std::fprintf(stderr, "usage: kvcd-skin-generator --pictures DIR [--previews DIR] [--quality N]\n");
+    return 2;
+  }
+  if (!kv::skin::art::LoadFonts()) {
+    std::fprintf(stderr, "fonts missing: install fonts-dejavu-core and fonts-liberation\n");
+    return 1;
+  }
+  const int quality = args.value("quality").toInt();
+  const QImage sheet = kv::skin::art::DrawSheet();
+  if (int bad = CountColouredDesign(sheet)) {
+    std::fprintf(stderr, "%d coloured pixels where the sheet must be grey\n", bad);
+    return 1;
+  }
+  const QImage pictures[4] = {kv::skin::art::DrawSplash(), kv::skin::art::DrawBanner(sheet),
+                              kv::skin::art::DrawDialogControls(), sheet};
+  const char* files[4] = {"splash.jpg", "no-disc-banner.jpg", "dialog-controls.jpg", "sheet.jpg"};
+  QByteArray jpegs[4];
+  for (int i = 0; i < 4; ++i) {
+    jpegs[i] = i == 3 ? EncodeSheet(pictures[i], quality) : kv::skin::art::EncodeJpeg(pictures[i], quality);
+    if (jpegs[i].isEmpty()) {
+      std::fprintf(stderr, "JPEG encoding failed for %s\n", files[i]);
+      return 1;
+    }
+  }
+  const QString dir = args.value("pictures");
+  QDir().mkpath(dir);
+  for (int i = 0; i < 4; ++i) {
+    if (!WriteFile(dir + "/" + files[i], jpegs[i])) return 1;
+    std::printf("%s: %lld bytes\n", files[i], static_cast<long long>(jpegs[i].size()));
+  }
+  if (args.isSet("previews") && !WritePreviews(args.value("previews"), jpegs)) return 1;
+  return 0;
+}
