@@ -79,6 +79,23 @@ TEST(SkinPictures, GreyAreasOfTheSheetKeepTheirColourAtEveryHue) {
   }
 }
 
+TEST(SkinPictures, GreyFacesOfTheDialogControlsKeepTheirColour) {
+  // The default button and the switch lie in tinted rectangles: their lit rim and track take the
+  // hue, their grey face and knob do not.
+  const SkinPictures& decoded = Committed();
+  const Rect face{kDlgButtonDefault.x + 8, kDlgButtonDefault.y + 8, kDlgButtonDefault.w - 16, kDlgButtonDefault.h - 16};
+  const Rect knob{kDlgToggleOn.right() - 11, kDlgToggleOn.y + 5, 6, 6};
+  for (int hue : {60, 120, 180, 240, 300}) {
+    const PreparedSkin skin = TintSkin(decoded, hue);
+    for (const Rect& r : {face, knob})
+      for (int y = r.y; y < r.bottom(); ++y)
+        for (int x = r.x; x < r.right(); ++x)
+          ASSERT_EQ(skin.pictures.dialog.At(x, y), decoded.dialog.At(x, y)) << x << "," << y << " at hue " << hue;
+    const Point rim{kDlgButtonDefault.x + kDlgButtonDefault.w / 2, kDlgButtonDefault.y + 1};
+    EXPECT_NE(skin.pictures.dialog.At(rim.x, rim.y), decoded.dialog.At(rim.x, rim.y)) << hue;
+  }
+}
+
 TEST(SkinPictures, TheDisplayTakesTheHue) {
   const SkinPictures& decoded = Committed();
   // The middle of the lit "8" segment of digit 8 and a lit part of the dialogs' progress bar.

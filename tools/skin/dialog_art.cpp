@@ -42,9 +42,9 @@ void Toggle(QPainter& p, const Rect& r, bool on) {
   const double d = q.height() - 2;
   const QRectF knob(on ? q.right() - d - 1 : q.left() + 1, q.top() + 1, d, d);
   QLinearGradient k(knob.topLeft(), knob.bottomLeft());
-  k.setColorAt(0.0, on ? QColor(250, 226, 226) : Grey(200));
-  k.setColorAt(1.0, on ? QColor(160, 124, 124) : Grey(110));
-  p.setPen(QPen(on ? QColor(30, 6, 6) : Grey(20), 1.0));
+  k.setColorAt(0.0, Grey(on ? 232 : 200));
+  k.setColorAt(1.0, Grey(on ? 140 : 110));
+  p.setPen(QPen(Grey(20), 1.0));
   p.setBrush(k);
   p.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
 }

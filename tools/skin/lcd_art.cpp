@@ -188,7 +188,7 @@ Shapes Glyph(unsigned char c, bool line1) {
   return [c, line1](QPainter& p, const QColor& ink) {
     if (c == ' ') return;
     p.save();
-    p.setFont(line1 ? MonoBold(15) : MonoBold(12));
+    p.setFont(line1 ? MonoBold(15) : MonoBold(11));
     p.setPen(ink);
     const Size cell = line1 ? kLine1GlyphSize : kLine2GlyphSize;
     const int baseline = line1 ? 12 : 9;

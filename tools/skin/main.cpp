@@ -1,14 +1,19 @@
 // kvcd-skin-generator: draws the skin pictures and writes them as the JPEGs the player embeds,
 // plus PNG previews (the panel also at two other hues) for people to look at.
 //   kvcd-skin-generator --pictures DIR [--previews DIR] [--quality N]
-// Fails when a part of the sheet meant to stay grey is not grey before or after JPEG.
+// Fails when a part of the sheet meant to stay grey is drawn in colour, or when a pixel drawn grey
+// in a tinted part of the sheet or of the dialogs' picture does not decode as grey.
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
+#include <cmath>
 #include <cstdlib>
 
 #include "player/skin/jpeg_decoder.h"
@@ -50,56 +55,73 @@ std::span<const std::uint8_t> Span(const QByteArray& b) {
   return {reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size())};
 }
 
-// The shift of brightness that puts all three channels of `c` into one group of four, so the tint
-// sees grey; 0 when none within 3 does.
-int ShiftIntoOneGroup(Rgb c) {
+// The shift of brightness that puts all three channels of the decoded `c` into one group of four,
+// so the tint sees grey, and that the encoder's `source` pixel can take; 0 when none within 3 does.
+int ShiftIntoOneGroup(Rgb c, QRgb source) {
   const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+  const int srcLo = std::min({qRed(source), qGreen(source), qBlue(source)});
+  const int srcHi = std::max({qRed(source), qGreen(source), qBlue(source)});
   for (int s : {1, -1, 2, -2, 3, -3})
-    if (lo + s >= 0 && hi + s <= 255 && (lo + s) / 4 == (hi + s) / 4) return s;
+    if ((lo + s) / 4 == (hi + s) / 4 && lo + s >= 0 && hi + s <= 255 && srcLo + s >= 0 && srcHi + s <= 255) return s;
   return 0;
 }
 
-// Encodes the sheet so that its grey areas decode grey. Where the colour of a neighbouring sprite
-// bleeds into a grey pixel of the same 8 x 8 block, the decoded pixel is a level or two off grey;
-// the pixel fed to the encoder is then made a little lighter or darker (or, when the colour error
-// is too wide for that, nudged against it) until the decoded one counts as grey.
-QByteArray EncodeSheet(const QImage& design, int quality) {
+// Encodes a picture so that the pixels drawn grey inside its tinted rectangles decode as grey (the
+// tint then leaves them alone). Where the colour of a neighbour bleeds into a grey pixel of the same
+// 8 x 8 block, the decoded pixel is a level or two off grey; the pixel fed to the encoder is then
+// made a level lighter or darker, or nudged against the error, and the picture encoded again. The
+// drawing itself stays as it is. Returns the best encoding found and how many such pixels it leaves
+// off grey (`offGrey`).
+template <std::size_t N>
+QByteArray EncodeKeepingGreys(const QImage& design, const std::array<TintRect, N>& tinted,
+                              const std::vector<NamedRect>& shown, int quality, const char* name, int* offGrey) {
   QImage source = design.convertToFormat(QImage::Format_RGB32);
+  // Only pixels something shows count: the background between sprites is never drawn.
+  QImage isShown(design.size(), QImage::Format_Grayscale8);
+  isShown.fill(0);
+  {
+    QPainter p(&isShown);
+    for (const NamedRect& r : shown) p.fillRect(QRect(r.rect.x, r.rect.y, r.rect.w, r.rect.h), Qt::white);
+  }
   const bool debug = std::getenv("KVCD_SKIN_DEBUG") != nullptr;
-  for (int round = 0; round < 60; ++round) {
+  QByteArray best;
+  int bestBad = -1;
+  for (int round = 0; round < 60 && bestBad != 0; ++round) {
     const QByteArray jpeg = kv::skin::art::EncodeJpeg(source, quality);
     std::string error;
     auto decoded = DecodeJpeg(Span(jpeg), &error);
     if (!decoded) {
-      std::fprintf(stderr, "sheet does not decode: %s\n", error.c_str());
+      std::fprintf(stderr, "%s does not decode: %s\n", name, error.c_str());
       return {};
     }
     int bad = 0;
-    for (const Rect& r : SheetNeutralAreas())
-      for (int y = r.y; y < r.bottom(); ++y)
-        for (int x = r.x; x < r.right(); ++x) {
+    for (const TintRect& t : tinted)
+      for (int y = std::max(t.top, 0); y <= std::min(t.bottom, design.height() - 1); ++y)
+        for (int x = std::max(t.left, 0); x < std::min(t.right, design.width()); ++x) {
+          const QRgb d = design.pixel(x, y);
+          if (qRed(d) != qGreen(d) || qGreen(d) != qBlue(d) || qGray(isShown.pixel(x, y)) == 0) continue;
           const Rgb c = decoded->At(x, y);
           if (IsTintNeutral(c)) continue;
           ++bad;
-          if (debug) std::fprintf(stderr, "  (%d,%d) got %d %d %d\n", x, y, c.r, c.g, c.b);
-          const QRgb s = source.pixel(x, y);
-          if (int shift = ShiftIntoOneGroup(c)) {
-            auto moved = [shift](int v) { return std::clamp(v + shift, 0, 255); };
-            source.setPixel(x, y, qRgb(moved(qRed(s)), moved(qGreen(s)), moved(qBlue(s))));
+          if (debug) std::fprintf(stderr, "  %s (%d,%d) got %d %d %d\n", name, x, y, c.r, c.g, c.b);
+          const QRgb src = source.pixel(x, y);
+          if (int shift = ShiftIntoOneGroup(c, src)) {
+            auto moved = [shift](int v) { return v + shift; };
+            source.setPixel(x, y, qRgb(moved(qRed(src)), moved(qGreen(src)), moved(qBlue(src))));
           } else {
-            const int want = qRed(design.pixel(x, y));
-            auto nudge = [want](int src, int got) { return std::clamp(src - (got - want), 0, 255); };
-            source.setPixel(x, y, qRgb(nudge(qRed(s), c.r), nudge(qGreen(s), c.g), nudge(qBlue(s), c.b)));
+            const int want = qRed(d);
+            auto nudge = [want](int v, int got) { return std::clamp(v - (got - want), 0, 255); };
+            source.setPixel(x, y, qRgb(nudge(qRed(src), c.r), nudge(qGreen(src), c.g), nudge(qBlue(src), c.b)));
           }
         }
-    if (debug) std::fprintf(stderr, "round %d: %d\n", round, bad);
-    if (bad == 0) {
-      if (round > 0) std::printf("sheet: grey areas exact after %d corrections\n", round);
-      return jpeg;
+    if (debug) std::fprintf(stderr, "%s round %d: %d\n", name, round, bad);
+    if (bestBad < 0 || bad < bestBad) {
+      best = jpeg;
+      bestBad = bad;
     }
   }
-  std::fprintf(stderr, "sheet: grey areas still tinted after JPEG\n");
-  return {};
+  *offGrey = bestBad;
+  return best;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -165,9 +187,21 @@ int main(int argc, char** argv) {
   const char* files[4] = {"splash.jpg", "no-disc-banner.jpg", "dialog-controls.jpg", "sheet.jpg"};
   QByteArray jpegs[4];
   for (int i = 0; i < 4; ++i) {
-    jpegs[i] = i == 3 ? EncodeSheet(pictures[i], quality) : kv::skin::art::EncodeJpeg(pictures[i], quality);
+    int offGrey = 0;
+    if (i == 3) {
+      jpegs[i] = EncodeKeepingGreys(pictures[i], kSheetTint, SheetSprites(), quality, files[i], &offGrey);
+    } else if (i == 2) {
+      jpegs[i] = EncodeKeepingGreys(pictures[i], kDialogTint, DialogSprites(), quality, files[i], &offGrey);
+    } else {
+      jpegs[i] = kv::skin::art::EncodeJpeg(pictures[i], quality);
+    }
     if (jpegs[i].isEmpty()) {
       std::fprintf(stderr, "JPEG encoding failed for %s\n", files[i]);
+      return 1;
+    }
+    if (offGrey > 0) {
+      std::fprintf(stderr, "%s: %d pixels drawn grey in its tinted parts do not decode grey; change the drawing there\n",
+                   files[i], offGrey);
       return 1;
     }
   }

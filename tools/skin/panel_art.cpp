@@ -49,13 +49,14 @@ void PanelBody(QImage& sheet, const QRectF& r, unsigned seed, int topGrey, int b
   p.drawLine(QPointF(r.right() - 1.5, r.top() + 8), QPointF(r.right() - 1.5, r.bottom() - 8));
 }
 
-// The display window: a black rim two pixels wide, then the glass.
+// The display window: a rim two pixels wide, then the glass. The rim is the darkest red rather than
+// black: it belongs to the display and turns with it, so it may share JPEG blocks with the glass.
 void LcdWindow(QImage& sheet, const Rect& w) {
   {
     QPainter p(&sheet);
     p.setRenderHint(QPainter::Antialiasing);
     Recess(p, QRectF(w.x, w.y, w.w, w.h), 1.0, 2);
-    p.fillRect(ToQRect(w), Grey(0));
+    p.fillRect(ToQRect(w), QColor(5, 1, 1));
   }
   LcdCell(sheet, {w.x + 2, w.y + 2, w.w - 4, w.h - 4}, nullptr, nullptr);
 }
