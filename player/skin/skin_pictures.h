@@ -15,7 +15,8 @@ namespace kv::skin {
 
 inline constexpr const char* kSkinResourceType = "11000";
 
-// The pictures as committed with the program, compiled in (player/skin/pictures).
+// The pictures as committed with the program, compiled in (player/skin/pictures); defined by the
+// library kv_skin_pictures, which only the programs and tests that show the skin link.
 const common::ResourceModule& EmbeddedSkinPictures();
 
 struct SkinPictures {

@@ -10,17 +10,14 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <vector>
-#include <cmath>
-#include <cstdlib>
 
 #include "player/skin/jpeg_decoder.h"
 #include "player/skin/skin_layout.h"
 #include "player/skin/skin_pictures.h"
 #include "player/skin/tint.h"
 #include "tools/skin/art_kit.h"
+#include "tools/skin/grey_keeping_encoder.h"
 #include "tools/skin/jpeg_writer.h"
 #include "tools/skin/other_art.h"
 #include "tools/skin/preview.h"
@@ -51,79 +48,6 @@ int CountColouredDesign(const QImage& sheet) {
   return bad;
 }
 
-std::span<const std::uint8_t> Span(const QByteArray& b) {
-  return {reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size())};
-}
-
-// The shift of brightness that puts all three channels of the decoded `c` into one group of four,
-// so the tint sees grey, and that the encoder's `source` pixel can take; 0 when none within 3 does.
-int ShiftIntoOneGroup(Rgb c, QRgb source) {
-  const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
-  const int srcLo = std::min({qRed(source), qGreen(source), qBlue(source)});
-  const int srcHi = std::max({qRed(source), qGreen(source), qBlue(source)});
-  for (int s : {1, -1, 2, -2, 3, -3})
-    if ((lo + s) / 4 == (hi + s) / 4 && lo + s >= 0 && hi + s <= 255 && srcLo + s >= 0 && srcHi + s <= 255) return s;
-  return 0;
-}
-
-// Encodes a picture so that the pixels drawn grey inside its tinted rectangles decode as grey (the
-// tint then leaves them alone). Where the colour of a neighbour bleeds into a grey pixel of the same
-// 8 x 8 block, the decoded pixel is a level or two off grey; the pixel fed to the encoder is then
-// made a level lighter or darker, or nudged against the error, and the picture encoded again. The
-// drawing itself stays as it is. Returns the best encoding found and how many such pixels it leaves
-// off grey (`offGrey`).
-template <std::size_t N>
-QByteArray EncodeKeepingGreys(const QImage& design, const std::array<TintRect, N>& tinted,
-                              const std::vector<NamedRect>& shown, int quality, const char* name, int* offGrey) {
-  QImage source = design.convertToFormat(QImage::Format_RGB32);
-  // Only pixels something shows count: the background between sprites is never drawn.
-  QImage isShown(design.size(), QImage::Format_Grayscale8);
-  isShown.fill(0);
-  {
-    QPainter p(&isShown);
-    for (const NamedRect& r : shown) p.fillRect(QRect(r.rect.x, r.rect.y, r.rect.w, r.rect.h), Qt::white);
-  }
-  const bool debug = std::getenv("KVCD_SKIN_DEBUG") != nullptr;
-  QByteArray best;
-  int bestBad = -1;
-  for (int round = 0; round < 60 && bestBad != 0; ++round) {
-    const QByteArray jpeg = kv::skin::art::EncodeJpeg(source, quality);
-    std::string error;
-    auto decoded = DecodeJpeg(Span(jpeg), &error);
-    if (!decoded) {
-      std::fprintf(stderr, "%s does not decode: %s\n", name, error.c_str());
-      return {};
-    }
-    int bad = 0;
-    for (const TintRect& t : tinted)
-      for (int y = std::max(t.top, 0); y <= std::min(t.bottom, design.height() - 1); ++y)
-        for (int x = std::max(t.left, 0); x < std::min(t.right, design.width()); ++x) {
-          const QRgb d = design.pixel(x, y);
-          if (qRed(d) != qGreen(d) || qGreen(d) != qBlue(d) || qGray(isShown.pixel(x, y)) == 0) continue;
-          const Rgb c = decoded->At(x, y);
-          if (IsTintNeutral(c)) continue;
-          ++bad;
-          if (debug) std::fprintf(stderr, "  %s (%d,%d) got %d %d %d\n", name, x, y, c.r, c.g, c.b);
-          const QRgb src = source.pixel(x, y);
-          if (int shift = ShiftIntoOneGroup(c, src)) {
-            auto moved = [shift](int v) { return v + shift; };
-            source.setPixel(x, y, qRgb(moved(qRed(src)), moved(qGreen(src)), moved(qBlue(src))));
-          } else {
-            const int want = qRed(d);
-            auto nudge = [want](int v, int got) { return std::clamp(v - (got - want), 0, 255); };
-            source.setPixel(x, y, qRgb(nudge(qRed(src), c.r), nudge(qGreen(src), c.g), nudge(qBlue(src), c.b)));
-          }
-        }
-    if (debug) std::fprintf(stderr, "%s round %d: %d\n", name, round, bad);
-    if (bestBad < 0 || bad < bestBad) {
-      best = jpeg;
-      bestBad = bad;
-    }
-  }
-  *offGrey = bestBad;
-  return best;
-}
-
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
@@ -136,7 +60,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 bool WritePreviews(const QString& dir, const QByteArray (&jpegs)[4]) {
   kv::common::ResourceModule module;
   const char* names[4] = {"1", "4", "5", "24"};
-  for (int i = 0; i < 4; ++i) module.Add({names[i], kSkinResourceType, Span(jpegs[i])});
+  for (int i = 0; i < 4; ++i) module.Add({names[i], kSkinResourceType, kv::skin::art::BytesOf(jpegs[i])});
   std::string error;
   auto decoded = LoadSkinPictures(module, &error);
   if (!decoded) {
@@ -189,9 +113,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) {
     int offGrey = 0;
     if (i == 3) {
-      jpegs[i] = EncodeKeepingGreys(pictures[i], kSheetTint, SheetSprites(), quality, files[i], &offGrey);
+      jpegs[i] = kv::skin::art::EncodeKeepingGreys(pictures[i], kSheetTint, SheetSprites(), quality, &offGrey);
     } else if (i == 2) {
-      jpegs[i] = EncodeKeepingGreys(pictures[i], kDialogTint, DialogSprites(), quality, files[i], &offGrey);
+      jpegs[i] = kv::skin::art::EncodeKeepingGreys(pictures[i], kDialogTint, DialogSprites(), quality, &offGrey);
     } else {
       jpegs[i] = kv::skin::art::EncodeJpeg(pictures[i], quality);
     }
