@@ -67,4 +67,20 @@ std::vector<NamedRect> DialogSprites() {
   };
 }
 
+std::vector<Rect> SheetNeutralAreas() {
+  const Rect lcd = kLcdWindow;
+  const Rect c{kCompactPanel.x + kCompactLcdWindow.x, kCompactPanel.y + kCompactLcdWindow.y, kCompactLcdWindow.w,
+               kCompactLcdWindow.h};
+  return {
+      {0, 0, kPanel.w, lcd.y},
+      {0, lcd.bottom(), kPanel.w, kPanel.h - lcd.bottom()},
+      {0, lcd.y, lcd.x, lcd.h},
+      {lcd.right(), lcd.y, kPanel.w - lcd.right(), lcd.h},
+      {kCompactPanel.x, kCompactPanel.y, kCompactPanel.w, c.y - kCompactPanel.y},
+      {kCompactPanel.x, c.bottom(), kCompactPanel.w, kCompactPanel.bottom() - c.bottom()},
+      {kCompactPanel.x, c.y, c.x - kCompactPanel.x, c.h},
+      {c.right(), c.y, kCompactPanel.right() - c.right(), c.h},
+  };
+}
+
 }  // namespace kv::skin

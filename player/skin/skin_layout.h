@@ -134,7 +134,7 @@ constexpr Rect kCustomListSprite = At({930, 0}, kCustomListSize);  // "CUSTOM" l
 constexpr Size kCddbFrameSize{44, 16};
 constexpr int kCddbFrameCount = 4;
 constexpr Rect CddbFrameSprite(int frame) {
-  return At({889 + 44 * (frame % 2), 138 + 16 * (frame / 2)}, kCddbFrameSize);
+  return At({896 + 44 * (frame % 2), 138 + 16 * (frame / 2)}, kCddbFrameSize);
 }
 
 // ---- Places on the normal panel (panel coordinates) ----
@@ -185,8 +185,9 @@ constexpr int kBannerSteps = 3;
 constexpr Rect BannerFrame(int step) { return {0, 84 - 28 * step, 320, 28}; }
 
 // The recessed LCD window of the normal panel (our choice): everything drawn on the display lies
-// inside it, below the banner.
-constexpr Rect kLcdWindow{128, 58, 288, 62};
+// inside it. Its edges lie on the 8-pixel grid of the JPEG blocks, so the grey metal around it never
+// shares a block with the tinted glass; its black rim is the banner's bottom row.
+constexpr Rect kLcdWindow{128, 56, 288, 64};
 
 // ---- Places on the compact panel (compact panel coordinates) ----
 
@@ -200,8 +201,9 @@ constexpr int kCompactMinuteUnitsOffset = 20;
 constexpr int kCompactMinuteTensOffset = 28;
 constexpr Point kCompactTrackTensPos{65, 16};
 constexpr Point kCompactTrackUnitsPos{71, 16};
-// Its LCD window (our choice), left of the compact buttons.
-constexpr Rect kCompactLcdWindow{7, 7, 89, 24};
+// Its LCD window (our choice), left of the compact buttons, on the sheet's 8-pixel grid
+// (sheet x 584..671, y 144..167).
+constexpr Rect kCompactLcdWindow{7, 7, 88, 24};
 
 // ---- Front-panel buttons: the panel pixels under them are their picture ----
 // Every identifier once; 29 of them on the normal panel, 9 on the compact one.
@@ -291,5 +293,9 @@ struct NamedRect {
 std::vector<NamedRect> SheetSprites();
 // Image 5: every control sprite above.
 std::vector<NamedRect> DialogSprites();
+
+// Parts of the sheet drawn in neutral grey only (the panels around their LCD windows): after the
+// JPEG round trip every pixel there must still count as grey, so no hue ever colours the metal.
+std::vector<Rect> SheetNeutralAreas();
 
 }  // namespace kv::skin

@@ -93,7 +93,9 @@ TEST(SkinLayout, DisplayPlacesLieInsideTheLcdAndApartFromButtons) {
     EXPECT_TRUE(kLcdWindow.Contains(c.r)) << c.what;
     for (const ButtonPlace& b : kButtons) EXPECT_FALSE(c.r.Intersects(b.normal)) << c.what << " under " << b.id;
   }
-  EXPECT_FALSE(kLcdWindow.Intersects(kBannerArea));
+  // The banner's last row is the LCD's top rim, nothing more.
+  EXPECT_EQ(kBannerArea.bottom() - kLcdWindow.y, 1);
+  EXPECT_EQ(kLcdWindow.x % 8 + kLcdWindow.y % 8 + kLcdWindow.right() % 8 + kLcdWindow.bottom() % 8, 0);
   // The labels are drawn after the time: they may share only the hour digit's first column, which
   // every digit sprite leaves dark (the picture test checks that).
   const Rect subject = At(kTimeSubjectPos, kTimeLabelSize);
@@ -110,6 +112,11 @@ TEST(SkinLayout, DisplayPlacesLieInsideTheLcdAndApartFromButtons) {
       {At({kCompactTimeUnits.x - kCompactColonOffset, kCompactTimeUnits.y}, kCompactColonSize), "compact colon"},
       {At(kCompactTrackUnitsPos, kSmallDigitSize), "compact track units"},
   };
+  const Rect compactLcdOnSheet = At({kCompactPanel.x + kCompactLcdWindow.x, kCompactPanel.y + kCompactLcdWindow.y},
+                                    kCompactLcdWindow.size());
+  EXPECT_EQ(compactLcdOnSheet.x % 8 + compactLcdOnSheet.y % 8 + compactLcdOnSheet.right() % 8 +
+                compactLcdOnSheet.bottom() % 8,
+            0);
   for (const Case& c : compact) {
     EXPECT_TRUE(kCompactLcdWindow.Contains(c.r)) << c.what;
     for (const ButtonPlace& b : kButtons) EXPECT_FALSE(c.r.Intersects(b.compact)) << c.what << " under " << b.id;
@@ -155,6 +162,29 @@ TEST(SkinLayout, TintedRectanglesLieInsideTheirPictures) {
       EXPECT_GE(s.rect.x, kSheetTint[1].left) << s.name;
     }
   }
+}
+
+TEST(SkinLayout, GreyAreasCoverThePanelsAroundTheirDisplaysOnly) {
+  const Rect compactLcd = At({kCompactPanel.x + kCompactLcdWindow.x, kCompactPanel.y + kCompactLcdWindow.y},
+                             kCompactLcdWindow.size());
+  long area = 0;
+  const std::vector<Rect> grey = SheetNeutralAreas();
+  for (std::size_t i = 0; i < grey.size(); ++i) {
+    const Rect& g = grey[i];
+    EXPECT_TRUE(kPanel.Contains(g) || kCompactPanel.Contains(g)) << i;
+    EXPECT_FALSE(g.Intersects(kLcdWindow)) << i;
+    EXPECT_FALSE(g.Intersects(compactLcd)) << i;
+    for (std::size_t j = i + 1; j < grey.size(); ++j) EXPECT_FALSE(g.Intersects(grey[j])) << i << " and " << j;
+    for (const NamedRect& s : SheetSprites()) {
+      if (s.name != "panel" && s.name != "compact panel") {
+        EXPECT_FALSE(g.Intersects(s.rect)) << i << " and " << s.name;
+      }
+    }
+    area += static_cast<long>(g.w) * g.h;
+  }
+  // Together with the two displays they are the whole of both panels.
+  EXPECT_EQ(area + kLcdWindow.w * kLcdWindow.h + compactLcd.w * compactLcd.h,
+            kPanel.w * kPanel.h + kCompactPanel.w * kCompactPanel.h);
 }
 
 }  // namespace
