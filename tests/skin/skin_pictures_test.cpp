@@ -66,16 +66,31 @@ TEST(SkinPictures, MissingOrWrongPicturesAreRefusedByName) {
 TEST(SkinPictures, GreyAreasOfTheSheetKeepTheirColourAtEveryHue) {
   const SkinPictures& decoded = Committed();
   ASSERT_EQ(decoded.sheet.width, kSheetSize.w);
+  long checked = 0;
   for (const Rect& r : SheetNeutralAreas())
     for (int y = r.y; y < r.bottom(); ++y)
-      for (int x = r.x; x < r.right(); ++x) ASSERT_TRUE(IsTintNeutral(decoded.sheet.At(x, y))) << x << "," << y;
-  for (int hue = 0; hue < 360; ++hue) {
+      for (int x = r.x; x < r.right(); ++x) {
+        const Rgb px = decoded.sheet.At(x, y);
+        ASSERT_TRUE(IsTintNeutral(px)) << x << "," << y;
+        for (int hue = 0; hue < 360; ++hue) {
+          if (!(RotateHue(px, hue) == px)) FAIL() << x << "," << y << " changes at hue " << hue;
+        }
+        ++checked;
+      }
+  EXPECT_GT(checked, kPanel.w * kPanel.h / 2);
+}
+
+TEST(SkinPictures, PreparingTheSkinLeavesMetalAndBannerAlone) {
+  const SkinPictures& decoded = Committed();
+  for (int hue : {1, 120, 240, 359}) {
     const PreparedSkin skin = TintSkin(decoded, hue);
     for (const Rect& r : SheetNeutralAreas())
       for (int y = r.y; y < r.bottom(); ++y)
         for (int x = r.x; x < r.right(); ++x)
           ASSERT_EQ(skin.pictures.sheet.At(x, y), decoded.sheet.At(x, y)) << x << "," << y << " at hue " << hue;
-    ASSERT_EQ(skin.pictures.banner.pixels, decoded.banner.pixels) << "the banner is never tinted (hue " << hue << ")";
+    EXPECT_EQ(skin.pictures.banner.pixels, decoded.banner.pixels) << "the banner is never tinted (hue " << hue << ")";
+    EXPECT_EQ(skin.pictures.splash.pixels, decoded.splash.pixels) << hue;
+    EXPECT_NE(skin.pictures.sheet.pixels, decoded.sheet.pixels) << hue;
   }
 }
 
