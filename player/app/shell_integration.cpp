@@ -109,7 +109,7 @@ ShellChangeResult ShellIntegration::RestoreSystemCdPlayer() {
   constexpr char kWhat[] = "The system CD player could not be restored as the default CD player";
   const XdgHandler handler = CdHandler();
   const bool registryOk = WriteCdPlayerValues(kSystemCdPlayer);
-  const XdgWrite list = DropDefaultHandler(places_, handler.mimeType, handler.desktopId);
+  const XdgWrite list = ReleaseDefaultHandler(places_, handler.mimeType, handler.desktopId);
 
   ShellChangeResult result;
   if (!registryOk) result.text = FailureText(kWhat, "the registry (HKEY_CLASSES_ROOT)");

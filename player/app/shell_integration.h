@@ -15,8 +15,9 @@
 // The registry values are compared ignoring letter case (ASCII), ".cda" and the description not
 // at all. The desktop side:
 //   default CD player   kvcdplay.desktop (Exec: "P" play %u, MimeType x-content/audio-cdda), the
-//                       default of x-content/audio-cdda; restoring takes it out of the defaults (the
-//                       user's or the system's earlier choice applies again), the entry stays
+//                       default of x-content/audio-cdda; restoring takes it out of the defaults and
+//                       removes its association with discs (the user's or the system's earlier
+//                       choice applies again); the entry file stays
 //   file type           kvcdplay-dbdfile.desktop (Exec: "P" %f, MimeType of the type), the package
 //                       kvcdplay-dbdfile.xml (glob "*.dbd"), the default of the type
 // Two entries, because the registry has two commands and an entry has one Exec line: the player

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 constexpr char kEntryGroup[] = "Desktop Entry";
 constexpr char kDefaultsGroup[] = "Default Applications";
+constexpr char kAddedGroup[] = "Added Associations";
 constexpr char kRemovedGroup[] = "Removed Associations";
 // Larger files are not ours to rewrite (nor are they plausible association files).
 constexpr std::uint64_t kMaxFileBytes = 4u << 20;
@@ -186,11 +187,20 @@ XdgWrite MakeDefaultHandler(const XdgPlaces& places, const std::string& mimeType
   });
 }
 
-XdgWrite DropDefaultHandler(const XdgPlaces& places, const std::string& mimeType, const std::string& desktopId) {
+XdgWrite ReleaseDefaultHandler(const XdgPlaces& places, const std::string& mimeType, const std::string& desktopId) {
   return EditFile(places.MimeAppsList(), [&](const std::string& text) {
-    const std::vector<std::string> defaults = ListIn(text, kDefaultsGroup, mimeType);
-    if (!Contains(defaults, desktopId)) return text;
-    return SetKeyFileValue(text, kDefaultsGroup, mimeType, ListValue(Without(defaults, desktopId)));
+    std::string edited = text;
+    for (const char* group : {kDefaultsGroup, kAddedGroup}) {
+      const std::vector<std::string> items = ListIn(edited, group, mimeType);
+      if (Contains(items, desktopId))
+        edited = SetKeyFileValue(edited, group, mimeType, ListValue(Without(items, desktopId)));
+    }
+    std::vector<std::string> removed = ListIn(edited, kRemovedGroup, mimeType);
+    if (!Contains(removed, desktopId)) {
+      removed.push_back(desktopId);
+      edited = SetKeyFileValue(edited, kRemovedGroup, mimeType, JoinKeyFileList(removed));
+    }
+    return edited;
   });
 }
 

@@ -63,10 +63,12 @@ XdgWrite WriteMimePackage(const XdgPlaces& places, const std::string& packageNam
 // True when `desktopId` comes first among the default applications of `mimeType` in mimeapps.list
 // and the association is not removed there.
 bool IsDefaultHandler(const XdgPlaces& places, const std::string& mimeType, const std::string& desktopId);
-// Puts `desktopId` first among the defaults of `mimeType` (the others stay after it, so dropping it
-// again gives the user's earlier choice back) and takes it out of the removed associations.
+// Puts `desktopId` first among the defaults of `mimeType` (the others stay after it, so releasing
+// it again gives the user's earlier choice back) and takes it out of the removed associations.
 XdgWrite MakeDefaultHandler(const XdgPlaces& places, const std::string& mimeType, const std::string& desktopId);
-// Takes `desktopId` out of the defaults of `mimeType` (the line goes when nothing is left).
-XdgWrite DropDefaultHandler(const XdgPlaces& places, const std::string& mimeType, const std::string& desktopId);
+// Hands `mimeType` back: `desktopId` leaves its defaults and added associations (a line goes when
+// nothing is left) and joins its removed associations, since a desktop would otherwise still pick
+// the entry as the only or first one that lists the type.
+XdgWrite ReleaseDefaultHandler(const XdgPlaces& places, const std::string& mimeType, const std::string& desktopId);
 
 }  // namespace kv::app
