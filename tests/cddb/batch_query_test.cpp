@@ -71,6 +71,22 @@ class FirstChooser : public MatchChooser {
   std::string Choose(const std::vector<std::string>& lines) override { return lines.size() > 1 ? lines[1] : ""; }
 };
 
+// One run against a scripted CDDB server, reached as the proxy on 127.0.0.1; the first of close
+// matches is taken.
+struct ProxiedRun {
+  ProxiedRun(BlankDatabase& data, const test::LoopbackServer& proxy) {
+    CddbServer server;
+    server.site = "cddb.test";
+    server.http.proxy = {true, "127.0.0.1", proxy.Port()};
+    server.http.limits.idleTimeout = 5s;
+    RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+  }
+  FirstChooser chooser;
+  RecordingClock clock;
+  platform::WorkerBlock block;
+  BatchCounters counters;
+};
+
 // While a batch runs, the player's automatic lookup sees a lookup in progress.
 TEST(BatchQueryTest, CountsAsALookupInProgressWhileItRuns) {
   BlankDatabase data;
@@ -137,15 +153,10 @@ TEST(BatchQueryTest, ServerGoneAtTheThirdDiscStopsWithTheErrorLines) {
                 {entry},
                 {"HTTP/1.0 200 OK\r\n\r\n202 No match found\r\n"},
                 {""}});
-  CddbServer server;
-  server.site = "cddb.test";
-  server.http.proxy = {true, "127.0.0.1", proxy.Port()};
-  server.http.limits.idleTimeout = 5s;
-  FirstChooser chooser;
-  RecordingClock clock;
-  platform::WorkerBlock block;
-  BatchCounters counters;
-  RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+  ProxiedRun run(data, proxy);
+  platform::WorkerBlock& block = run.block;
+  BatchCounters& counters = run.counters;
+  RecordingClock& clock = run.clock;
 
   EXPECT_EQ(block.result.load(), kBatchFailed);
   EXPECT_EQ(counters.updated.load(), 1);
@@ -204,15 +215,9 @@ TEST(BatchQueryTest, AnswerWithoutUsableLineStopsTheRunAsAFailure) {
     std::vector<test::LoopbackServer::Reply> script = {{matchFirst}, {entryFirst}};
     for (const std::string& answer : c.answersForSecond) script.push_back({answer});
     proxy.Script(script);
-    CddbServer server;
-    server.site = "cddb.test";
-    server.http.proxy = {true, "127.0.0.1", proxy.Port()};
-    server.http.limits.idleTimeout = 5s;
-    FirstChooser chooser;
-    RecordingClock clock;
-    platform::WorkerBlock block;
-    BatchCounters counters;
-    RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+    ProxiedRun run(data, proxy);
+    const platform::WorkerBlock& block = run.block;
+    const BatchCounters& counters = run.counters;
 
     EXPECT_EQ(block.result.load(), kBatchFailed);
     EXPECT_EQ(counters.failure.load(), c.failure);
@@ -220,7 +225,7 @@ TEST(BatchQueryTest, AnswerWithoutUsableLineStopsTheRunAsAFailure) {
     EXPECT_EQ(counters.updated.load(), 1);
     EXPECT_EQ(counters.notFound.load(), 0);
     EXPECT_EQ(proxy.Connections(), static_cast<int>(script.size()));
-    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_TRUE(run.clock.sleeps.empty());
     char unusable[160];
     std::snprintf(unusable, sizeof unusable,
                   "The CDDB server answered without a usable entry for disc %08X. Please try again later.",
