@@ -10,34 +10,11 @@
 #include "install/file_ops.h"
 #include "install/installer_strings.h"
 #include "platform/codepage.h"
+#include "platform/desktop_entry.h"
 #include "platform/files.h"
 
 namespace kv::install {
 namespace {
-
-// One argument of a desktop entry's Exec line: quoted, with the characters the format reserves
-// escaped; '%' doubled, since field codes start with it.
-std::string ExecArgument(const std::string& arg) {
-  std::string out = "\"";
-  for (char c : arg) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-    if (c == '%') out += '%';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// Desktop entry values are one line; backslashes are escapes there.
-std::string EntryValue(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
-  }
-  return out;
-}
 
 std::string Trim(const std::string& s) {
   const std::size_t b = s.find_first_not_of(" \t\r");
@@ -64,9 +41,9 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
   entry << "[Desktop Entry]\n"
         << "Type=Application\n"
         << "Version=1.0\n"
-        << "Name=" << EntryValue(name) << "\n"
-        << "Comment=" << EntryValue(name) << "\n"
-        << "Exec=" << EntryValue(ExecArgument(exec)) << "\n"
+        << "Name=" << platform::DesktopEntryValue(name) << "\n"
+        << "Comment=" << platform::DesktopEntryValue(name) << "\n"
+        << "Exec=" << platform::DesktopEntryValue(platform::DesktopExecArgument(exec)) << "\n"
         << "Terminal=false\n"
         << "Categories=AudioVideo;Audio;Player;\n";
   return platform::WriteFileAtomically(linkPath, entry.str());

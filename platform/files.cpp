@@ -121,11 +121,16 @@ std::optional<std::uint64_t> FreeBytes(const std::filesystem::path& folder) {
   return static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
 }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  std::string p(buf, static_cast<size_t>(n));
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string ProgramFolder() {
+  const std::string p = ProgramPath();
+  if (p.empty()) return "./";
   return p.substr(0, p.rfind('/') + 1);
 }
 

@@ -35,6 +35,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
 // Free space of the file system holding `folder`, in bytes; nullopt when unknown.
 std::optional<std::uint64_t> FreeBytes(const std::filesystem::path& folder);
 
+// Full path of the running program file ("" when it can't be found).
+std::string ProgramPath();
 // Folder of the running program file, with a trailing '/'.
 std::string ProgramFolder();
 

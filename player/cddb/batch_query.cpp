@@ -19,6 +19,30 @@ bool LoadRecord(db::Database& database, const FoundDisc& ids, db::CDisqueObject&
   return database.LoadFromDatabase(disc);
 }
 
+void Fail(platform::WorkerBlock& block, BatchCounters& counters, BatchFailure why, const FoundDisc& disc) {
+  counters.failure = why;
+  counters.failedDisc = disc.cddbId;
+  block.result = kBatchFailed;
+}
+
+std::string FailureLine(const BatchCounters& counters) {
+  char text[160];
+  const auto id = static_cast<std::uint32_t>(counters.failedDisc.load());
+  switch (counters.failure.load()) {
+    case BatchFailure::Answer:
+      std::snprintf(text, sizeof text,
+                    "The CDDB server answered without a usable entry for disc %08X. Please try again later.", id);
+      return text;
+    case BatchFailure::Saving:
+      std::snprintf(text, sizeof text, "Disc %08X could not be saved in the local database.", id);
+      return text;
+    case BatchFailure::Connection:
+      return "Unable to reach the CDDB server or read its whole answer. Please check your connection and try again.";
+    case BatchFailure::None: break;
+  }
+  return "Unable to reach the CDDB server or read its answer. Please check your connection and try again.";
+}
+
 }  // namespace
 
 bool IsBlankDisc(const db::CDisqueObject& disc) { return disc.CddbId != 0 && disc.AllTracksUntitled(); }
@@ -30,6 +54,8 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
   db::Database& database = *work.database;
   counters.step = static_cast<int>(BatchStep::Scanning);
   counters.found = counters.updated = counters.notFound = 0;
+  counters.failure = BatchFailure::None;
+  counters.failedDisc = 0;
   block.progress = 0;
 
   // The entries are copied first: storing a found disc moves its entry in the index.
@@ -80,7 +106,7 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
     switch (CddbQueryDisc(disc, work.server, *work.chooser, hooks)) {
       case CddbQueryResult::Success:
         if (!database.SaveToDatabase(disc)) {
-          block.result = kBatchFailed;
+          Fail(block, counters, BatchFailure::Saving, found[j]);
           return;
         }
         ++counters.updated;
@@ -94,12 +120,14 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
         ++counters.notFound;  // the user skipped the choice
         break;
       case CddbQueryResult::Failed:
-        if (block.cancel.load() || connectionFailed) {
-          block.result = block.cancel.load() ? int{kBatchStopped} : int{kBatchFailed};
+        if (block.cancel.load()) {
+          block.result = kBatchStopped;
           return;
         }
-        ++counters.notFound;  // the server answered, but with no usable entry
-        break;
+        // An answer without a usable line is no verdict on the disc: counting it as not found
+        // would tell the user the server has no entry when it never gave one.
+        Fail(block, counters, connectionFailed ? BatchFailure::Connection : BatchFailure::Answer, found[j]);
+        return;
     }
     if (block.cancel.load()) {
       block.result = kBatchStopped;
@@ -119,7 +147,7 @@ std::vector<std::string> BatchResultLines(int result, const BatchCounters& count
   if (result != kBatchSuccess) {
     std::vector<std::string> lines = {"Error While Performing Batch CDDB Query (see below)"};
     if (result == 1 || result == 2 || result == 3)
-      lines.push_back("Unable to reach the CDDB server or read its answer. Please check your connection and try again.");
+      lines.push_back(FailureLine(counters));
     else
       lines.push_back("Unknown Error. Please check your connection and try again.");
     return lines;

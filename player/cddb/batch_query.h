@@ -3,11 +3,17 @@
 // looks each one up, storing the discs that were found. Runs as a worker on the database while its
 // caller holds off every other database step.
 //
+// A "no match" answer, a skipped choice or a record that can't be loaded counts the disc as not
+// found and the run goes on. A failed exchange, an answer the lookup can't use (no line, a match
+// line without category and id, a read answer without an entry) or a failed save stops the run with
+// kBatchFailed; the counters then say why and at which disc. Discs stored before that stay stored.
+//
 // Thread rules: RunBatchQuery runs on the worker thread and writes block.result/progress and the
 // counters; the dialog reads them, answers the choice through the chooser (a ChoiceHandOver) and
 // sets block.cancel only. The worker polls the cancel flag between discs and exchanges.
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,14 @@ namespace kv::cddb {
 
 enum BatchResult : int { kBatchSuccess = 0, kBatchFailed = 1, kBatchStopped = 9 };
 
+// What ended a run with kBatchFailed, for the second result line.
+enum class BatchFailure : int {
+  None = 0,
+  Connection,  // the server was not reached, or its answer broke off
+  Answer,      // the server answered, but with no line the lookup could use (no match line, no entry)
+  Saving,      // a found disc could not be stored in the database
+};
+
 // The dialog's steps: "Scanning Local Database for "Blank" Discs", "Query CDDB for Each Found
 // Disc", "Updating Local Database", then finished.
 enum class BatchStep : int { Scanning = 0, Querying = 1, Updating = 2, Finished = 3 };
@@ -29,6 +43,9 @@ struct BatchCounters {
   std::atomic<int> found{0};
   std::atomic<int> updated{0};
   std::atomic<int> notFound{0};
+  // Set before the result when the run fails: why, and the CDDB id of the disc it stopped at.
+  std::atomic<BatchFailure> failure{BatchFailure::None};
+  std::atomic<std::int32_t> failedDisc{0};
 };
 
 struct BatchQuery {

@@ -44,6 +44,16 @@ struct BlankDatabase {
     EXPECT_TRUE(database.SaveToDatabase(disc));
     if (id) *id = disc.CddbId;
   }
+  // The blank discs in the order the run asks for them (the index order).
+  std::vector<std::int32_t> BlankInRunOrder() {
+    std::vector<std::int32_t> ids;
+    const db::DiscIndex& index = database.Index();
+    for (std::size_t i = 0; i < index.Count(); ++i) {
+      const std::int32_t id = index.ViewAt(i).CddbId;
+      if (id == idA || id == idB || id == idC) ids.push_back(id);
+    }
+    return ids;
+  }
   std::unique_ptr<db::CDisqueObject> Load(std::int32_t cddbId) {
     auto disc = std::make_unique<db::CDisqueObject>();
     disc->SaveWhenModified = 0;
@@ -59,6 +69,22 @@ struct BlankDatabase {
 class FirstChooser : public MatchChooser {
  public:
   std::string Choose(const std::vector<std::string>& lines) override { return lines.size() > 1 ? lines[1] : ""; }
+};
+
+// One run against a scripted CDDB server, reached as the proxy on 127.0.0.1; the first of close
+// matches is taken.
+struct ProxiedRun {
+  ProxiedRun(BlankDatabase& data, const test::LoopbackServer& proxy) {
+    CddbServer server;
+    server.site = "cddb.test";
+    server.http.proxy = {true, "127.0.0.1", proxy.Port()};
+    server.http.limits.idleTimeout = 5s;
+    RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+  }
+  FirstChooser chooser;
+  RecordingClock clock;
+  platform::WorkerBlock block;
+  BatchCounters counters;
 };
 
 // While a batch runs, the player's automatic lookup sees a lookup in progress.
@@ -127,15 +153,10 @@ TEST(BatchQueryTest, ServerGoneAtTheThirdDiscStopsWithTheErrorLines) {
                 {entry},
                 {"HTTP/1.0 200 OK\r\n\r\n202 No match found\r\n"},
                 {""}});
-  CddbServer server;
-  server.site = "cddb.test";
-  server.http.proxy = {true, "127.0.0.1", proxy.Port()};
-  server.http.limits.idleTimeout = 5s;
-  FirstChooser chooser;
-  RecordingClock clock;
-  platform::WorkerBlock block;
-  BatchCounters counters;
-  RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+  ProxiedRun run(data, proxy);
+  platform::WorkerBlock& block = run.block;
+  BatchCounters& counters = run.counters;
+  RecordingClock& clock = run.clock;
 
   EXPECT_EQ(block.result.load(), kBatchFailed);
   EXPECT_EQ(counters.updated.load(), 1);
@@ -146,41 +167,79 @@ TEST(BatchQueryTest, ServerGoneAtTheThirdDiscStopsWithTheErrorLines) {
   const auto lines = BatchResultLines(block.result, counters);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Error While Performing Batch CDDB Query (see below)");
+  EXPECT_EQ(counters.failure.load(), BatchFailure::Connection);
+  EXPECT_EQ(counters.failedDisc.load(), data.BlankInRunOrder()[2]);
+  EXPECT_EQ(lines[1],
+            "Unable to reach the CDDB server or read its whole answer. Please check your connection and try again.");
   int titled = 0;
   for (const auto id : {data.idA, data.idB, data.idC}) titled += IsBlankDisc(*data.Load(id)) ? 0 : 1;
   EXPECT_EQ(titled, 1);
 }
 
-// A server that answers, but not with an entry, only costs that disc: the run goes on.
-TEST(BatchQueryTest, AnswerErrorOnOneDiscCountsAsNotFound) {
-  BlankDatabase data;
-  test::LoopbackServer proxy;
-  const std::string match = "HTTP/1.0 200 OK\r\n\r\n200 rock 0000abcd Some / Disc\r\n";
-  const std::string entry =
-      "HTTP/1.0 200 OK\r\n\r\n210 rock 0000abcd CD database entry follows\r\n# xmcd\r\nDTITLE=Some / Disc\r\n"
-      "TTITLE0=First\r\n.\r\n";
-  proxy.Script({{match},
-                {"HTTP/1.0 200 OK\r\n\r\n402 Server error\r\n"},
-                {match},
-                {entry},
-                {"HTTP/1.0 200 OK\r\n\r\n202 No match found\r\n"}});
-  CddbServer server;
-  server.site = "cddb.test";
-  server.http.proxy = {true, "127.0.0.1", proxy.Port()};
-  server.http.limits.idleTimeout = 5s;
-  FirstChooser chooser;
-  RecordingClock clock;
-  platform::WorkerBlock block;
-  BatchCounters counters;
-  RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+// The server answers, but with nothing the lookup can use: that is a failure of the run (result 1,
+// the error lines naming the disc), not a disc "not found". The first disc, found before, stays
+// stored; the third is never asked for.
+TEST(BatchQueryTest, AnswerWithoutUsableLineStopsTheRunAsAFailure) {
+  const std::string ok = "HTTP/1.0 200 OK\r\n\r\n";
+  const std::string matchFirst = ok + "200 rock 0000abcd Some / Disc\r\n";
+  const std::string entryFirst =
+      ok + "210 rock 0000abcd CD database entry follows\r\n# xmcd\r\nDTITLE=Some / Disc\r\nTTITLE0=First\r\n.\r\n";
+  const std::string matchSecond = ok + "200 jazz 0000beef Other / Disc\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> answersForSecond;  // after the first disc's query and read
+    BatchFailure failure;
+  };
+  const Case cases[] = {
+      {"query answer with only an empty line", {ok + "\r\n"}, BatchFailure::Answer},
+      {"query answer with only a dot line", {ok + ".\r\n"}, BatchFailure::Answer},
+      {"match line without category and id", {ok + "200 \r\n"}, BatchFailure::Answer},
+      {"match line without an id", {ok + "200 rock\r\n"}, BatchFailure::Answer},
+      {"read answer with only an empty line", {matchSecond, ok + "\r\n"}, BatchFailure::Answer},
+      {"read answer with a server error", {matchSecond, ok + "402 Server error\r\n"}, BatchFailure::Answer},
+      {"read answer with a damaged entry", {matchSecond, ok + "403 Database entry is corrupt\r\n"},
+       BatchFailure::Answer},
+      {"read answer that is not an entry", {matchSecond, ok + "200 jazz 0000beef Other / Disc\r\n"},
+       BatchFailure::Answer},
+      // An answer that ends before its status line is broken off: the exchange failed.
+      {"query answer broken off", {ok}, BatchFailure::Connection},
+      {"read answer broken off", {matchSecond, ok + "210 jazz 0000beef CD database entry follows\r\n# xmcd\r\n"},
+       BatchFailure::Connection},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlankDatabase data;
+    test::LoopbackServer proxy;
+    const std::vector<std::int32_t> order = data.BlankInRunOrder();
+    ASSERT_EQ(order.size(), 3u);
+    std::vector<test::LoopbackServer::Reply> script = {{matchFirst}, {entryFirst}};
+    for (const std::string& answer : c.answersForSecond) script.push_back({answer});
+    proxy.Script(script);
+    ProxiedRun run(data, proxy);
+    const platform::WorkerBlock& block = run.block;
+    const BatchCounters& counters = run.counters;
 
-  EXPECT_EQ(block.result.load(), kBatchSuccess);
-  EXPECT_EQ(counters.updated.load(), 1);
-  EXPECT_EQ(counters.notFound.load(), 2);
-  EXPECT_EQ(proxy.Connections(), 5);
-  int titled = 0;
-  for (const auto id : {data.idA, data.idB, data.idC}) titled += IsBlankDisc(*data.Load(id)) ? 0 : 1;
-  EXPECT_EQ(titled, 1);
+    EXPECT_EQ(block.result.load(), kBatchFailed);
+    EXPECT_EQ(counters.failure.load(), c.failure);
+    EXPECT_EQ(counters.failedDisc.load(), order[1]);
+    EXPECT_EQ(counters.updated.load(), 1);
+    EXPECT_EQ(counters.notFound.load(), 0);
+    EXPECT_EQ(proxy.Connections(), static_cast<int>(script.size()));
+    EXPECT_TRUE(run.clock.sleeps.empty());
+    char unusable[160];
+    std::snprintf(unusable, sizeof unusable,
+                  "The CDDB server answered without a usable entry for disc %08X. Please try again later.",
+                  static_cast<std::uint32_t>(order[1]));
+    const std::string secondLine =
+        c.failure == BatchFailure::Answer
+            ? std::string(unusable)
+            : "Unable to reach the CDDB server or read its whole answer. Please check your connection and try again.";
+    EXPECT_EQ(BatchResultLines(block.result, counters),
+              (std::vector<std::string>{"Error While Performing Batch CDDB Query (see below)", secondLine}));
+    EXPECT_EQ(data.Load(order[0])->Tracks[0].Title, "First");
+    EXPECT_TRUE(IsBlankDisc(*data.Load(order[1])));
+    EXPECT_TRUE(IsBlankDisc(*data.Load(order[2])));
+  }
 }
 
 TEST(BatchQueryTest, NothingBlankStoppedAndUnknownResults) {
