@@ -37,5 +37,8 @@ int RunCddbBatchCommand(const std::vector<std::string>& args);
 int RunCddbSubmitCommand(const std::vector<std::string>& args);
 int RunUpdateCommand(const Invocation& inv);
 int RunPlayCommand(const Invocation& inv);
+// "report" starts kvcd-report beside kvcd (cmd_report.cpp), which paints with Qt.
+int RunReportCommand(const Invocation& inv);
+extern const char* const kReportUsage;
 
 }  // namespace kv::kvcd

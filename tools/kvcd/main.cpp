@@ -38,6 +38,7 @@ const std::vector<Command>& AllCommands() {
        "  play [SOURCE] [--mode continuous|repeat-all|repeat-track|shuffle|intro] [--wav FILE] [--seconds N]\n"
        "       [--keys KEYS]                        play a disc image, a drive or the demo disc\n",
        RunPlayCommand},
+      {"report", kReportUsage, RunReportCommand},
   };
   return commands;
 }
