@@ -164,6 +164,17 @@ TEST(NormalLayoutTest, TitleFieldsAndTracksInTwoHalves) {
   EXPECT_EQ(Only(painter, "Total: 1 discs").box.top, 1400 + 50);
 }
 
+TEST(NormalLayoutTest, ALabelWiderThanItsMillimetresPushesItsValueOn) {
+  FakePainter painter;
+  ASSERT_EQ(PrintOn(painter, MakeDiscs({{"T", "Ann", "rock", 60, 1}}), Options(ReportFormat::Normal, false, false))
+                .status,
+            kPrintDone);
+  // 14 mm make 396 pixels here; "Category: " takes 10 bytes of 41.5 in the 10-point label font.
+  EXPECT_EQ(Only(painter, "Category:").box.right, 468 + 415);
+  EXPECT_EQ(Only(painter, "rock").box.left, 468 + 415);
+  EXPECT_EQ(Only(painter, "Ann").box.left, 468 + 396);  // "Artist: " fits in its 14 mm
+}
+
 db::CDisqueObject& Detailed(db::CDisqueObject& disc) {
   disc.CddbServer = "gnudb";
   disc.CddbDate = (23 << 9) | (6 << 5) | 15;        // 06/15/2003
