@@ -4,6 +4,7 @@
 #include <string>
 
 #include "player/database/database.h"
+#include "player/database/disc_identity.h"
 
 namespace kv::report::testing {
 
@@ -81,29 +82,20 @@ void Fill(const Sample& s, int n, db::CDisqueObject& disc) {
   disc.Year = s.year;
   disc.Copyright = s.copyright;
   disc.ExtendedData = s.extended;
+  // Tracks as a drive reads them, from a table of contents of made-up lengths.
+  db::TableOfContents toc;
   std::int32_t frame = 150;  // two seconds of lead-in
   for (std::size_t t = 0; t < s.tracks.size(); ++t) {
-    db::CTrackObject track;
-    track.Title = s.tracks[t];
-    track.LengthSeconds = 150 + static_cast<std::int32_t>((n * 37 + t * 53) % 260);
-    track.LengthMin = track.LengthSeconds / 60;
-    track.LengthSec = track.LengthSeconds % 60;
-    track.LengthFrame = static_cast<std::int32_t>((t * 11) % 75);
-    track.StartMin = frame / db::kFramesPerMinute;
-    track.StartSec = frame / db::kFramesPerSecond % 60;
-    track.StartFrame = frame % db::kFramesPerSecond;
-    frame += track.LengthSeconds * db::kFramesPerSecond + track.LengthFrame;
-    disc.Tracks.push_back(track);
+    toc.trackOffsets.push_back(frame);
+    frame += static_cast<std::int32_t>(150 + (n * 37 + t * 53) % 260) * db::kFramesPerSecond +
+             static_cast<std::int32_t>((t * 11) % 75);
   }
+  toc.leadOut = frame;
+  db::FillDiscFromToc(toc, disc);
+  for (std::size_t t = 0; t < s.tracks.size(); ++t) disc.Tracks[t].Title = s.tracks[t];
   if (n == 2) disc.Tracks[3].ExtendedData = "Written on the last tram home.";
   if (n == 8) disc.Tracks[4].ExtendedData = "The only take, recorded in the hotel's empty ballroom at four in the morning.";
   disc.PlayList = s.playList;
-  disc.DiscLength = (frame - 150) / db::kFramesPerSecond;
-  disc.LeadOutFrame = frame;
-  disc.LeadOutMin = frame / db::kFramesPerMinute;
-  disc.LeadOutSec = frame / db::kFramesPerSecond % 60;
-  disc.InternalId = 0x00100000 + n * 4099;
-  disc.ComputeCddbId();
   if (n % 3 != 2) {
     disc.CddbServer = "gnudb.gnudb.org";
     disc.CddbDate = ((2004 - 1980) << 9) | ((n % 12 + 1) << 5) | (n % 28 + 1);
