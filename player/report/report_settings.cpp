@@ -2,7 +2,7 @@
 
 namespace kv::report {
 
-ReportOptions ReportOptionsFrom(const app::Settings& s) {
+ReportOptions ReportOptionsFrom(const settings::Settings& s) {
   ReportOptions o;
   if (s.reportFormat >= 0 && s.reportFormat < kFormatCount) o.format = static_cast<ReportFormat>(s.reportFormat);
   o.groupCategory = s.reportGroupCategory != 0;
@@ -17,7 +17,7 @@ ReportOptions ReportOptionsFrom(const app::Settings& s) {
   return o;
 }
 
-void StoreReportOptions(const ReportOptions& o, app::Settings& s) {
+void StoreReportOptions(const ReportOptions& o, settings::Settings& s) {
   s.reportFormat = static_cast<std::int32_t>(o.format);
   s.reportGroupCategory = o.groupCategory ? 1 : 0;
   s.reportGroupArtist = o.groupArtist ? 1 : 0;

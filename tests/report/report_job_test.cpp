@@ -123,7 +123,7 @@ TEST(PrintJobTest, CancelAndFailureAbortTheDocument) {
 }
 
 TEST(ReportSettingsTest, OptionsRoundTripThroughTheSettings) {
-  app::Settings settings;
+  settings::Settings settings;
   ReportOptions o;
   o.format = ReportFormat::DetailedTwoColumns;
   o.groupCategory = false;
