@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the six report layouts: the first page of each, printed by kvcd report from the
-# made-up collection of the report tests, as PNG under docs/screenshots/report/.
-# usage: tools/report-screenshots.sh BUILD_DIR [DPI]   (needs kvcd, kvcd-report, report_sample_db)
+# made-up collection of the report tests, and of the three steps of the print wizard, as PNG under
+# docs/screenshots/report/.
+# usage: tools/report-screenshots.sh BUILD_DIR [DPI]   (needs kvcd, kvcd-report, report_sample_db,
+#        print_wizard_shots)
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 dpi=${2:-100}
@@ -25,3 +27,4 @@ for format in 0 1 2 3 4 5; do
   pdftoppm -r "$dpi" -f 1 -l 1 -png -singlefile "$pdf" "$out/format-$format-${names[$format]}"
   echo "$out/format-$format-${names[$format]}.png"
 done
+"$build/tests/report/print_wizard_shots" "$out"

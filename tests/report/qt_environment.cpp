@@ -1,8 +1,8 @@
-// A QGuiApplication for the PDF suite, on the offscreen platform, made once per test process.
+// A QApplication for the PDF and window suite, on the offscreen platform, made once per test process.
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 #include <memory>
 
@@ -12,7 +12,7 @@ class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    app_ = std::make_unique<QApplication>(argc_, argv_);
   }
   void TearDown() override { app_.reset(); }
 
@@ -20,7 +20,7 @@ class QtEnvironment : public ::testing::Environment {
   int argc_ = 1;
   char name_[16] = "test_report_pdf";
   char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QGuiApplication> app_;
+  std::unique_ptr<QApplication> app_;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
