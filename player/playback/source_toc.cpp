@@ -1,6 +1,7 @@
 #include "player/playback/source_toc.h"
 
 #include "player/playback/audio_out.h"
+#include "player/playback/cue_image.h"
 #include "player/playback/hardware_drive.h"
 #include "player/playback/image_drive.h"
 #include "player/playback/software_gain.h"
@@ -11,7 +12,7 @@ std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::str
   AudioOut out(MakeNullSink());
   SoftwareGain gain;
   std::unique_ptr<CdDevice> drive;
-  if (IsDiscImage(source)) {
+  if (IsDiscImage(source) || HasCueExtension(source)) {  // a sheet that does not read says why
     drive = OpenImageDrive(source, out, gain, error);
   } else if (source.rfind("/dev/", 0) == 0) {
     drive = OpenHardwareDrive(source, out, gain, HardwarePlayback::Digital, error);

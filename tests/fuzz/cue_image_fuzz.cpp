@@ -1,6 +1,9 @@
-// Disc images as the player opens them: any CUE sheet, beside a small BIN file, either opens with a
-// sound table of contents or is refused; playing what opened reads only inside the image.
+// Disc images as the player opens them: any CUE sheet, beside a small BIN, a WAVE and a file in a
+// sub-folder, either opens with a sound table of contents or is refused with a message; playing
+// what opened reads only inside the image. Bytes after a NUL in the input become the WAVE file
+// "x.wav", so sheets that name it reach the WAVE header reader with any header.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,12 +18,24 @@
 
 namespace {
 
-// A folder of our own with the BIN, removed when the fuzzer exits.
+void Write(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::string Le32(uint32_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+          static_cast<char>((v >> 24) & 0xFF)};
+}
+
+// A folder of our own with the files every sheet may name, removed when the fuzzer exits.
 struct Scratch {
   std::string path;
   ~Scratch() {
-    std::remove((path + "/a.bin").c_str());
-    std::remove((path + "/a.cue").c_str());
+    for (const char* name : {"/a.bin", "/a.wav", "/x.wav", "/a.cue", "/sub/b.bin"}) std::remove((path + name).c_str());
+    ::rmdir((path + "/sub").c_str());
     ::rmdir(path.c_str());
   }
 };
@@ -29,10 +44,16 @@ const std::string& Folder() {
   static const Scratch folder{[] {
     char pattern[] = "/tmp/kvcd-cue-fuzzXXXXXX";
     std::string made = ::mkdtemp(pattern) ? pattern : "/tmp";
-    // The BIN every sheet may name: 20 sectors of a rising ramp.
-    std::FILE* bin = std::fopen((made + "/a.bin").c_str(), "wb");
-    for (int i = 0; bin && i < 20 * 2352; ++i) std::fputc(i & 0xFF, bin);
-    if (bin) std::fclose(bin);
+    // 20 sectors of a rising ramp, as a raw file and (10 of them) as a WAVE file.
+    std::string ramp(20 * 2352, '\0');
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<char>(i & 0xFF);
+    Write(made + "/a.bin", ramp);
+    const std::string pcm = ramp.substr(0, 10 * 2352);
+    const std::string fmt = std::string("\x01\x00\x02\x00", 4) + Le32(44100) + Le32(176400) + std::string("\x04\x00\x10\x00", 4);
+    const std::string body = "WAVEfmt " + Le32(16) + fmt + "data" + Le32(static_cast<uint32_t>(pcm.size())) + pcm;
+    Write(made + "/a.wav", "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body);
+    ::mkdir((made + "/sub").c_str(), 0700);
+    Write(made + "/sub/b.bin", ramp.substr(0, 5 * 2352 + 7));
     return made;
   }()};
   return folder.path;
@@ -40,16 +61,12 @@ const std::string& Folder() {
 
 }  // namespace
 
-// libcdio's CUE parser loses a copied string on some of its error paths; that leak is not ours and
-// would end every run. Our own objects are leak-checked by the unit suites under the same sanitizer.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t nul = input.find('\0');
   const std::string cue = Folder() + "/a.cue";
-  std::FILE* f = std::fopen(cue.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  Write(cue, input.substr(0, nul));
+  Write(Folder() + "/x.wav", nul == std::string::npos ? std::string() : input.substr(nul + 1));
 
   kv::playback::AudioOut out(kv::playback::MakeNullSink());
   kv::playback::SoftwareGain gain;
@@ -61,9 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const kv::playback::TableOfContents* toc = drive->Toc();
   if (!toc || !toc->IsValid() || toc->TrackCount() == 0) std::abort();
-  drive->Play();
-  out.RunFor(3 * 588);
-  drive->Seek(kv::playback::Tmsf{toc->TrackCount(), 0, 0, 0});
+  // A moment of every track, and of the last one's end.
+  for (int track = 1; track <= toc->TrackCount(); ++track) {
+    drive->Seek(kv::playback::Tmsf{track, 0, 0, 0});
+    drive->Play();
+    out.RunFor(588 + 100);
+  }
+  drive->Seek(kv::playback::Msf::FromFrames(toc->leadOut - 2));
   drive->Play();
   out.RunFor(3 * 588);
   return 0;
