@@ -12,6 +12,7 @@
 #include <string>
 
 #include "player/playback/cd_types.h"
+#include "player/playback/disc_text.h"
 
 namespace kv::playback {
 
@@ -30,6 +31,8 @@ class CdDevice {
   // The table of contents of the disc in the drive; nullptr without one. Valid until the next
   // non-const call.
   virtual const TableOfContents* Toc() = 0;
+  // The titles the disc carries (CD-TEXT); nullptr without any. Valid until the next non-const call.
+  virtual const DiscText* Text() { return nullptr; }
   virtual std::optional<DriveMode> Mode() = 0;
   // Absolute address of the position.
   virtual std::optional<Msf> Position() = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The player's CDDB lookup on a worker thread at idle priority. The worker fills a copy of the
 // disc, never the player's own record (which the 100 ms tick keeps reading); the player's thread
-// collects the result, copies the found texts into its disc when it is still the same disc, and
-// saves it. From Start until Collect the lookup counts in the process-wide busy count.
+// collects the result, puts the found texts into its disc when it is still the same disc
+// (ApplyLookupResult), and saves it. From Start until Collect the lookup counts in the process-wide busy count.
 //
 // Threads: everything here on the player's thread; the body runs on the worker and touches only
 // the copy, the server given to it and the block.
@@ -49,11 +49,17 @@ class CddbLookupRunner final : public CddbQueries {
   platform::WorkerThread thread_;
   std::optional<cddb::LookupInProgress> counted_;
   db::CDisqueObject copy_;
+  db::CDisqueObject before_;  // the disc as the lookup started
   cddb::CddbServer runServer_;
   db::CDisqueObject* target_ = nullptr;
   int32_t targetCddbId_ = 0;
   int32_t targetInternalId_ = 0;
 };
+
+// What a lookup found (`found`, filled from `before`) goes into `disc`, except a text the user
+// changed in `disc` while the lookup ran, and except where the entry had no text (the disc's own
+// CD-TEXT stays then). The CDDB source fields come along; the disc is marked modified.
+void ApplyLookupResult(const db::CDisqueObject& before, const db::CDisqueObject& found, db::CDisqueObject& disc);
 
 // The real lookup: "cddb query" / "cddb read", matches chosen by `chooser`, at least 2 seconds in
 // all unless cancelled.

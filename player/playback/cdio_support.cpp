@@ -1,8 +1,13 @@
 #include "player/playback/cdio_support.h"
 
+#include <cdio/disc.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "player/playback/cd_text_packs.h"
 
 namespace kv::playback {
 namespace {
@@ -33,6 +38,16 @@ std::optional<TableOfContents> ReadCdioToc(CdIo_t* cdio) {
   toc.leadOut = static_cast<int>(leadOut) + kLeadInFrames;
   if (!toc.IsValid()) return std::nullopt;
   return toc;
+}
+
+std::optional<DiscText> ReadCdioDiscText(CdIo_t* cdio) {
+  if (!cdio) return std::nullopt;
+  std::unique_ptr<uint8_t, decltype(&std::free)> raw(cdio_get_cdtext_raw(cdio), &std::free);
+  if (!raw) return std::nullopt;
+  // The first two bytes give the length of what follows them.
+  const size_t length = static_cast<size_t>(raw.get()[0] << 8 | raw.get()[1]) + 2;
+  if (length > kMaxCdTextBytes) return std::nullopt;
+  return DecodeCdTextPacks(std::string_view(reinterpret_cast<const char*>(raw.get()), length));
 }
 
 bool CdioSectorReader::ReadAudio(int lsn, int count, uint8_t* out) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "player/playback/digital_transport.h"
+#include "player/playback/disc_text.h"
 #include "player/playback/cd_types.h"
 
 namespace kv::playback {
@@ -25,6 +26,10 @@ void QuietCdioLog();
 
 // The table of a disc or image; nullopt when it has no track or cannot be read.
 std::optional<TableOfContents> ReadCdioToc(CdIo_t* cdio);
+
+// The CD-TEXT of the disc in a drive, decoded by our own reader from the drive's raw packs (never
+// by libcdio's, which trusts the text lengths on the disc); nullopt without titles.
+std::optional<DiscText> ReadCdioDiscText(CdIo_t* cdio);
 
 class CdioSectorReader final : public SectorReader {
  public:

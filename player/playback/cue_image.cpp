@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "player/playback/cd_text_packs.h"
 #include "player/playback/cue_layout.h"
 #include "player/playback/wave_file.h"
 
@@ -119,6 +120,21 @@ std::optional<std::filesystem::path> FindSheetFile(const std::filesystem::path& 
   return std::nullopt;
 }
 
+// The sheet's CD-TEXT: its TITLE and PERFORMER lines, else its CDTEXTFILE; none when a text
+// line is malformed or the file does not read.
+std::optional<DiscText> SheetText(const CueSheet& sheet, const std::filesystem::path& folder) {
+  if (sheet.textMalformed) return std::nullopt;
+  DiscText text;
+  text.title = DiscTextToAnsi(sheet.title);
+  text.artist = DiscTextToAnsi(sheet.performer);
+  for (const CueTrack& track : sheet.tracks) text.trackTitles.push_back(DiscTextToAnsi(track.title));
+  if (!text.Empty()) return text;
+  if (sheet.cdTextFile.empty()) return std::nullopt;
+  const auto found = FindSheetFile(folder, sheet.cdTextFile);
+  const auto bytes = found ? platform::ReadWholeFile(*found, kMaxCdTextBytes) : std::nullopt;
+  return bytes ? DecodeCdTextPacks(*bytes) : std::nullopt;
+}
+
 }  // namespace
 
 bool HasCueExtension(const std::string& path) {
@@ -213,6 +229,7 @@ std::optional<DiscImage> LoadCueImage(const std::string& path, std::string& erro
   DiscImage image;
   image.toc = layout->toc;
   image.reader = std::make_unique<CueSectorReader>(std::move(files), std::move(layout->segments));
+  image.text = SheetText(*sheet, folder.empty() ? "." : folder);
   return image;
 }
 

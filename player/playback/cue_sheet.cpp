@@ -59,6 +59,10 @@ constexpr TrackMode kModes[] = {{"AUDIO", true, 2352},       {"CDG", false, 2448
                                 {"MODE2/2336", false, 2336}, {"MODE2/2352", false, 2352}, {"CDI/2336", false, 2336},
                                 {"CDI/2352", false, 2352}};
 
+// The CD-TEXT keywords of a sheet.
+constexpr const char* kTextKeywords[] = {"TITLE",    "PERFORMER", "SONGWRITER", "COMPOSER",  "ARRANGER", "MESSAGE",
+                                         "DISC_ID",  "GENRE",     "TOC_INFO1",  "TOC_INFO2", "UPC_EAN",  "SIZE_INFO"};
+
 CueFileType FileTypeOf(const std::string& word) {
   if (word.empty() || word == "BINARY") return CueFileType::Binary;
   if (word == "MOTOROLA") return CueFileType::Motorola;
@@ -106,7 +110,41 @@ class Reader {
     if (keyword == "TRACK") return Track(rest);
     if (keyword == "INDEX") return Index(rest);
     if (keyword == "PREGAP" || keyword == "POSTGAP") return Gap(keyword, rest);
-    return true;  // REM, CATALOG, FLAGS, ISRC, texts: nothing the layout needs
+    if (keyword == "CDTEXTFILE") {
+      const auto name = Text(rest);
+      if (name) sheet_.cdTextFile = std::string(*name);
+      return true;
+    }
+    for (const char* text : kTextKeywords) {
+      if (keyword != text) continue;
+      const auto value = Text(rest);
+      if (!value) return true;
+      std::string* target = nullptr;
+      if (keyword == "TITLE") target = sheet_.tracks.empty() ? &sheet_.title : &sheet_.tracks.back().title;
+      if (keyword == "PERFORMER" && sheet_.tracks.empty()) target = &sheet_.performer;
+      if (target && !target->empty()) sheet_.textMalformed = true;  // said twice
+      if (target && !sheet_.textMalformed) *target = std::string(*value);
+      return true;
+    }
+    return true;  // REM, CATALOG, FLAGS, ISRC: nothing the player needs
+  }
+
+  // The text of a CD-TEXT line: one quoted text, or the words as they stand. A malformed one marks
+  // the sheet's texts void and gives nothing; the disc itself still reads.
+  std::optional<std::string_view> Text(std::string_view rest) {
+    rest = Trim(rest);
+    std::optional<std::string_view> value;
+    if (!rest.empty() && rest.front() == '"') {
+      value = TakeWord(rest);
+      if (value && !Trim(rest).empty()) value.reset();  // words after the closing quote
+    } else if (!rest.empty()) {
+      value = rest;
+    }
+    if (!value || value->empty()) {
+      sheet_.textMalformed = true;
+      return std::nullopt;
+    }
+    return value;
   }
 
   bool File(std::string_view rest) {

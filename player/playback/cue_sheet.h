@@ -2,7 +2,8 @@
 // A CUE sheet read into its files, tracks and indexes, as rippers write them: FILE lines with
 // quoted or unquoted names (several files, a track's INDEX 00 in one file and its INDEX 01 in the
 // next), BINARY, MOTOROLA and WAVE data, PREGAP and POSTGAP silences, INDEX 00 pregaps in the data.
-// Keywords the player has no use for (REM, CATALOG, FLAGS, ISRC, ...) are passed over.
+// TITLE and PERFORMER (CD-TEXT) are kept; keywords the player has no use for (REM, CATALOG, FLAGS,
+// ISRC, ...) are passed over.
 //
 // The reader only reads text: where the files are and what they hold is the image's business
 // (cue_image.h). Bounded: any text gives a sheet or an error, never more than 99 tracks or files.
@@ -41,6 +42,7 @@ struct CueTrack {
   int pregap = 0;       // PREGAP: frames of silence before INDEX 01, not in the file
   int postgap = 0;      // POSTGAP: frames of silence after the track, not in the file
   std::vector<CueIndex> indexes;  // ascending numbers; INDEX 01 always present
+  std::string title;    // its TITLE line's text, as bytes
 
   const CueIndex& Index1() const;
 };
@@ -48,6 +50,13 @@ struct CueTrack {
 struct CueSheet {
   std::vector<CueFile> files;
   std::vector<CueTrack> tracks;
+  // CD-TEXT: the disc's TITLE and PERFORMER lines (bytes), the CDTEXTFILE named, and whether a
+  // CD-TEXT line was malformed (no text, a quote that never closes, words after the closing
+  // quote, a second TITLE for the same disc or track): then the sheet's texts count for nothing.
+  std::string title;
+  std::string performer;
+  std::string cdTextFile;
+  bool textMalformed = false;
 };
 
 // Reads a sheet; nullopt with `error` (naming the line) when it cannot describe a disc.

@@ -40,6 +40,7 @@ class HardwareDrive final : public CdDevice {
     return changed;
   }
   const TableOfContents* Toc() override { return toc_ ? &*toc_ : nullptr; }
+  const DiscText* Text() override { return toc_ && text_ ? &*text_ : nullptr; }
 
   std::optional<DriveMode> Mode() override {
     if (!toc_) return DriveMode::NotReady;
@@ -131,6 +132,7 @@ class HardwareDrive final : public CdDevice {
     std::optional<TableOfContents> toc = ReadCdioToc(handle_.get());
     if (!toc) return;
     toc_ = toc;
+    text_ = ReadCdioDiscText(handle_.get());
     changed_ = true;
     analogPosition_ = toc_->trackOffsets.front();
     cdio_subchannel_t sub{};
@@ -149,6 +151,7 @@ class HardwareDrive final : public CdDevice {
   CdioHandle handle_;
   std::unique_ptr<CdioSectorReader> reader_;
   std::optional<TableOfContents> toc_;
+  std::optional<DiscText> text_;
   bool analog_ = false;
   bool changed_ = false;
   int analogPosition_ = kLeadInFrames;

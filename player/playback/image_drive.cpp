@@ -78,6 +78,7 @@ class ImageDrive final : public CdDevice {
     return changed;
   }
   const TableOfContents* Toc() override { return loaded_ ? &image_.toc : nullptr; }
+  const DiscText* Text() override { return loaded_ && image_.text ? &*image_.text : nullptr; }
   std::optional<DriveMode> Mode() override {
     if (doorOpen_) return DriveMode::Open;
     return transport_.Mode();

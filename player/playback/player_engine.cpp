@@ -146,17 +146,25 @@ void PlayerEngine::ReadDisc() {
   } else {
     disc_.Reset();
   }
+  const DiscText* text = audioDisc_ && device_ ? device_->Text() : nullptr;
+  discText_ = text ? *text : DiscText{};
   if (!audioDisc_) {
     ResetPosition(-1);
     ShowTitles();
     return;
   }
   ResetPosition(0);
-  if (!store_.LoadFromDatabase(disc_)) store_.SaveToDatabase(disc_);
+  // Every disc met is stored; one the database knows no titles for takes those it carries.
+  if (!store_.LoadFromDatabase(disc_)) {
+    TakeDiscText();
+    store_.SaveToDatabase(disc_);
+  } else if (TakeDiscText()) {
+    store_.SaveToDatabase(disc_);
+  }
 
-  // The automatic lookup, for a disc nobody has titled yet, unless another window looks a disc up.
-  if (OtherLookupsInProgress() || !settings_.socketsAvailable || !settings_.cddbAutoConnect ||
-      !disc_.AllTracksUntitled())
+  // The automatic lookup, for a disc nobody has titled yet (its own CD-TEXT aside), unless another
+  // window looks a disc up.
+  if (OtherLookupsInProgress() || !settings_.socketsAvailable || !settings_.cddbAutoConnect || !AwaitsLookup())
     return;
   if (disc_.OwnerMark == 0) {
     queryScheduleTick_ = tickCount_;

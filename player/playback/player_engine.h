@@ -158,6 +158,9 @@ class PlayerEngine final : private VolumeDisplay {
   void ReadPositionAfterSeek();
   void ReadDisc();
   void DetectMediaChange();
+  // The disc's own titles (CD-TEXT).
+  bool TakeDiscText();
+  bool AwaitsLookup() const;
   // Play-mode rules and helpers.
   void ApplyPlayModeRule(bool trackChanged, bool discEnd);
   void NextEntryOrWrap();
@@ -204,6 +207,7 @@ class PlayerEngine final : private VolumeDisplay {
 
   std::unique_ptr<CdDevice> device_;
   db::CDisqueObject disc_;
+  DiscText discText_;  // the CD-TEXT of the disc in the drive (empty without)
 
   // Device state.
   bool mediaPresent_ = false;

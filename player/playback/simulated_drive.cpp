@@ -2,8 +2,9 @@
 
 namespace kv::playback {
 
-void SimulatedDrive::Insert(const TableOfContents& toc) {
+void SimulatedDrive::Insert(const TableOfContents& toc, std::optional<DiscText> text) {
   disc_ = toc;
+  text_ = std::move(text);
   doorOpen_ = false;
   state_.Load(toc);
   changed_ = true;
@@ -11,6 +12,7 @@ void SimulatedDrive::Insert(const TableOfContents& toc) {
 
 void SimulatedDrive::Remove() {
   disc_.reset();
+  text_.reset();
   state_.Unload();
   changed_ = true;
 }
@@ -40,6 +42,11 @@ bool SimulatedDrive::MediaChanged() {
 const TableOfContents* SimulatedDrive::Toc() {
   if (queriesFail_ || !state_.Loaded()) return nullptr;
   return &state_.Toc();
+}
+
+const DiscText* SimulatedDrive::Text() {
+  if (queriesFail_ || !state_.Loaded() || !text_) return nullptr;
+  return &*text_;
 }
 
 std::optional<DriveMode> SimulatedDrive::Mode() {

@@ -16,8 +16,8 @@ class SimulatedDrive final : public CdDevice {
  public:
   explicit SimulatedDrive(std::string name = "sim0") : name_(std::move(name)) {}
 
-  // The disc in the drive (door closed), or none.
-  void Insert(const TableOfContents& toc);
+  // The disc in the drive (door closed), with the titles it carries, or none.
+  void Insert(const TableOfContents& toc, std::optional<DiscText> text = std::nullopt);
   void Remove();
   // Moves the clock on; a playing drive moves its position with it and stops at the lead-out.
   void AdvanceFrames(int frames);
@@ -36,6 +36,7 @@ class SimulatedDrive final : public CdDevice {
   std::optional<bool> MediaPresent() override;
   bool MediaChanged() override;
   const TableOfContents* Toc() override;
+  const DiscText* Text() override;
   std::optional<DriveMode> Mode() override;
   std::optional<Msf> Position() override;
   bool Play() override;
@@ -51,6 +52,7 @@ class SimulatedDrive final : public CdDevice {
   std::string name_;
   TransportState state_;
   std::optional<TableOfContents> disc_;  // the disc in the drive, loaded or not (door)
+  std::optional<DiscText> text_;
   bool doorOpen_ = false;
   bool changed_ = false;
   bool queriesFail_ = false;

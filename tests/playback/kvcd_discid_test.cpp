@@ -43,5 +43,22 @@ TEST(KvcdDiscidTest, AnImageIdentifiesAsItsTableOfContents) {
   EXPECT_EQ(status, 1);
 }
 
+// The titles a sheet carries follow the ids, for the terminal in UTF-8.
+TEST(KvcdDiscidTest, TheDiscsOwnTitlesFollowTheIds) {
+  test::ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", {163, 190}, error)) << error;
+  test::WriteFile(dir / "titled.cue",
+                  "PERFORMER \"Bj\xf6rn & Co\"\nTITLE \"Caf\xe9\"\nFILE disc.bin BINARY\n"
+                  "TRACK 01 AUDIO\nTITLE \"First\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:02:13\n");
+  int status = 0;
+  const std::string plain = RunKvcd("discid '" + (dir / "disc.cue").string() + "'", dir, status);
+  ASSERT_EQ(status, 0) << plain;
+  const std::string titled = RunKvcd("discid '" + (dir / "titled.cue").string() + "'", dir, status);
+  ASSERT_EQ(status, 0) << titled;
+  EXPECT_EQ(titled, plain + "cd-text performer: Bj\xc3\xb6rn & Co\ncd-text title: Caf\xc3\xa9\n"
+                            "cd-text track 01: First\n");
+}
+
 }  // namespace
 }  // namespace kv::playback

@@ -135,6 +135,21 @@ TEST_F(KvcdPlayTest, BadArguments) {
   EXPECT_EQ(Kvcd("play '" + (dir / "missing.cue").string() + "'" + wav, dir).status, 1);
 }
 
+// A disc that carries its titles shows them from the first second and keeps them in the database.
+TEST_F(KvcdPlayTest, TheTitlesOfTheDiscAreShownAndStored) {
+  Make({300, 300});
+  demodisc::DemoTitles titles{"Invented Quartet", "Made For Tests", {"Opening", "Closing"}};
+  std::string error;
+  ASSERT_TRUE(demodisc::WriteDemoDisc(dir.path(), "disc", {300, 300}, error, &titles)) << error;
+  ProgramRun run = Kvcd("play '" + (dir / "disc.cue").string() + "' --wav '" + (dir / "out.wav").string() +
+                            "' --seconds 1",
+                        dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Invented Quartet | Made For Tests"), std::string::npos) << run.output;
+  ProgramRun list = Kvcd("db list", dir);
+  EXPECT_NE(list.output.find("Invented Quartet / Made For Tests"), std::string::npos) << list.output;
+}
+
 TEST_F(KvcdPlayTest, TheDemoDiscPlaysWhenNoSourceIsGiven) {
   DriveList drives;
   drives.ScanDevices();

@@ -87,20 +87,27 @@ std::string SynthesiseTrack(int index, int frames) {
   return pcm;
 }
 
+DemoTitles BundledTitles() {
+  return {"The Tinplate Drone Ensemble",
+          "Four Drones for a Quiet Desk",
+          {"Drone in A", "Drone in C", "Drone in E", "Drone in G"}};
+}
+
 bool WriteDemoDisc(const std::filesystem::path& folder, const std::string& name,
-                   const std::vector<int>& trackFrames, std::string& error) {
+                   const std::vector<int>& trackFrames, std::string& error, const DemoTitles* titles) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string bin;
-  std::string cue = "REM KV-CDPlayer demo disc\r\nPERFORMER \"KV-CDPlayer\"\r\nTITLE \"Demo disc\"\r\nFILE \"" +
-                    name + ".bin\" BINARY\r\n";
+  std::string cue = "REM KV-CDPlayer demo disc\r\n";
+  if (titles) cue += "PERFORMER \"" + titles->artist + "\"\r\nTITLE \"" + titles->title + "\"\r\n";
+  cue += "FILE \"" + name + ".bin\" BINARY\r\n";
   std::vector<int> starts = TrackStartLsns(trackFrames);
   for (size_t t = 0; t < trackFrames.size(); ++t) {
     bin += SynthesiseTrack(static_cast<int>(t), trackFrames[t]);
     char head[64];
     std::snprintf(head, sizeof head, "  TRACK %02zu AUDIO\r\n", t + 1);
     cue += head;
-    cue += "    TITLE \"Track " + std::to_string(t + 1) + "\"\r\n";
+    if (titles && t < titles->tracks.size()) cue += "    TITLE \"" + titles->tracks[t] + "\"\r\n";
     cue += "    INDEX 01 " + CueTime(starts[t]) + "\r\n";
   }
   if (!platform::WriteFileAtomically(folder / (name + ".bin"), bin) ||

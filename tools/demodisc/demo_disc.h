@@ -22,9 +22,19 @@ std::vector<int> TrackStartLsns(const std::vector<int>& trackFrames);
 // Raw CD audio (44.1 kHz, 16-bit little-endian stereo) of track `index`, `frames` sectors long.
 std::string SynthesiseTrack(int index, int frames);
 
+// Titles a demo disc carries as CD-TEXT in its sheet (ASCII).
+struct DemoTitles {
+  std::string artist;
+  std::string title;
+  std::vector<std::string> tracks;
+};
+
+// The bundled disc's titles: a made-up artist and one title per track of DefaultTrackFrames.
+DemoTitles BundledTitles();
+
 // Writes NAME.bin and NAME.cue into `folder` (created when missing), each as a whole through a
-// temporary file. False with `error` on failure.
+// temporary file; the sheet carries `titles` when given. False with `error` on failure.
 bool WriteDemoDisc(const std::filesystem::path& folder, const std::string& name,
-                   const std::vector<int>& trackFrames, std::string& error);
+                   const std::vector<int>& trackFrames, std::string& error, const DemoTitles* titles = nullptr);
 
 }  // namespace kv::demodisc

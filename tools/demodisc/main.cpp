@@ -1,4 +1,5 @@
-// kvcd-demodisc FOLDER [NAME]: writes the demo disc NAME.cue/NAME.bin (default "demo") into FOLDER.
+// kvcd-demodisc FOLDER [NAME]: writes the demo disc NAME.cue/NAME.bin (default "demo") into FOLDER,
+// its sheet carrying the bundled titles as CD-TEXT.
 
 #include <cstdio>
 
@@ -10,8 +11,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
+  const kv::demodisc::DemoTitles titles = kv::demodisc::BundledTitles();
   if (!kv::demodisc::WriteDemoDisc(argv[1], argc == 3 ? argv[2] : "demo", kv::demodisc::DefaultTrackFrames(),
-                                   error)) {
+                                   error, &titles)) {
     std::fprintf(stderr, "kvcd-demodisc: %s\n", error.c_str());
     return 1;
   }

@@ -1,9 +1,11 @@
 // kvcd discid toc:N,OFFSET1,...,OFFSETN,LEADOUT | IMAGE | DEVICE
-// Prints "CDDBID N OFFSET1 ... OFFSETN SECONDS" and "internal ID" (both ids from one place).
+// Prints "CDDBID N OFFSET1 ... OFFSETN SECONDS" and "internal ID" (both ids from one place), then
+// the CD-TEXT an image or a disc carries ("cd-text performer: ...", "cd-text track 01: ...").
 
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/codepage.h"
 #include "player/database/disc_identity.h"
 #include "player/playback/source_toc.h"
 #include "tools/kvcd/commands.h"
@@ -33,6 +35,16 @@ int RunDiscidCommand(const Invocation& inv) {
   for (std::int32_t offset : toc->trackOffsets) std::printf(" %d", offset);
   std::printf(" %d\n", disc.DiscLength);
   std::printf("internal %u\n", static_cast<unsigned>(disc.InternalId));
+  // The titles an image or a drive's disc carries (CD-TEXT), for the terminal in UTF-8.
+  if (inv.args[0].rfind("toc:", 0) != 0) {
+    if (const auto text = playback::ReadSourceText(inv.args[0])) {
+      if (!text->artist.empty()) std::printf("cd-text performer: %s\n", platform::AnsiToUtf8(text->artist).c_str());
+      if (!text->title.empty()) std::printf("cd-text title: %s\n", platform::AnsiToUtf8(text->title).c_str());
+      for (size_t t = 0; t < text->trackTitles.size(); ++t)
+        if (!text->trackTitles[t].empty())
+          std::printf("cd-text track %02zu: %s\n", t + 1, platform::AnsiToUtf8(text->trackTitles[t]).c_str());
+    }
+  }
   return kExitOk;
 }
 
