@@ -1,11 +1,11 @@
 #include "player/playback/cdio_support.h"
 
-#include <cdio/disc.h>
+#include <cdio/mmc.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "player/playback/cd_text_packs.h"
 
@@ -42,12 +42,20 @@ std::optional<TableOfContents> ReadCdioToc(CdIo_t* cdio) {
 
 std::optional<DiscText> ReadCdioDiscText(CdIo_t* cdio) {
   if (!cdio) return std::nullopt;
-  std::unique_ptr<uint8_t, decltype(&std::free)> raw(cdio_get_cdtext_raw(cdio), &std::free);
-  if (!raw) return std::nullopt;
-  // The first two bytes give the length of what follows them.
-  const size_t length = static_cast<size_t>(raw.get()[0] << 8 | raw.get()[1]) + 2;
-  if (length > kMaxCdTextBytes) return std::nullopt;
-  return DecodeCdTextPacks(std::string_view(reinterpret_cast<const char*>(raw.get()), length));
+  // Into a buffer of our own, as large as CD-TEXT can be: the drive fills at most that much.
+  std::vector<unsigned char> reply(kMaxCdTextBytes, 0);
+  mmc_cdb_t cdb{};
+  CDIO_MMC_SET_COMMAND(cdb.field, CDIO_MMC_GPCMD_READ_TOC);
+  cdb.field[1] = CDIO_CDROM_MSF;
+  cdb.field[2] = CDIO_MMC_READTOC_FMT_CDTEXT;
+  CDIO_MMC_SET_READ_LENGTH16(cdb.field, reply.size());
+  constexpr unsigned kTimeoutMs = 10000;  // a drive may take a while to gather the text
+  if (mmc_run_cmd(cdio, kTimeoutMs, &cdb, SCSI_MMC_DATA_READ, static_cast<unsigned>(reply.size()), reply.data()) !=
+      DRIVER_OP_SUCCESS)
+    return std::nullopt;
+  // The first two bytes give the length of what follows them; never more than the buffer.
+  const size_t size = std::min<size_t>(reply.size(), static_cast<size_t>(reply[0] << 8 | reply[1]) + 2);
+  return DecodeCdTextPacks(std::string_view(reinterpret_cast<const char*>(reply.data()), size));
 }
 
 bool CdioSectorReader::ReadAudio(int lsn, int count, uint8_t* out) {

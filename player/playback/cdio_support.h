@@ -27,8 +27,9 @@ void QuietCdioLog();
 // The table of a disc or image; nullopt when it has no track or cannot be read.
 std::optional<TableOfContents> ReadCdioToc(CdIo_t* cdio);
 
-// The CD-TEXT of the disc in a drive, decoded by our own reader from the drive's raw packs (never
-// by libcdio's, which trusts the text lengths on the disc); nullopt without titles.
+// The CD-TEXT of the disc in a drive, read into a buffer of our own and decoded by our own reader
+// (not by libcdio's, whose 256-byte text buffer trusts the disc to end its texts); nullopt without
+// titles.
 std::optional<DiscText> ReadCdioDiscText(CdIo_t* cdio);
 
 class CdioSectorReader final : public SectorReader {
