@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "player/database/disc_identity.h"
+#include "player/playback/audio_out.h"
+#include "player/playback/software_gain.h"
+#include "player/playback/source_device.h"
 #include "tests/support/test_support.h"
 
 namespace kv::playback {
@@ -181,6 +184,31 @@ TEST(CueImageTest, OnlyCueSheetsAreSheets) {
   std::string error;
   EXPECT_FALSE(LoadCueImage((dir / "huge.cue").string(), error));
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
+TEST(CueImageTest, ASourceNamedByTheUserSaysWhatIsWrongWithIt) {
+  test::ScratchDir dir;
+  test::WriteFile(dir / "a.bin", Sectors(100, 1));
+  test::WriteFile(dir / "good.cue", "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  test::WriteFile(dir / "bad.CUE", "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:99\n");
+  test::WriteFile(dir / "notes.txt", "not a disc\n");
+  struct Case {
+    std::string source;
+    const char* says;  // empty: it opens
+  };
+  const Case cases[] = {
+      {(dir / "good.cue").string(), ""},
+      {(dir / "bad.CUE").string(), "bad.CUE: line 3: INDEX needs"},
+      {(dir / "notes.txt").string(), "notes.txt is neither a disc image nor a drive"},
+  };
+  for (const Case& c : cases) {
+    AudioOut out(MakeNullSink());
+    SoftwareGain gain;
+    std::string error;
+    auto device = OpenSourceDevice(c.source, out, gain, HardwarePlayback::Digital, error);
+    EXPECT_EQ(device != nullptr, std::string(c.says).empty()) << c.source;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.source << ": " << error;
+  }
 }
 
 }  // namespace

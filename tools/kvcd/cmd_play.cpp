@@ -29,6 +29,7 @@
 #include "player/playback/player_engine.h"
 #include "player/playback/player_keys.h"
 #include "player/playback/software_gain.h"
+#include "player/playback/source_device.h"
 #include "tools/kvcd/commands.h"
 #include "tools/kvcd/play_terminal.h"
 
@@ -64,13 +65,7 @@ std::string FindDemoDisc() {
 // Opens SOURCE, or the first drive with an audio disc, else the demo disc.
 std::unique_ptr<CdDevice> OpenSource(const std::string& source, AudioOut& out, const SoftwareGain& gain,
                                      std::string& error) {
-  if (!source.empty()) {
-    if (IsDiscImage(source)) return OpenImageDrive(source, out, gain, error);
-    if (source.rfind("/dev/", 0) == 0)
-      return OpenHardwareDrive(source, out, gain, HardwarePlayback::Automatic, error);
-    error = source + " is neither a disc image nor a drive";
-    return nullptr;
-  }
+  if (!source.empty()) return OpenSourceDevice(source, out, gain, HardwarePlayback::Automatic, error);
   DriveList drives;
   drives.ScanDevices();
   for (size_t i = 0; i < drives.Size(); ++i) {
