@@ -26,7 +26,7 @@ class FailingSource : public ByteSource {
  public:
   FailingSource(std::string_view bytes, std::size_t window, int windows)
       : bytes_(bytes), window_(window ? window : 1), left_(windows) {
-    Serve(0);
+    SetWindow(reinterpret_cast<const std::uint8_t*>(bytes_.data()), 0, 0);  // the first window is asked for too
   }
   bool Failed() const { return failed_; }
 
