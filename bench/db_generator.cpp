@@ -42,6 +42,7 @@ class BufferedFile : public db::ByteSink {
     written_ += n;
     return f_ && std::fwrite(data, 1, n, f_) == n;
   }
+  bool Flush() override { return f_ && std::fflush(f_) == 0; }
   std::uint64_t Written() const { return written_; }
 
  private:

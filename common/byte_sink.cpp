@@ -1,5 +1,8 @@
 #include "common/byte_sink.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace kv::common {
 
 bool VectorSink::Write(const void* data, std::size_t size) {
@@ -13,5 +16,72 @@ bool StdioSink::Write(const void* data, std::size_t size) {
 }
 
 bool StdioSink::Flush() { return file_ && std::fflush(file_) == 0; }
+
+bool WriteAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;  // a write that makes no progress: the device takes no more
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool DescriptorSink::Write(const void* data, std::size_t size) {
+  if (error_ != 0) return false;
+  if (!WriteAllAt(fd_, data, size, offset_)) {
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  offset_ += size;
+  return true;
+}
+
+BufferedSink::BufferedSink(ByteSink& below, std::size_t capacity) : below_(below), capacity_(capacity ? capacity : 1) {
+  buffer_.reserve(capacity_);
+}
+
+bool BufferedSink::Write(const void* data, std::size_t size) {
+  if (!ok_) return false;
+  if (buffer_.size() + size > capacity_ && !Drain()) return false;
+  if (size >= capacity_) {
+    // Too large to gather: straight down.
+    if (!below_.Write(data, size)) {
+      ok_ = false;
+      error_ = below_.Error();
+      return false;
+    }
+  } else {
+    buffer_.append(static_cast<const char*>(data), size);
+  }
+  written_ += size;
+  return true;
+}
+
+bool BufferedSink::Drain() {
+  if (!ok_) return false;
+  if (!buffer_.empty() && !below_.Write(buffer_.data(), buffer_.size())) {
+    ok_ = false;
+    error_ = below_.Error();
+  }
+  buffer_.clear();
+  return ok_;
+}
+
+bool BufferedSink::Flush() {
+  if (!Drain()) return false;
+  if (!below_.Flush()) {
+    ok_ = false;
+    error_ = below_.Error();
+  }
+  return ok_;
+}
 
 }  // namespace kv::common

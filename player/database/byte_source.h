@@ -1,14 +1,16 @@
 #pragma once
 // Where an archive reads from and writes to. Readers take their bytes through ByteSource so tests
-// feed memory and inject failures; the file source reads in blocks of 4096 bytes and reports the
-// logical position (the first byte not yet consumed), so a record walk can continue from there.
-// A source or sink belongs to one thread at a time.
+// feed memory and inject failures (a source may fail at any window); the file source reads in
+// blocks of 4096 bytes and reports the logical position (the first byte not yet consumed), so a
+// record walk can continue from there. A source or sink belongs to one thread at a time.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "common/byte_sink.h"
 
 namespace kv::db {
 
@@ -64,21 +66,8 @@ class MemorySource : public ByteSource {
   std::uint64_t RemainingAfterWindow() const override { return 0; }
 };
 
-// Where a writer puts its bytes.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual bool Write(const void* data, std::size_t n) = 0;
-};
-
-// Appends to a string.
-class StringSink : public ByteSink {
- public:
-  bool Write(const void* data, std::size_t n) override {
-    bytes.append(static_cast<const char*>(data), n);
-    return true;
-  }
-  std::string bytes;
-};
+// Writers put their bytes into the common sinks.
+using common::ByteSink;
+using common::StringSink;
 
 }  // namespace kv::db

@@ -11,44 +11,36 @@
 
 namespace kv::db {
 
-namespace {
-bool WriteAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-}  // namespace
-
-std::optional<std::filesystem::path> KeepDamagedTail(const std::filesystem::path& folder, int fd,
-                                                      std::uint64_t from, std::uint64_t end) {
+std::optional<std::filesystem::path> KeepDamagedTail(const std::filesystem::path& folder, int fd, std::uint64_t from,
+                                                      std::uint64_t end, FileIo& io, int* error) {
+  auto fail = [&](int e) -> std::optional<std::filesystem::path> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
   const std::string base = std::string(kDatabaseFileName) + ".damaged";
   std::filesystem::path side = folder / base;
   int out = -1;
   for (int n = 1; n < 1000 && out < 0; ++n) {
     side = folder / (n == 1 ? base : base + "-" + std::to_string(n));
     out = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0 && errno != EEXIST) return std::nullopt;
+    if (out < 0 && errno != EEXIST) return fail(errno);
   }
-  if (out < 0) return std::nullopt;
+  if (out < 0) return fail(EEXIST);
   std::string chunk(1 << 16, '\0');
-  bool ok = true;
-  for (std::uint64_t at = from; ok && at < end;) {
+  auto writer = io.WriterAt(out, 0);
+  int failure = 0;
+  for (std::uint64_t at = from; failure == 0 && at < end;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
-    ssize_t got = ::pread(fd, chunk.data(), want, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    ok = got > 0 && WriteAll(out, chunk.data(), static_cast<std::size_t>(got));
-    if (ok) at += static_cast<std::uint64_t>(got);
+    const long got = io.ReadAt(fd, chunk.data(), want, at);
+    if (got <= 0) failure = got < 0 ? errno : EIO;
+    else if (!writer->Write(chunk.data(), static_cast<std::size_t>(got))) failure = writer->Error() ? writer->Error() : EIO;
+    else at += static_cast<std::uint64_t>(got);
   }
-  ok = ok && ::fsync(out) == 0;
+  if (failure == 0 && !io.Sync(out)) failure = errno;
   ::close(out);
-  if (!ok) {
+  if (failure != 0) {
     ::unlink(side.c_str());
-    return std::nullopt;
+    return fail(failure);
   }
   platform::SyncFolder(folder);
   return side;

@@ -10,6 +10,7 @@
 #include "player/database/archive.h"
 #include "player/database/damaged_tail.h"
 #include "player/database/index_file.h"
+#include "player/database/partial_file.h"
 #include "player/database/scan.h"
 #include "platform/files.h"
 
@@ -19,17 +20,6 @@ namespace {
 // Beyond this many records found after the index, the index is rebuilt in file order instead of
 // taking them one by one at the front.
 constexpr std::size_t kMaxTailReplay = 4096;
-
-bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -53,8 +43,8 @@ bool Database::Open() {
 
 void Database::LoadIndex() {
   if (!index_.Empty()) return;
-  const IndexFileState state = ReadIndexFile(IndexPath(), index_);
-  auto reader = RecordReader::Open(DatabasePath());
+  const IndexFileState state = ReadIndexFile(IndexPath(), index_, *io_);
+  auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_);
   if (!reader) {
     knownEnd_ = 0;
     return;
@@ -94,6 +84,7 @@ void Database::LoadIndex() {
     const ScanResult scan = ScanRecordsFrom(*reader, kDatabaseHeaderSize, index_);
     RemoveSuperseded(index_);
     knownEnd_ = scan.end;
+    // After a read error the rest is indexed at the next write (nothing is cut for it).
     damagedAt_ = scan.damaged ? scan.end : 0;
     if (!index_.Empty() || hadEntries) indexChanged_ = true;
     return;
@@ -142,7 +133,7 @@ bool Database::SyncWithFile(int lockedFd) {
   } else if (size > knownEnd_) {
     // Another program appended: index its records. A tail that looked damaged is read again here
     // under the lock: it may have been a record still being written then, now complete.
-    auto reader = RecordReader::Open(DatabasePath());
+    auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_);
     if (!reader) return false;
     IndexTail(*reader, knownEnd_);
   }
@@ -158,8 +149,12 @@ void Database::CutDamagedTail(std::uint64_t at, int lockedFd) {
   }
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   // The damaged bytes go to the side file first; only then is the database cut.
-  auto side = KeepDamagedTail(folder_, lockedFd, at, size);
-  if (!side) return;
+  int error = 0;
+  auto side = KeepDamagedTail(folder_, lockedFd, at, size, *io_, &error);
+  if (!side) {
+    lastFailure_ = IoFailureText("keeping the damaged end of", kDatabaseFileName, error);
+    return;
+  }
   if (::ftruncate(lockedFd, static_cast<off_t>(at)) != 0 || ::fsync(lockedFd) != 0) return;
   knownEnd_ = at;
   damagedAt_ = 0;
@@ -170,7 +165,20 @@ void Database::TellBusy() {
   if (prompter_) prompter_->Error(0, kDatabaseBusyText);
 }
 
-bool Database::SaveIndex() { return WriteIndexFile(IndexPath(), index_); }
+bool Database::WriteFailed(const char* action, int error) {
+  lastFailure_ = IoFailureText(action, kDatabaseFileName, error);
+  return false;
+}
+
+bool Database::SaveIndex() {
+  int error = 0;
+  if (WriteWholeFile(IndexPath(), EncodeIndex(index_), *io_, &error)) {
+    lastFailure_.clear();
+    return true;
+  }
+  lastFailure_ = IoFailureText("writing", kIndexFileName, error);
+  return false;
+}
 
 void Database::FreeIndex() { index_.Clear(); }
 
@@ -232,42 +240,62 @@ bool Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
   }
   const DiscIndex::EntryId id = index_.FirstMatching(cddbId, internalId);
   if (id == DiscIndex::kNoEntry) return false;
-  indexChanged_ = true;
-  index_.Remove(id);
-  if (!lock.Ok()) return true;  // no database file: no record to mark
+  // The disc is the entry's, whichever of its ids named it: its records are found by the entry's
+  // own ids, as a rebuild would group them (by CDDB id when there is one, else by internal id).
+  const IndexEntryView entry = index_.View(id);
+  const std::int32_t discCddbId = entry.CddbId, discInternalId = entry.InternalId;
+  if (!lock.Ok()) {  // no database file: no record to mark
+    indexChanged_ = true;
+    index_.Remove(id);
+    return true;
+  }
   // Every live record of the disc is marked dead, not only the indexed one: an older record it
   // superseded would otherwise be indexed again by the next rebuild or tail scan.
-  std::vector<std::int32_t> positions;
-  if (auto reader = RecordReader::Open(DatabasePath(), 1 << 16)) {
+  std::vector<std::uint64_t> idsAt;
+  if (auto reader = RecordReader::Open(DatabasePath(), 1 << 16, *io_)) {
     CDisqueObject scratch;
     RecordTexts texts;
     std::uint64_t at = kDatabaseHeaderSize;
     while (at < reader->FileSize() && at <= static_cast<std::uint64_t>(INT32_MAX)) {
-      if (!reader->TextsAt(static_cast<std::int64_t>(at), texts, scratch)) break;
-      const bool ofDisc = (cddbId != 0 && texts.CddbId == cddbId) ||
-                          (texts.CddbId == 0 && internalId != 0 && texts.InternalId == internalId);
-      if (ofDisc) positions.push_back(static_cast<std::int32_t>(at));
+      if (!reader->TextsAt(static_cast<std::int64_t>(at), texts, scratch)) {
+        if (reader->ReadFailed()) return WriteFailed("reading", EIO);
+        break;  // a damaged tail: nothing after it is ever indexed
+      }
+      const bool ofDisc = (discCddbId != 0 && texts.CddbId == discCddbId) ||
+                          (texts.CddbId == 0 && discInternalId != 0 && texts.InternalId == discInternalId);
+      if (ofDisc) {
+        auto offset = IdsOffset(static_cast<std::int32_t>(at));
+        if (!offset) return WriteFailed("reading", EIO);
+        idsAt.push_back(*offset);
+      }
       at = reader->Position();
     }
+  } else {
+    return WriteFailed("opening", errno);
   }
   // Only the two ids change. They are zeroed in place rather than by encoding the record again,
   // so a record stored in another form (wide texts, repeat references) keeps its exact length.
-  static const std::string kZeros(8, '\0');
-  for (const std::int32_t position : positions) {
-    auto idsAt = IdsOffset(position);
-    if (idsAt) WriteAllAt(lock.Descriptor(), kZeros, static_cast<off_t>(*idsAt));
+  // Oldest first: should a write fail, the newest record, and so the disc, is still there as the
+  // index says (the older records it superseded don't count).
+  static const char kZeros[8] = {};
+  for (const std::uint64_t offset : idsAt) {
+    auto writer = io_->WriterAt(lock.Descriptor(), offset);
+    if (!writer->Write(kZeros, sizeof kZeros)) return WriteFailed("writing", writer->Error());
   }
+  indexChanged_ = true;
+  index_.Remove(id);
+  lastFailure_.clear();
   return true;
 }
 
 void Database::AdoptReplacedFile(std::uint64_t end) {
   knownEnd_ = end;
   damagedAt_ = 0;
-  if (auto reader = RecordReader::Open(DatabasePath())) RememberFile(*reader);
+  if (auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_)) RememberFile(*reader);
 }
 
 std::optional<std::uint64_t> Database::IdsOffset(std::int32_t position) const {
-  auto source = FileSource::Open(DatabasePath());
+  auto source = FileSource::Open(DatabasePath(), FileSource::kBlockSize, *io_);
   if (!source) return std::nullopt;
   source->Seek(static_cast<std::uint64_t>(position));
   ArchiveReader ar(*source);
@@ -293,7 +321,7 @@ bool Database::LoadWith(RecordReader* shared, CDisqueObject& disc) {
   std::unique_ptr<RecordReader> own;
   RecordReader* reader = shared;
   if (!reader) {
-    own = RecordReader::Open(DatabasePath());
+    own = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_);
     if (!own) return false;
     reader = own.get();
   }
@@ -326,14 +354,18 @@ bool Database::SaveToDatabase(CDisqueObject& disc) {
     // Positions are 32-bit in the index.
     if (st.st_size > INT32_MAX || st.st_size < static_cast<off_t>(kDatabaseHeaderSize)) return false;
     const std::string bytes = EncodeDiscRecord(disc);
-    if (!WriteAllAt(lock.Descriptor(), bytes, st.st_size)) {
+    auto writer = io_->WriterAt(lock.Descriptor(), static_cast<std::uint64_t>(st.st_size));
+    if (!writer->Write(bytes.data(), bytes.size())) {
       // Leave no half record behind.
       if (::ftruncate(lock.Descriptor(), st.st_size) != 0) damagedAt_ = static_cast<std::uint64_t>(st.st_size);
+      WriteFailed("writing", writer->Error());
+      if (prompter_) prompter_->Error(0, std::string(kSaveFailedText) + ": " + lastFailure_ + ".");
       return false;
     }
     knownEnd_ = static_cast<std::uint64_t>(st.st_size) + bytes.size();
     UpdateIndexEntry(disc.CddbId, disc.InternalId, static_cast<std::int32_t>(st.st_size), disc.Title, disc.Artist,
                      disc.Category, disc.TrackCount(), disc.DiscLength);
+    lastFailure_.clear();
   }
   const int count = appendCount_->Get() + 1;
   appendCount_->Set(count);

@@ -21,6 +21,7 @@
 #include "player/database/database_file.h"
 #include "player/database/disc_index.h"
 #include "player/database/disque_object.h"
+#include "player/database/file_io.h"
 #include "player/database/record_saver.h"
 #include "platform/prompter.h"
 #include "platform/worker.h"
@@ -55,6 +56,9 @@ class PackRequester {
 
 inline constexpr int kAutoPackAppends = 100;
 
+// How the message of a save that could not be written begins (what failed and why follow).
+inline constexpr const char* kSaveFailedText = "The disc could not be saved in the database";
+
 // The six search criteria (any case; the search lowers them).
 struct SearchCriteria {
   std::string Title, Artist, Category, Copyright, Year, ExtendedData;
@@ -75,6 +79,12 @@ class Database : public RecordSaver {
   AppendCountStore& AppendCount() { return *appendCount_; }
   void SetPackRequester(PackRequester* requester) { packRequester_ = requester; }
   platform::Prompter* Prompter() const { return prompter_; }
+  // Every read and write of the database's files goes through this (tests: a disk that fills).
+  void SetFileIo(FileIo* io) { io_ = io ? io : &SystemIo(); }
+  FileIo& Io() const { return *io_; }
+  // What the last failed write (save, deletion, index save) ran into, for the user; empty after
+  // one that worked.
+  const std::string& LastFailure() const { return lastFailure_; }
 
   // What the main window does at creation: clears IndexChanged, creates an empty database when
   // none exists, loads the index and cuts off a damaged tail (kept in a side file, the user told).
@@ -105,13 +115,17 @@ class Database : public RecordSaver {
   void UpdateIndexEntry(std::int32_t cddbId, std::int32_t internalId, std::int32_t recordPos,
                         std::string_view title, std::string_view artist, std::string_view category,
                         std::int32_t trackCount, std::int32_t discLength);
-  // Removes the disc's entry and marks every live record of the disc dead. False (nothing
-  // changed) when the disc is not indexed or another program holds the database.
+  // Removes the disc's entry and marks every live record of the disc dead: every record carrying
+  // the entry's CDDB id (when non-zero) and every record without a CDDB id carrying its internal
+  // id, so no older record brings the disc back at a rebuild, whichever id named it. False
+  // (nothing changed) when the disc is not indexed, another program holds the database, or the
+  // marks could not be written (LastFailure tells why).
   bool DeleteDisc(std::int32_t cddbId, std::int32_t internalId);
 
   // Finds the disc's record and copies or merges it in (rules in database.cpp).
   bool LoadFromDatabase(CDisqueObject& disc);
-  // Appends the disc as a new record and points its index entry there.
+  // Appends the disc as a new record and points its index entry there. A failed write leaves the
+  // file as it was and tells the user through the prompter (string 0).
   bool SaveToDatabase(CDisqueObject& disc) override;
 
   // The search worker's body: entries whose disc (loaded by its ids, as LoadFromDatabase does)
@@ -143,9 +157,12 @@ class Database : public RecordSaver {
   void CutDamagedTail(std::uint64_t at, int lockedFd);
   std::optional<std::uint64_t> IdsOffset(std::int32_t position) const;
   void TellBusy();
+  bool WriteFailed(const char* action, int error);
 
   std::filesystem::path folder_;
   platform::Prompter* prompter_;
+  FileIo* io_ = &SystemIo();
+  std::string lastFailure_;
   DiscIndex index_;
   bool indexChanged_ = false;
   bool cddbIdShared_ = false;

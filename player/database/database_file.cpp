@@ -16,14 +16,7 @@ namespace kv::db {
 
 namespace {
 bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return common::WriteAllAt(fd, bytes.data(), bytes.size(), static_cast<std::uint64_t>(at));
 }
 }  // namespace
 
@@ -49,8 +42,9 @@ bool CreateEmptyDatabase(const std::filesystem::path& path) {
   return ok;
 }
 
-std::unique_ptr<RecordReader> RecordReader::Open(const std::filesystem::path& path, std::size_t blockSize) {
-  auto source = FileSource::Open(path, blockSize);
+std::unique_ptr<RecordReader> RecordReader::Open(const std::filesystem::path& path, std::size_t blockSize,
+                                                 FileIo& io) {
+  auto source = FileSource::Open(path, blockSize, io);
   if (!source) return nullptr;
   return std::unique_ptr<RecordReader>(new RecordReader(std::move(source)));
 }

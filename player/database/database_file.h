@@ -46,7 +46,7 @@ bool RewriteRecordAt(const std::filesystem::path& path, std::int64_t position, c
 class RecordReader {
  public:
   static std::unique_ptr<RecordReader> Open(const std::filesystem::path& path,
-                                            std::size_t blockSize = FileSource::kBlockSize);
+                                            std::size_t blockSize = FileSource::kBlockSize, FileIo& io = SystemIo());
   bool ReadAt(std::int64_t position, CDisqueObject& disc);
   bool ReadNext(CDisqueObject& disc);
   // The texts and ids of the record at `position`, as ReadAt would give them: taken in place when
@@ -60,6 +60,8 @@ class RecordReader {
   bool AtEnd() const { return Position() >= FileSize(); }
   void RefreshSize() { source_->RefreshSize(); }
   const char* FailureReason() const { return reason_; }
+  // The last read failed because the file could not be read (not because the record is damaged).
+  bool ReadFailed() const { return source_->ReadError(); }
   int Descriptor() const { return source_->Descriptor(); }
 
  private:

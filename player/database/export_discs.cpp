@@ -1,7 +1,7 @@
 #include "player/database/export_discs.h"
 
 #include "player/database/archive.h"
-#include "player/database/export_file_sink.h"
+#include "player/database/partial_file.h"
 
 namespace kv::db {
 
@@ -13,9 +13,13 @@ ExportOutcome ExportDiscs(Database& db, const std::vector<CIndexObject>& discs, 
     block.result.store(status);
     return outcome;
   };
-  PartialFile out(file);
-  if (!out.Ok()) return finish(kExportFailed);
-  BufferedFileSink& sink = out.Sink();
+  PartialFile out(file, db.Io());
+  auto failed = [&](const char* action, int error) {
+    outcome.notice = std::string(kExportFailedText) + ": " + IoFailureText(action, file.string(), error) + ".";
+    return finish(kExportFailed);
+  };
+  if (!out.Ok()) return failed("creating", out.Error());
+  common::BufferedSink& sink = out.Sink();
   const CsvStyle style = ParseCsvStyle(options.fieldDelimiter, options.fieldSeparator);
   switch (format) {
     case ExportFormat::Database: sink.Write(DatabaseHeader()); break;
@@ -27,20 +31,26 @@ ExportOutcome ExportDiscs(Database& db, const std::vector<CIndexObject>& discs, 
   block.total.store(static_cast<long long>(discs.size()));
   block.progress.store(0);
   // One open reader for the whole export; each disc is still found by its ids.
-  auto reader = RecordReader::Open(db.DatabasePath(), 1 << 16);
+  auto reader = RecordReader::Open(db.DatabasePath(), 1 << 16, db.Io());
   CDisqueObject disc;
   for (const CIndexObject& entry : discs) {
     if (block.ShouldStop()) return finish(kExportCancelled);  // `out` removes the partial file
     block.progress.fetch_add(1);
     const std::int32_t position = db.LocateRecord(entry.CddbId, entry.InternalId);
-    if (position == 0 || !reader || !reader->ReadAt(position, disc)) continue;
+    if (position == 0 || !reader) continue;
+    if (!reader->ReadAt(position, disc)) {
+      // A damaged record is skipped like a disc that can't be loaded; a disc that can't be read
+      // fails the export rather than leave it out unnoticed.
+      if (reader->ReadFailed()) return failed("reading", EIO);
+      continue;
+    }
     disc.RepairTrackLengths();
     std::string text;
     switch (format) {
       case ExportFormat::Database: {
         ArchiveWriter ar(sink);
         disc.Store(ar);
-        if (!ar.Ok()) return finish(kExportFailed);
+        if (!ar.Ok()) return failed("writing", sink.Error());
         ++outcome.written;
         break;
       }
@@ -51,9 +61,9 @@ ExportOutcome ExportDiscs(Database& db, const std::vector<CIndexObject>& discs, 
       sink.Write(text);
       ++outcome.written;
     }
-    if (!sink.Ok()) return finish(kExportFailed);
+    if (!sink.Ok()) return failed("writing", sink.Error());
   }
-  if (!out.Commit()) return finish(kExportFailed);
+  if (!out.Commit()) return failed("writing", out.Error());
   return finish(kExportDone);
 }
 

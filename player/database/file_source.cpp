@@ -7,17 +7,17 @@
 
 namespace kv::db {
 
-std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path, std::size_t blockSize) {
+std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path, std::size_t blockSize, FileIo& io) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  std::unique_ptr<FileSource> source(new FileSource(fd, blockSize ? blockSize : kBlockSize));
+  std::unique_ptr<FileSource> source(new FileSource(fd, blockSize ? blockSize : kBlockSize, io));
   source->RefreshSize();
   source->Seek(0);
   return source;
 }
 
-FileSource::FileSource(int fd, std::size_t blockSize)
-    : fd_(fd), blockSize_(blockSize), buffer_(new std::uint8_t[blockSize]) {}
+FileSource::FileSource(int fd, std::size_t blockSize, FileIo& io)
+    : fd_(fd), io_(io), blockSize_(blockSize), buffer_(new std::uint8_t[blockSize]) {}
 
 FileSource::~FileSource() { ::close(fd_); }
 
@@ -40,13 +40,9 @@ void FileSource::Seek(std::uint64_t position) {
 bool FileSource::Fill(std::uint64_t start) {
   bufferStart_ = start;
   bufferSize_ = 0;
-  for (;;) {
-    ssize_t got = ::pread(fd_, buffer_.get(), blockSize_, static_cast<off_t>(start));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) readError_ = true;
-    if (got > 0) bufferSize_ = static_cast<std::size_t>(got);
-    break;
-  }
+  const long got = io_.ReadAt(fd_, buffer_.get(), blockSize_, start);
+  if (got < 0) readError_ = true;
+  if (got > 0) bufferSize_ = static_cast<std::size_t>(got);
   SetWindow(buffer_.get(), bufferSize_, start);
   return bufferSize_ > 0;
 }

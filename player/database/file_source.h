@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "player/database/byte_source.h"
+#include "player/database/file_io.h"
 
 namespace kv::db {
 
@@ -15,8 +16,9 @@ class FileSource : public ByteSource {
  public:
   static constexpr std::size_t kBlockSize = 4096;
 
-  // Opens `path` for reading; nullptr when it can't be opened.
-  static std::unique_ptr<FileSource> Open(const std::filesystem::path& path, std::size_t blockSize = kBlockSize);
+  // Opens `path` for reading; nullptr when it can't be opened. Reads go through `io`.
+  static std::unique_ptr<FileSource> Open(const std::filesystem::path& path, std::size_t blockSize = kBlockSize,
+                                          FileIo& io = SystemIo());
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -38,9 +40,10 @@ class FileSource : public ByteSource {
   std::uint64_t RemainingAfterWindow() const override;
 
  private:
-  FileSource(int fd, std::size_t blockSize);
+  FileSource(int fd, std::size_t blockSize, FileIo& io);
   bool Fill(std::uint64_t start);
   int fd_;
+  FileIo& io_;
   std::size_t blockSize_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint64_t bufferStart_ = 0;

@@ -49,6 +49,8 @@ inline constexpr const char* kImportBusyText =
 // The notice of an import that could not save the new index (it is rebuilt at the next start).
 inline constexpr const char* kImportIndexNotSavedText =
     "The discs were imported, but the index could not be saved. It will be rebuilt at the next start.";
+// How the notice of an import that failed begins (what failed and why follow).
+inline constexpr const char* kImportFailedText = "The discs could not be imported";
 inline constexpr const char* kImportStopQuestion = "Do you really want to stop the import process?";
 // Defaults of text sources for a disc without a title or an artist.
 inline constexpr const char* kUntitledDiscTitle = "<untitled>";

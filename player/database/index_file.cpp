@@ -2,7 +2,7 @@
 
 #include "player/database/archive.h"
 #include "player/database/file_source.h"
-#include "platform/files.h"
+#include "player/database/partial_file.h"
 
 namespace kv::db {
 
@@ -47,12 +47,12 @@ bool DecodeIndex(ByteSource& source, DiscIndex& index) {
   return true;
 }
 
-bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index) {
-  return platform::WriteFileAtomically(path, EncodeIndex(index));
+bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io) {
+  return WriteWholeFile(path, EncodeIndex(index), io);
 }
 
-IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index) {
-  auto source = FileSource::Open(path, 1 << 16);
+IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io) {
+  auto source = FileSource::Open(path, 1 << 16, io);
   if (!source) return IndexFileState::Missing;
   if (!DecodeIndex(*source, index) || source->ReadError()) {
     index.Clear();

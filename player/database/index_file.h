@@ -7,6 +7,7 @@
 
 #include "player/database/byte_source.h"
 #include "player/database/disc_index.h"
+#include "player/database/file_io.h"
 
 namespace kv::db {
 
@@ -16,9 +17,10 @@ std::string EncodeIndex(const DiscIndex& index);
 bool DecodeIndex(ByteSource& source, DiscIndex& index);
 
 // Writes the file through a temporary file and a rename; false when it can't be written.
-bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index);
+bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io = SystemIo());
 enum class IndexFileState { Loaded, Missing, Damaged };
-// Fills an empty `index` from the file; on Damaged the index is left empty.
-IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index);
+// Fills an empty `index` from the file; on Damaged (also when it can't be read) the index is left
+// empty.
+IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io = SystemIo());
 
 }  // namespace kv::db

@@ -1,10 +1,11 @@
 #pragma once
 // Reindex & Pack: rebuilds the index from the database file and rewrites the file without dead
-// and superseded records. The new file is written beside the database as KVCDPlay.tmp, fsync'ed,
-// and renamed over KVCDPlay.dbd in one step, so a crash at any point leaves either the old or the
-// new database. Failure or cancel before the rename leaves the database and the index untouched
-// and removes the work file. The work file is locked for the whole pack: a second pack of the same
-// database fails at once with kPackBusyText and leaves the first one's work file alone.
+// and superseded records, as one database rewrite (rewrite.h): the new file is written beside the
+// database as KVCDPlay.tmp, fsync'ed, and renamed over KVCDPlay.dbd in one step, so a crash at any
+// point leaves either the old or the new database. Failure (a full disk, a read error) or cancel
+// before the rename leaves the database and the index untouched, removes the work file and, on
+// failure, says why in `notice`. The work file is locked for the whole pack: a second pack of the
+// same database fails at once with kPackBusyText and leaves the first one's work file alone.
 //
 // Threads: runs as a worker (platform/worker.h) while its caller holds off every other database
 // step. The worker takes the database's writer lock only for the final rename, never while it can
@@ -53,6 +54,8 @@ inline constexpr const char* kPackBusyText = "The database is being packed by an
 // The notice of a pack that could not save the new index (it is rebuilt at the next start).
 inline constexpr const char* kPackIndexNotSavedText =
     "The database was packed, but its index could not be saved. It will be rebuilt at the next start.";
+// How the notice of a pack that failed begins (what failed and why follow).
+inline constexpr const char* kPackFailedText = "The database could not be packed";
 inline constexpr const char* kPackDialogTitle = "Pack and Reindex database...";
 inline constexpr const char* kPackProgressText = "Packing and reindexing in progress ...";
 

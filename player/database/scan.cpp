@@ -19,6 +19,11 @@ ScanResult ScanRecordsFrom(RecordReader& reader, std::uint64_t from, DiscIndex& 
     }
     const std::uint64_t position = result.end;
     const bool ok = reader.TextsAt(static_cast<std::int64_t>(position), disc, scratch);
+    if (!ok && reader.ReadFailed()) {
+      result.readFailed = true;
+      result.reason = "read error";
+      return result;
+    }
     if (!ok || position > static_cast<std::uint64_t>(INT32_MAX)) {
       result.damaged = true;
       result.reason = ok ? "record beyond the 2 GB positions" : reader.FailureReason();

@@ -13,6 +13,7 @@ namespace kv::db {
 struct ScanResult {
   std::uint64_t end = 0;        // first byte after the last sound record
   bool damaged = false;         // a record from `end` on could not be decoded
+  bool readFailed = false;      // reading the file failed at `end` (not damage: nothing to cut)
   bool stopped = false;         // `stop` answered true
   const char* reason = "";
 };

@@ -28,7 +28,14 @@ bool WorkFile::Take(const std::filesystem::path& path) {
     busy_ = true;
     return false;
   }
-  return ::ftruncate(fd_, 0) == 0;
+  if (::ftruncate(fd_, 0) == 0) return true;
+  // Ours (locked), but unusable: leave nothing behind.
+  const int error = errno;
+  ::unlink(path.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  errno = error;
+  return false;
 }
 
 bool WorkFile::Release() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/database/index_file.h"
+#include "player/database/pack.h"
 #include "tests/database/db_fixture.h"
 
 namespace kv::db {
@@ -180,6 +181,40 @@ TEST(DatabaseDelete, DiscSavedTwiceStaysGoneAfterRestart) {
     Database& again = f.Reopen();
     EXPECT_EQ(Titles(again), (std::vector<std::string>{"A"}));
     EXPECT_EQ(again.FindByCddbId(0xB), 0);
+  }
+}
+
+TEST(DatabaseDelete, EitherIdAloneMarksEveryRecordOfTheDiscDead) {
+  // The disc: first saved before it had a CDDB id, then twice with one. Deleting it by either id
+  // alone must leave none of its records alive, so no rebuild brings it back; the other disc, which
+  // shares nothing with it, stays.
+  struct Case {
+    const char* what;
+    std::int32_t cddbId, internalId;  // what the deletion is given
+  } cases[] = {{"internal id only", 0, 0x51}, {"CDDB id only", 0xD15C, 0}, {"both", 0xD15C, 0x51}};
+  for (const Case& c : cases) {
+    for (const bool indexSaved : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (indexSaved ? ", index saved" : ", index rebuilt"));
+      DbFolder f;
+      Database& db = *f.db;
+      ASSERT_TRUE(SaveDisc(db, 0, 0x51, "before the lookup"));
+      ASSERT_TRUE(SaveDisc(db, 0xA, 0x1A, "other"));
+      ASSERT_TRUE(SaveDisc(db, 0xD15C, 0x51, "looked up"));
+      ASSERT_TRUE(SaveDisc(db, 0xD15C, 0x51, "edited"));
+      ASSERT_EQ(Titles(db), (std::vector<std::string>{"edited", "other"}));
+      EXPECT_TRUE(db.DeleteDisc(c.cddbId, c.internalId));
+      EXPECT_EQ(Titles(db), (std::vector<std::string>{"other"}));
+      if (indexSaved)
+        ASSERT_TRUE(db.SaveIndex());
+      else
+        std::filesystem::remove(db.IndexPath());
+      Database& again = f.Reopen();
+      EXPECT_EQ(Titles(again), (std::vector<std::string>{"other"}));
+      // A pack, which rebuilds from the file alone, keeps only the other disc.
+      platform::WorkerBlock block;
+      ASSERT_EQ(ReindexAndPack(again, block).status, kPackDone);
+      EXPECT_EQ(Titles(again), (std::vector<std::string>{"other"}));
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // Shared pieces of the database suites: a database in a scratch folder, a recording prompter and
 // discs made from tables of contents.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,44 @@ inline bool SaveDisc(Database& db, std::int32_t cddbId, std::int32_t internalId,
   disc.Artist = artist;
   disc.Category = category;
   return db.SaveToDatabase(disc);
+}
+
+// One record of the file, as a walk from the header reads it.
+struct Live {
+  std::int32_t cddbId, internalId;
+  std::string title;
+  bool operator==(const Live&) const = default;
+};
+
+// Every record of the file with its ids and title, walking from the header; `damaged` (may be
+// null) is set when a record can't be decoded (the walk ends there).
+inline std::vector<Live> Walk(const std::filesystem::path& path, bool* damaged = nullptr) {
+  std::vector<Live> out;
+  auto reader = RecordReader::Open(path);
+  if (!reader) return out;
+  CDisqueObject d;
+  std::uint64_t pos = kDatabaseHeaderSize;
+  while (pos < reader->FileSize()) {
+    if (!reader->ReadAt(static_cast<std::int64_t>(pos), d)) {
+      if (damaged) *damaged = true;
+      break;
+    }
+    out.push_back({d.CddbId, d.InternalId, d.Title});
+    pos = reader->Position();
+  }
+  return out;
+}
+
+// Every index entry names a record that carries its ids and title.
+inline void ExpectIndexMatchesFile(const Database& db) {
+  for (std::size_t i = 0; i < db.Index().Count(); ++i) {
+    const auto v = db.Index().ViewAt(i);
+    CDisqueObject d;
+    ASSERT_TRUE(ReadRecordAt(db.DatabasePath(), v.RecordPos, d)) << v.Title;
+    EXPECT_EQ(d.CddbId, v.CddbId);
+    EXPECT_EQ(d.InternalId, v.InternalId);
+    EXPECT_EQ(d.Title, v.Title);
+  }
 }
 
 }  // namespace kv::db::testing

@@ -13,6 +13,7 @@
 #include "player/database/import_v1_reader.h"
 #include "player/database/index_file.h"
 #include "tests/database/db_fixture.h"
+#include "tests/database/failing_io.h"
 
 namespace kv::db {
 namespace {
@@ -321,34 +322,28 @@ TEST(ImportMerge, CancelInsideTheCopyOrImportLoopLeavesEverythingAsItWas) {
     ASSERT_EQ(ScanImportFile(source, scanBlock, scan), kImportDone);
     ASSERT_EQ(scan.entries.size(), static_cast<std::size_t>(kImported));
     MergeOutcome outcome;
-    bool caught = false;
-    for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
-      platform::WorkerBlock block;
-      platform::WorkerThread thread;
-      thread.Start(block, [&](platform::WorkerBlock& b) { outcome = MergeImport(*f.db, source, scan, ImportMode::Keep, b); },
-                   platform::ThreadPriority::Normal);
-      while (block.progress.load() < c.from && !block.done.load()) std::this_thread::yield();
-      block.gate.Hold();
+    // The dialog's confirmed cancel comes at the first read the worker makes once its progress
+    // is inside the loop (the flag is set while the worker is in that read).
+    platform::WorkerBlock block;
+    bool caught = false, workFileOpen = false;
+    testing::FailingIo io;
+    io.onRead = [&] {
       const long long at = block.progress.load();
-      caught = !block.done.load() && at >= c.from && at < c.to;
-      if (caught) {
-        EXPECT_TRUE(std::filesystem::exists(f.db->PackPath())) << "held with its work file open";
-        block.cancel = true;
-      }
-      block.gate.Release();
-      thread.Join();
-      if (caught) {
-        EXPECT_EQ(outcome.status, kImportCancelled);
-        EXPECT_EQ(block.result.load(), kImportCancelled);
-      } else {
-        // It ran past the loop: the files are put back and it is tried again.
-        test::WriteFile(f.db->DatabasePath(), dbBefore);
-        test::WriteFile(f.db->IndexPath(), indexBefore);
-        f.Reopen();
-        f.db->AppendCount().Set(42);
-      }
-    }
-    ASSERT_TRUE(caught) << "the import ran past the loop every time";
+      if (caught || at < c.from || at >= c.to) return;
+      caught = true;
+      workFileOpen = std::filesystem::exists(f.db->PackPath());
+      block.cancel = true;
+    };
+    f.db->SetFileIo(&io);
+    platform::WorkerThread thread;
+    thread.Start(block, [&](platform::WorkerBlock& b) { outcome = MergeImport(*f.db, source, scan, ImportMode::Keep, b); },
+                 platform::ThreadPriority::Normal);
+    thread.Join();
+    f.db->SetFileIo(nullptr);
+    ASSERT_TRUE(caught) << "the import read nothing inside the loop";
+    EXPECT_TRUE(workFileOpen) << "held with its work file open";
+    EXPECT_EQ(outcome.status, kImportCancelled);
+    EXPECT_EQ(block.result.load(), kImportCancelled);
     EXPECT_EQ(f.DatabaseBytes(), dbBefore);
     EXPECT_EQ(test::ReadFile(f.db->IndexPath()), indexBefore);
     EXPECT_EQ(IndexRecords(*f.db), entriesBefore);

@@ -22,29 +22,9 @@ namespace {
 using testing::DbFolder;
 using testing::SaveDisc;
 
-struct Live {
-  std::int32_t cddbId, internalId;
-  std::string title;
-  bool operator==(const Live&) const = default;
-};
-
-// Every record of the file with its ids and title, walking from the header.
-std::vector<Live> Walk(const std::filesystem::path& path, bool* damaged = nullptr) {
-  std::vector<Live> out;
-  auto reader = RecordReader::Open(path);
-  if (!reader) return out;
-  CDisqueObject d;
-  std::uint64_t pos = kDatabaseHeaderSize;
-  while (pos < reader->FileSize()) {
-    if (!reader->ReadAt(static_cast<std::int64_t>(pos), d)) {
-      if (damaged) *damaged = true;
-      break;
-    }
-    out.push_back({d.CddbId, d.InternalId, d.Title});
-    pos = reader->Position();
-  }
-  return out;
-}
+using testing::ExpectIndexMatchesFile;
+using testing::Live;
+using testing::Walk;
 
 std::vector<Live> IndexOf(const Database& db) {
   std::vector<Live> out;
@@ -97,17 +77,6 @@ bool StartHeldInCopyLoop(Database& db, platform::WorkerBlock& block, PackOutcome
   block.gate.Hold();
   held.Rearm();
   return !block.done.load() && block.progress.load() < block.total.load();
-}
-
-void ExpectIndexMatchesFile(const Database& db) {
-  for (std::size_t i = 0; i < db.Index().Count(); ++i) {
-    const auto v = db.Index().ViewAt(i);
-    CDisqueObject d;
-    ASSERT_TRUE(ReadRecordAt(db.DatabasePath(), v.RecordPos, d));
-    EXPECT_EQ(d.CddbId, v.CddbId);
-    EXPECT_EQ(d.InternalId, v.InternalId);
-    EXPECT_EQ(d.Title, v.Title);
-  }
 }
 
 TEST(Pack, KeepsTheNewestRecordOfEachLiveDiscInFileOrder) {

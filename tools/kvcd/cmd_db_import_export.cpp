@@ -167,6 +167,7 @@ int Export(const std::vector<std::string>& args) {
   platform::RunAndWait(exportBlock, [&](platform::WorkerBlock& b) {
     outcome = db::ExportDiscs(database, list, out, format, exportOptions, b);
   });
+  if (!outcome.notice.empty()) prompter.Error(0, outcome.notice);
   if (outcome.status != db::kExportDone) return Failed("cannot write " + out.string());
   std::printf("%zu disc(s) exported to %s\n", outcome.written, out.c_str());
   return kExitOk;

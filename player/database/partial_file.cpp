@@ -1,4 +1,4 @@
-#include "player/database/export_file_sink.h"
+#include "player/database/partial_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,28 +10,6 @@
 #include "platform/files.h"
 
 namespace kv::db {
-
-BufferedFileSink::BufferedFileSink(int fd) : fd_(fd) { buffer_.reserve(kSize); }
-
-bool BufferedFileSink::Write(const void* data, std::size_t n) {
-  if (!ok_) return false;
-  if (buffer_.size() + n > kSize && !Flush()) return false;
-  buffer_.append(static_cast<const char*>(data), n);
-  written_ += n;
-  return true;
-}
-
-bool BufferedFileSink::Flush() {
-  std::size_t done = 0;
-  while (ok_ && done < buffer_.size()) {
-    const ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) ok_ = false;
-    else done += static_cast<std::size_t>(w);
-  }
-  buffer_.clear();
-  return ok_;
-}
 
 namespace {
 
@@ -53,19 +31,31 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-PartialFile::PartialFile(std::filesystem::path target) : target_(std::move(target)) {
+PartialFile::PartialFile(std::filesystem::path target, FileIo& io, Mode mode) : target_(std::move(target)), io_(io) {
   std::filesystem::path folder = target_.parent_path();
   if (folder.empty()) folder = ".";
   std::string pattern = (folder / ("." + target_.filename().string() + ".tmpXXXXXX")).string();
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
   temp_ = pattern;
-  // mkostemp makes the file private; an exported file gets the mode of any new file.
-  ::fchmod(fd_, 0666 & ~CurrentUmask());
-  sink_ = std::make_unique<BufferedFileSink>(fd_);
+  // mkostemp makes the file private; the new file gets the mode of any new file, or keeps the
+  // mode of the one it replaces.
+  struct stat old {};
+  const bool keep = mode == Mode::KeepExisting && ::stat(target_.c_str(), &old) == 0;
+  ::fchmod(fd_, keep ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  writer_ = io_.WriterAt(fd_, 0);
+  buffer_ = std::make_unique<common::BufferedSink>(*writer_);
 }
 
 PartialFile::~PartialFile() { Discard(); }
+
+int PartialFile::Error() const {
+  if (error_ != 0) return error_;
+  return buffer_ ? buffer_->Error() : 0;
+}
 
 void PartialFile::Discard() {
   if (fd_ < 0) return;
@@ -76,17 +66,31 @@ void PartialFile::Discard() {
 
 bool PartialFile::Commit() {
   if (fd_ < 0) return false;
-  if (!sink_->Flush() || ::fsync(fd_) != 0) {
+  if (!buffer_->Flush()) {
+    Discard();
+    return false;
+  }
+  if (!io_.Sync(fd_)) {
+    error_ = errno;
     Discard();
     return false;
   }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 || !platform::ReplaceFileAtomically(temp_, target_)) {
+  if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    error_ = errno;
     ::unlink(temp_.c_str());
     return false;
   }
+  platform::SyncFolder(target_.parent_path());
   return true;
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, FileIo& io, int* error) {
+  PartialFile file(path, io, PartialFile::Mode::KeepExisting);
+  const bool ok = file.Ok() && file.Sink().Write(bytes.data(), bytes.size()) && file.Commit();
+  if (!ok && error) *error = file.Error();
+  return ok;
 }
 
 }  // namespace kv::db
