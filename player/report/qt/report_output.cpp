@@ -4,7 +4,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "player/database/export_file_sink.h"
+#include "player/database/partial_file.h"
 #include "player/report/qt/qt_page_painter.h"
 #include "platform/codepage.h"
 
