@@ -59,27 +59,70 @@ bool SyncFolder(const std::filesystem::path& folder) {
   return ok;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data) {
-  std::filesystem::path folder = path.parent_path();
+PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(target)) {
+  const std::filesystem::path folder = target_.parent_path();
   auto tmp = CreateUniqueTempFile(folder.empty() ? std::string(".") : folder.string());
-  if (!tmp) return false;
-  int fd = ::open(tmp->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  bool ok = fd >= 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  if (fd >= 0) {
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644 (less umask).
-    struct stat st {};
-    mode_t mode = 0666;
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    else { mode_t mask = ::umask(0); ::umask(mask); mode &= ~mask; }
-    ::fchmod(fd, mode);
-    ok = (::close(fd) == 0) && ok;
+  if (!tmp) return;
+  temp_ = *tmp;
+  fd_ = ::open(tmp->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd_ < 0) ::unlink(tmp->c_str());
+}
+
+PendingFile::~PendingFile() { Discard(); }
+
+void PendingFile::Discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+}
+
+bool PendingFile::Write(const void* data, std::size_t size) {
+  if (fd_ < 0 || failed_) return false;
+  if (!WriteAll(fd_, std::string_view(static_cast<const char*>(data), size))) failed_ = true;
+  return !failed_;
+}
+
+bool PendingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (fd_ < 0 || failed_) return false;
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
   }
-  if (ok && ::rename(tmp->c_str(), path.c_str()) == 0) {
-    SyncFolder(folder);
+  return true;
+}
+
+bool PendingFile::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = !failed_ && ::fsync(fd_) == 0;
+  // Keep the permissions of the file being replaced; a new file gets the usual 0644 (less umask).
+  struct stat st {};
+  mode_t mode = 0666;
+  if (::stat(target_.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  else { mode_t mask = ::umask(0); ::umask(mask); mode &= ~mask; }
+  ::fchmod(fd_, mode);
+  const int fd = fd_;
+  fd_ = -1;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+    SyncFolder(target_.parent_path());
     return true;
   }
-  ::unlink(tmp->c_str());
+  ::unlink(temp_.c_str());
   return false;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data) {
+  PendingFile file(path);
+  return file.Write(data.data(), data.size()) && file.Commit();
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {

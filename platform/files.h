@@ -2,6 +2,7 @@
 // Files: temporary names, whole-file atomic replacement, free space, program and data folders.
 // Every function reports failure by its result; none throws.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,34 @@ std::optional<std::string> CreateUniqueTempFile(const std::string& folder = {});
 // Writes `data` to `path` as a whole: a temporary file beside it, fsync, rename over `path`, fsync
 // of the folder. On failure `path` is untouched and the temporary file is gone.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+// A new version of `target` written beside it under a temporary name (so in the same file system)
+// and put in its place only when complete. Commit fsyncs it, gives it the mode of the file it
+// replaces (a new file the usual 0666 less umask), renames it over `target` and fsyncs the folder.
+// Dropped without a successful Commit, the temporary file is removed and `target` is untouched.
+// Belongs to one thread.
+class PendingFile {
+ public:
+  explicit PendingFile(std::filesystem::path target);
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // False when the temporary file could not be made; every later call then fails.
+  bool Ok() const { return fd_ >= 0; }
+  // Appends every byte; false on a write error (the file is then useless: Commit fails).
+  bool Write(const void* data, std::size_t size);
+  // Writes `size` bytes at `offset` without moving the append position.
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  bool Commit();
+  const std::filesystem::path& TempPath() const { return temp_; }
+
+ private:
+  void Discard();
+  std::filesystem::path target_, temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
 
 // Makes `from` (a complete file) replace `to` in one step: fsync of `from`, rename, fsync of the
 // folder. Both must be in the same file system.

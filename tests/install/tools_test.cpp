@@ -199,6 +199,25 @@ TEST(CabinetTools, KvzbPackAndUnpack) {
   EXPECT_FALSE(fs::exists(dir / "x"));
 }
 
+TEST(CabinetTools, KvzbRefusesForeignAndEndlessInputsAtOnceAndPacksPipes) {
+  test::ScratchDir dir;
+  std::string err;
+  // /dev/zero never ends: only its first eight bytes are read.
+  EXPECT_EQ(Shell(Kvcd() + " kvzb unpack /dev/zero " + (dir / "x").string(), &err, dir / "err"), 1);
+  EXPECT_NE(err.find("/dev/zero: not a KVZB container"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "x"));
+  // A container that claims 4 GiB from 20 bytes is refused from its header.
+  test::WriteFile(dir / "claim", std::string("KVZB\xff\xff\xff\xff", 8) + std::string(12, 'x'));
+  EXPECT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "claim").string() + " " + (dir / "x").string(), &err, dir / "err"),
+            1);
+  EXPECT_NE(err.find("stored length is more than its size can hold"), std::string::npos) << err;
+  // A pipe has no size: the length is stored once all of it is read.
+  ASSERT_EQ(Shell("printf 'piped data' | " + Kvcd() + " kvzb pack /dev/stdin " + (dir / "p").string()), 0);
+  ASSERT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "p").string() + " " + (dir / "out").string()), 0);
+  EXPECT_EQ(test::ReadFile(dir / "out"), "piped data");
+  EXPECT_EQ(test::ReadFile(dir / "p").substr(4, 4), std::string("\x0a\0\0\0", 4));
+}
+
 TEST(InstallerPrograms, HeadlessInstallThenUninstall) {
   const fs::path installer = test::BinaryDir() / "install/programs/kvcd-install";
   if (!fs::exists(installer)) GTEST_SKIP() << "kvcd-install not built (gcab missing)";

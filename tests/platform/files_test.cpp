@@ -28,6 +28,35 @@ TEST(FilesTest, AtomicWriteIntoMissingFolderFailsCleanly) {
   EXPECT_FALSE(WriteFileAtomically(dir / "no/such/folder/file", "x"));
 }
 
+TEST(FilesTest, PendingFileAppearsWholeOnlyOnCommit) {
+  test::ScratchDir dir;
+  const auto target = dir / "out.bin";
+  test::WriteFile(target, "old");
+  {
+    PendingFile file(target);
+    ASSERT_TRUE(file.Ok());
+    ASSERT_TRUE(file.Write("0000 body", 9));
+    ASSERT_TRUE(file.WriteAt(0, "HEAD", 4));  // a header known only at the end
+    ASSERT_TRUE(file.Write(" tail", 5));
+    EXPECT_EQ(test::ReadFile(target), "old") << "the target is untouched until the commit";
+    EXPECT_TRUE(std::filesystem::exists(file.TempPath()));
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(test::ReadFile(target), "HEAD body tail");
+  std::filesystem::path leftover;
+  {
+    PendingFile dropped(target);
+    ASSERT_TRUE(dropped.Write("never", 5));
+    leftover = dropped.TempPath();
+  }
+  EXPECT_EQ(test::ReadFile(target), "HEAD body tail");
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  PendingFile nowhere(dir / "no/such/folder/file");
+  EXPECT_FALSE(nowhere.Ok());
+  EXPECT_FALSE(nowhere.Write("x", 1));
+  EXPECT_FALSE(nowhere.Commit());
+}
+
 TEST(FilesTest, UniqueTempFilesHaveTmpPrefixAndDiffer) {
   test::ScratchDir dir;
   auto a = CreateUniqueTempFile(dir.str());

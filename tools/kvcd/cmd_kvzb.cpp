@@ -1,8 +1,5 @@
-// kvcd kvzb pack IN OUT | unpack IN OUT
-#include <filesystem>
-
+// kvcd kvzb pack IN OUT | unpack IN OUT: streamed both ways, so any size fits in a few hundred KiB.
 #include "common/kvzb.h"
-#include "platform/files.h"
 #include "tools/kvcd/commands.h"
 
 namespace kv::kvcd {
@@ -12,24 +9,14 @@ int RunKvzbCommand(const Invocation& inv) {
     return BadArguments("usage: kvcd kvzb pack|unpack IN OUT");
   const std::string& in = inv.args[1];
   const std::string& out = inv.args[2];
-  auto input = common::LoadFileToBuffer(in);
-  if (!input) {
-    // An empty file is a valid thing to pack.
-    std::error_code ec;
-    if (inv.args[0] == "pack" && std::filesystem::is_regular_file(in, ec) && std::filesystem::file_size(in, ec) == 0)
-      input = common::Bytes();
-    else
-      return Failed("cannot read " + in);
+  const bool pack = inv.args[0] == "pack";
+  const common::KvzbStatus status = pack ? common::PackKvzbFile(in, out) : common::UnpackKvzbFile(in, out);
+  switch (status) {
+    case common::KvzbStatus::Ok: return kExitOk;
+    case common::KvzbStatus::WriteFailed: return Failed("cannot write " + out);
+    case common::KvzbStatus::ReadFailed: return Failed("cannot read " + in);
+    default: return Failed(in + ": " + common::KvzbStatusText(status));
   }
-  if (inv.args[0] == "pack") {
-    if (!common::CompressToKvzbFile(*input, out)) return Failed("cannot write " + out);
-    return kExitOk;
-  }
-  auto data = common::UncompressKvzbBuffer(*input);
-  if (!data) return Failed(in + " is not a valid KVZB container");
-  if (!platform::WriteFileAtomically(out, std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
-    return Failed("cannot write " + out);
-  return kExitOk;
 }
 
 }  // namespace kv::kvcd
