@@ -42,6 +42,13 @@ bool CreateEmptyDatabase(const std::filesystem::path& path) {
   return ok;
 }
 
+bool HasDatabaseSignature(std::string_view firstBytes) {
+  const std::string_view signature(kDatabaseSignature);
+  return firstBytes.substr(0, signature.size()) == signature;
+}
+
+bool RecordReader::HasDatabaseHeader() { return HasDatabaseSignature(source_->WindowAt(0, kDatabaseHeaderSize)); }
+
 std::unique_ptr<RecordReader> RecordReader::Open(const std::filesystem::path& path, std::size_t blockSize,
                                                  FileIo& io) {
   auto source = FileSource::Open(path, blockSize, io);

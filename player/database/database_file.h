@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "player/database/disque_object.h"
 #include "player/database/file_source.h"
@@ -26,6 +27,8 @@ inline constexpr const char* kDatabaseSignature = "Corvane KV-CDPlayer 2.0 datab
 
 // The 256 header bytes: the 32-character signature, then zeros.
 std::string DatabaseHeader();
+// True when `firstBytes` begins with the 32-character signature.
+bool HasDatabaseSignature(std::string_view firstBytes);
 // The bytes of one disc record.
 std::string EncodeDiscRecord(const CDisqueObject& disc);
 
@@ -52,6 +55,8 @@ class RecordReader {
   // The texts and ids of the record at `position`, as ReadAt would give them: taken in place when
   // the record is plain (see record_view.h), else decoded into `scratch`. Valid until the next read.
   bool TextsAt(std::int64_t position, RecordTexts& out, CDisqueObject& scratch);
+  // True when the file begins with the database signature (moves the position to 0).
+  bool HasDatabaseHeader();
   // The bytes of the record at `position` when it is plain (its texts in `out`), leaving the
   // position after it; empty when it is not (nothing read then).
   std::string_view PlainRecordAt(std::int64_t position, RecordTexts& out);

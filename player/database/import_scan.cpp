@@ -142,9 +142,7 @@ ImportStatus ScanText(const std::filesystem::path& path, platform::WorkerBlock& 
 }  // namespace
 
 ImportType DetectImportType(std::string_view header, std::string_view fileName) {
-  if (header.size() >= std::strlen(kDatabaseSignature) &&
-      header.substr(0, std::strlen(kDatabaseSignature)) == kDatabaseSignature)
-    return ImportType::Database2;
+  if (HasDatabaseSignature(header)) return ImportType::Database2;
   if (header.size() >= kV1SignatureLength && header.substr(0, kV1SignatureLength) == kV1Signature)
     return ImportType::Database1;
   const std::string ext = LowerExtension(fileName);

@@ -68,6 +68,42 @@ TEST_F(KvcdDb, DumpWalksRecordsAndStopsAtDamage) {
   EXPECT_NE(r.err.find("damaged record at position " + std::to_string(secondPos)), std::string::npos) << r.err;
 }
 
+TEST_F(KvcdDb, DumpLooksAtTheHeaderFirst) {
+  CDisqueObject disc;
+  testing::MakeCompleteDisc(disc, 1, 1);
+  disc.Title = "Good";
+  const std::string record = EncodeDiscRecord(disc);
+  std::string wrongSignature = DatabaseHeader() + record;
+  wrongSignature[8] = 'k';  // "kV-CDPlayer"
+  // A track tagged with schema 3: the second record does not decode.
+  std::string badTrack = record;
+  badTrack[badTrack.find("CTrackObject") - 4] = 3;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"zeros", std::string(100000, '\0'), "", "is not a database: it does not begin with \"Corvane KV-CDPlayer 2.0 database\""},
+      {"one byte of the signature", wrongSignature, "", "is not a database"},
+      {"shorter than a header", DatabaseHeader().substr(0, 200), "", "is shorter than a database header"},
+      {"a record that does not decode", DatabaseHeader() + record + badTrack, "256 ",
+       "damaged record at position " + std::to_string(256 + record.size())},
+  };
+  for (const Case& k : cases) {
+    const auto path = folder.dir / "dump.dbd";
+    test::WriteFile(path, k.bytes);
+    const Outcome r = Kvcd("db dump " + path.string());
+    EXPECT_EQ(r.status, 1) << k.what;
+    EXPECT_EQ(r.out.substr(0, k.out.size()), k.out) << k.what;
+    if (k.out.empty()) {
+      EXPECT_EQ(r.out, "") << k.what;
+    }
+    EXPECT_NE(r.err.find(k.err), std::string::npos) << k.what << ": " << r.err;
+  }
+}
+
 TEST_F(KvcdDb, CreateListShowSearchDeletePack) {
   test::ScratchDir empty;
   ASSERT_EQ(Kvcd("--data-dir " + empty.str() + " db list").status, 1) << "no database yet";

@@ -93,6 +93,8 @@ int Dump(const std::vector<std::string>& args) {
   auto reader = db::RecordReader::Open(args[0]);
   if (!reader) return Failed("cannot open " + args[0]);
   if (reader->FileSize() < db::kDatabaseHeaderSize) return Failed(args[0] + " is shorter than a database header");
+  if (!reader->HasDatabaseHeader())
+    return Failed(args[0] + " is not a database: it does not begin with \"" + db::kDatabaseSignature + "\"");
   db::CDisqueObject disc;
   std::uint64_t position = db::kDatabaseHeaderSize;
   bool first = true;
