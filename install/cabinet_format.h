@@ -74,10 +74,30 @@ std::uint32_t ReadLe32(const std::uint8_t* p);
 // The published cabinet checksum of `size` bytes, continuing from `seed`.
 std::uint32_t CabinetChecksum(const std::uint8_t* data, std::size_t size, std::uint32_t seed);
 
+// What makes a name from a cabinet unfit to be a file below the target folder. Names are refused,
+// never changed into something else.
+enum class CabNameProblem {
+  None,
+  Empty,             // no name at all
+  LeavesTarget,      // absolute ("/x", "\x", "C:x") or with a ".." component
+  NoFileName,        // ends in a separator, or in "."
+  NotText,           // flagged UTF-8 but not valid UTF-8; or, unflagged, a byte Windows-1252 leaves unassigned
+  ControlCharacter,  // a character below the blank, DEL, or (UTF-8) a C1 control
+};
+
+struct CabNameCheck {
+  CabNameProblem problem = CabNameProblem::None;
+  std::string path;  // when fit: the relative path, UTF-8, '/' between folders
+};
+
 // The name as a relative path below the target folder: '\' and '/' both separate folders, a name
-// flagged as UTF-8 is kept, any other is Windows-1252 and becomes UTF-8. nullopt for a name that
-// could leave the target folder or names no file: empty, absolute ("/x", "\x", "C:x"), with a ".."
-// component, or ending in a separator.
+// flagged as UTF-8 is kept, any other is Windows-1252 and becomes UTF-8.
+CabNameCheck CheckCabinetName(std::string_view cabinetName, std::uint16_t attribs);
+// CheckCabinetName's path, nullopt for any problem.
 std::optional<std::string> SafeRelativePath(std::string_view cabinetName, std::uint16_t attribs);
+
+// The name for a terminal or a message, in UTF-8: characters as the name's encoding gives them,
+// control characters and bytes that are no character of it as "\xNN".
+std::string DisplayCabinetName(std::string_view cabinetName, std::uint16_t attribs);
 
 }  // namespace kv::install

@@ -50,8 +50,44 @@ const char* CabErrorText(int code) {
   return "unknown error";
 }
 
+std::string DescribeNameProblem(CabNameProblem problem, const std::string& displayName) {
+  const std::string quoted = "\"" + displayName + "\"";
+  switch (problem) {
+    case CabNameProblem::None: return {};
+    case CabNameProblem::Empty: return "a file in the cabinet has an empty name";
+    case CabNameProblem::LeavesTarget: return "the file name " + quoted + " would place the file outside the target folder";
+    case CabNameProblem::NoFileName: return "the file name " + quoted + " names a folder, not a file";
+    case CabNameProblem::NotText:
+      return "the file name " + quoted + " is not valid text (neither Windows-1252, nor UTF-8 where it says so)";
+    case CabNameProblem::ControlCharacter: return "the file name " + quoted + " holds control characters";
+  }
+  return {};
+}
+
+std::string DescribeCabError(const CabErrorRecord& e) {
+  std::string text = "cabinet error " + std::to_string(e.code) + ": ";
+  switch (e.failure) {
+    case CabFailure::BadName: return text + DescribeNameProblem(e.nameProblem, e.file);
+    case CabFailure::ContinuesInNextCabinet:
+      return text + "the file \"" + e.file + "\" continues in the next cabinet" +
+             (e.nextCabinet.empty() ? std::string() : " \"" + DisplayCabinetName(e.nextCabinet, 0) + "\"") +
+             ", which is not read; it was not extracted";
+    case CabFailure::NoFiles: return text + "the cabinet holds no files";
+    case CabFailure::None: break;
+  }
+  return text + CabErrorText(e.code);
+}
+
 bool CabinetReader::Fail(int code, int extra) {
   error_ = {code, extra, true};
+  return false;
+}
+
+bool CabinetReader::FailFor(int code, CabFailure failure, const CabinetFile& file, CabNameProblem problem) {
+  Fail(code);
+  error_.failure = failure;
+  error_.nameProblem = problem;
+  error_.file = DisplayCabinetName(file.name, file.attribs);
   return false;
 }
 
@@ -129,6 +165,10 @@ std::optional<std::vector<CabinetFile>> CabinetReader::ReadFileTable(const std::
   }
   Header header;
   if (!ReadHeader(*stream, header)) return std::nullopt;
+  if (header.info.cFiles == 0) {
+    FailFor(kCabCorrupt, CabFailure::NoFiles, {});
+    return std::nullopt;
+  }
   if (!stream->Seek(header.info.coffFiles)) {
     Fail(kCabCorrupt);
     return std::nullopt;
@@ -185,6 +225,12 @@ bool CabinetReader::ReadNextBlock(CabinetStream& data) {
     const std::uint32_t sum = CabinetChecksum(h + 4, headerSize - 4, CabinetChecksum(input_.data(), cbData, 0));
     if (sum != csum) return Fail(kCabCorrupt);
   }
+  // A block whose data goes on in the next cabinet of a set is stored with no uncompressed size.
+  if (cbUncomp == 0 && setGoesOn_ && blocksRead_ + 1 == folder_.cCFData) {
+    error_ = {kCabNotFound, 0, true};
+    error_.failure = CabFailure::ContinuesInNextCabinet;
+    return false;
+  }
   ++blocksRead_;
   blockStart_ += blockSize_;
   blockSize_ = 0;
@@ -210,7 +256,7 @@ bool CabinetReader::PrepareFolder(CabinetStream& data, const Header& header, con
 }
 
 bool CabinetReader::WriteFileData(CabinetStream& data, const Header& header, const CabinetFile& file,
-                                  common::ByteSink& sink, CopyHandler& handler) {
+                                  common::ByteSink& sink) {
   if (!PrepareFolder(data, header, file)) return false;
   std::uint64_t position = file.uoffFolderStart;
   std::uint64_t remaining = file.cbFile;
@@ -218,13 +264,13 @@ bool CabinetReader::WriteFileData(CabinetStream& data, const Header& header, con
     while (!blockData_ || position >= blockStart_ + blockSize_) {
       if (blocksRead_ >= folder_.cCFData) {
         // The folder goes on in the next cabinet of a set, which is not followed.
-        if (header.info.hasNext()) {
-          handler.OnNextCabinet(header.nextCabinet);
-          return Fail(kCabNotFound);
-        }
+        if (header.info.hasNext()) return FailFor(kCabNotFound, CabFailure::ContinuesInNextCabinet, file);
         return Fail(kCabCorrupt);
       }
-      if (!ReadNextBlock(data)) return false;
+      if (!ReadNextBlock(data)) {
+        if (error_.failure == CabFailure::ContinuesInNextCabinet) error_.file = DisplayCabinetName(file.name, file.attribs);
+        return false;
+      }
     }
     const std::size_t offset = static_cast<std::size_t>(position - blockStart_);
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, blockSize_ - offset));
@@ -243,7 +289,9 @@ bool CabinetReader::Copy(const std::string& cabinetName, const std::string& cabi
   if (!head) return Fail(kCabNotFound);
   Header header;
   if (!ReadHeader(*head, header)) return false;
+  setGoesOn_ = header.info.hasNext();
   handler.OnCabinetInfo(header.info);
+  if (header.info.cFiles == 0) return FailFor(kCabCorrupt, CabFailure::NoFiles, {});
   auto data = fs_.Open(path);
   if (!data) return Fail(kCabNotFound);
   if (!head->Seek(header.info.coffFiles)) return Fail(kCabCorrupt);
@@ -258,7 +306,15 @@ bool CabinetReader::Copy(const std::string& cabinetName, const std::string& cabi
         (file.iFolder != kFolderContinuedToNext && file.iFolder >= header.info.cFolders))
       return Fail(kCabCorrupt);
     // Whatever the cabinet says, no name may place a file outside the target folder.
-    if (!SafeRelativePath(file.name, file.attribs)) return Fail(kCabTargetFile);
+    if (const CabNameCheck name = CheckCabinetName(file.name, file.attribs); name.problem != CabNameProblem::None)
+      return FailFor(kCabTargetFile, CabFailure::BadName, file, name.problem);
+    // A file whose data goes on in the next cabinet could only be written in part.
+    if (file.iFolder == kFolderContinuedToNext) {
+      FailFor(kCabNotFound, CabFailure::ContinuesInNextCabinet, file);
+      error_.nextCabinet = header.nextCabinet;
+      handler.OnNextCabinet(header.nextCabinet);
+      return false;
+    }
     // The folder is checked first, so a method we can't decode creates no empty file.
     if (!PrepareFolder(*data, header, file)) return false;
     CopyFileAnswer answer = handler.OnCopyFile(file);
@@ -266,7 +322,14 @@ bool CabinetReader::Copy(const std::string& cabinetName, const std::string& cabi
     if (answer.kind == CopyFileAnswer::Kind::Skip) continue;
     if (answer.kind == CopyFileAnswer::Kind::Fail) return Fail(kCabTargetFile);
     if (!answer.sink) return Fail(kCabTargetFile);
-    if (!WriteFileData(*data, header, file, *answer.sink, handler)) return false;
+    if (!WriteFileData(*data, header, file, *answer.sink)) {
+      handler.OnFileFailed(file, std::move(answer.sink));
+      if (error_.failure == CabFailure::ContinuesInNextCabinet) {
+        error_.nextCabinet = header.nextCabinet;
+        handler.OnNextCabinet(header.nextCabinet);
+      }
+      return false;
+    }
     const bool run = file.attribs & kAttribRunAfterExtract;
     file.attribs &= static_cast<std::uint16_t>(~kAttribRunAfterExtract);
     const int closed = handler.OnCloseFileInfo(file, std::move(answer.sink), run);

@@ -123,6 +123,15 @@ bool FileDescriptorSink::Close() {
   return ok;
 }
 
+TargetFileSink::~TargetFileSink() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+void TargetFileSink::Remove() {
+  Close();
+  if (folderFd_ >= 0) ::unlinkat(folderFd_, leaf_.c_str(), 0);
+}
+
 FileExtractionHandler::FileExtractionHandler(std::string targetFolder, ExtractionObserver& observer,
                                              std::set<std::string> executables)
     : target_(std::move(targetFolder)), observer_(observer), executables_(std::move(executables)) {
@@ -160,7 +169,8 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
     observer_.FileStarting(path.substr(0, slash), path.substr(slash + 1));
     if (fd >= 0) {
       observer_.FileCreated(path);
-      return CopyFileAnswer::Write(std::make_unique<FileDescriptorSink>(fd, &observer_));
+      const int folderFd = ::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0);
+      return CopyFileAnswer::Write(std::make_unique<TargetFileSink>(fd, folderFd, leaf, &observer_));
     }
     switch (observer_.OnFileError(path)) {
       case ExtractionObserver::FileErrorChoice::Retry: continue;
@@ -186,9 +196,17 @@ int FileExtractionHandler::OnCloseFileInfo(const CabinetFile& file, std::unique_
   // Of the kept attributes only read-only has a meaning here; hidden, system and archive are recorded nowhere.
   if (file.attribs & kAttribKeptMask & kAttribReadOnly) mode &= ~0222;
   ::fchmod(fileSink->fd(), mode);
-  if (!fileSink->Close()) return 0;
+  if (!fileSink->Close()) {
+    // A write that failed late: the file is not whole.
+    static_cast<TargetFileSink*>(fileSink)->Remove();
+    return 0;
+  }
   observer_.BytesDone(file.cbFile);
   return 1;
+}
+
+void FileExtractionHandler::OnFileFailed(const CabinetFile&, std::unique_ptr<common::ByteSink> sink) {
+  if (sink) static_cast<TargetFileSink&>(*sink).Remove();
 }
 
 }  // namespace kv::install

@@ -3,7 +3,9 @@
 // needed, the stale help index deleted before a ".hlp" file, a file that can't be created put to
 // the observer (Retry / Ignore / Abort), dates and times restored from the cabinet, read-only kept.
 // Folders below the target are opened without following links: a name that would resolve
-// outside the target stops the copy with error 8. Used by the installer's extraction worker and by `kvcd cab extract`. One thread.
+// outside the target stops the copy with error 8. A file whose data could not be written whole
+// (the copy failed inside it) is removed again. Used by the installer's extraction worker and by
+// `kvcd cab extract`. One thread.
 
 #include <cstdint>
 #include <set>
@@ -40,6 +42,7 @@ class FileExtractionHandler : public CopyHandler {
   CopyFileAnswer OnCopyFile(const CabinetFile& file) override;
   int OnCloseFileInfo(const CabinetFile& file, std::unique_ptr<common::ByteSink> sink,
                       bool runAfterExtraction) override;
+  void OnFileFailed(const CabinetFile& file, std::unique_ptr<common::ByteSink> sink) override;
 
  private:
   std::string target_;
@@ -61,6 +64,22 @@ class FileDescriptorSink : public common::ByteSink {
  private:
   int fd_;
   ExtractionObserver* observer_;
+};
+
+// A file being extracted: its descriptor, and the folder and name it was created under, so that
+// an incomplete file is removed without resolving its path again.
+class TargetFileSink : public FileDescriptorSink {
+ public:
+  // Takes ownership of both descriptors.
+  TargetFileSink(int fd, int folderFd, std::string leaf, ExtractionObserver* observer)
+      : FileDescriptorSink(fd, observer), folderFd_(folderFd), leaf_(std::move(leaf)) {}
+  ~TargetFileSink() override;
+  // Closes the file and removes it from its folder.
+  void Remove();
+
+ private:
+  int folderFd_;
+  std::string leaf_;
 };
 
 }  // namespace kv::install

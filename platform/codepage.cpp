@@ -33,7 +33,73 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// The byte of a code point that Windows-1252 assigns, or -1.
+int AssignedByte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == cp && cp > 0x9F) return 0x80 + i;
+  return -1;
+}
+
 }  // namespace
+
+bool NextUtf8CodePoint(std::string_view s, std::size_t& at, char32_t& codePoint) {
+  if (at >= s.size()) return false;
+  const auto b = static_cast<unsigned char>(s[at]);
+  int extra;
+  char32_t cp, minimum;
+  if (b < 0x80) {
+    codePoint = b;
+    ++at;
+    return true;
+  } else if ((b & 0xE0) == 0xC0) {
+    extra = 1, cp = b & 0x1F, minimum = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    extra = 2, cp = b & 0x0F, minimum = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    extra = 3, cp = b & 0x07, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  if (s.size() - at <= static_cast<std::size_t>(extra)) return false;
+  for (int k = 1; k <= extra; ++k) {
+    const auto c = static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
+    if ((c & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  codePoint = cp;
+  at += static_cast<std::size_t>(extra) + 1;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t at = 0;
+  char32_t cp;
+  while (at < text.size())
+    if (!NextUtf8CodePoint(text, at, cp)) return false;
+  return true;
+}
+
+bool IsAnsiText(std::string_view text) {
+  for (unsigned char b : text)
+    if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] == b) return false;
+  return true;
+}
+
+std::optional<std::string> Utf8ToAnsiExactly(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  char32_t cp;
+  while (at < utf8.size()) {
+    if (!NextUtf8CodePoint(utf8, at, cp)) return std::nullopt;
+    const int byte = AssignedByte(cp);
+    if (byte < 0) return std::nullopt;
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
 
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;

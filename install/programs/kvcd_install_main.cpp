@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   if (!installation.Succeeded()) {
     const CabErrorRecord e = installation.ExtractError();
     std::printf("The installation has failed or has been aborted! (copy %d, extraction %d%s%s)\n",
-                installation.CopyResult(), installation.ExtractResult(), e.present ? ", cabinet error: " : "",
-                e.present ? CabErrorText(e.code) : "");
+                installation.CopyResult(), installation.ExtractResult(), e.present ? ", " : "",
+                e.present ? DescribeCabError(e).c_str() : "");
     return 1;  // the files written so far are removed when `installation` goes
   }
   for (const std::string& file : installation.InstalledFiles()) std::printf("  %s\n", file.c_str());

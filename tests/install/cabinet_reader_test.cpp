@@ -318,6 +318,174 @@ TEST(CabinetFormat, SafeRelativePath) {
   for (const Case& k : cases) EXPECT_EQ(SafeRelativePath(k.name, k.attribs), k.path) << k.name;
 }
 
+TEST(CabinetFormat, NamesAreCheckedInTheirOwnEncoding) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::uint16_t attribs;
+    CabNameProblem problem;
+    std::string display;
+  };
+  const Case cases[] = {
+      {"Windows-1252 ellipsis", "caf\x85", 0, CabNameProblem::None, "caf\xE2\x80\xA6"},
+      {"UTF-8 where flagged", "caf\xC3\xA9", 0x80, CabNameProblem::None, "caf\xC3\xA9"},
+      {"empty", "", 0, CabNameProblem::Empty, ""},
+      {"absolute", "/etc/x", 0, CabNameProblem::LeavesTarget, "/etc/x"},
+      {"drive", "C:\\x", 0, CabNameProblem::LeavesTarget, "C:\\x"},
+      {"up and out", "a\\..\\..\\b", 0, CabNameProblem::LeavesTarget, "a\\..\\..\\b"},
+      {"a folder", "dir\\", 0, CabNameProblem::NoFileName, "dir\\"},
+      {"unassigned Windows-1252 byte", "caf\x81", 0, CabNameProblem::NotText, "caf\\x81"},
+      {"flagged UTF-8 but Latin-1", "caf\xE9", 0x80, CabNameProblem::NotText, "caf\\xE9"},
+      {"overlong slash", "a\xC0\xAF..\xC0\xAF" "b", 0x80, CabNameProblem::NotText, "a\\xC0\\xAF..\\xC0\\xAFb"},
+      {"bell", "ring\x07.txt", 0, CabNameProblem::ControlCharacter, "ring\\x07.txt"},
+      {"line feed", "two\nlines", 0, CabNameProblem::ControlCharacter, "two\\x0Alines"},
+      {"escape sequence", "\x1B[2Jx", 0x80, CabNameProblem::ControlCharacter, "\\x1B[2Jx"},
+      {"DEL", "x\x7F", 0, CabNameProblem::ControlCharacter, "x\\x7F"},
+      {"UTF-8 C1 control", "a\xC2\x85", 0x80, CabNameProblem::ControlCharacter, "a\\xC2\\x85"},
+  };
+  for (const Case& k : cases) {
+    const CabNameCheck check = CheckCabinetName(k.name, k.attribs);
+    EXPECT_EQ(check.problem, k.problem) << k.what;
+    EXPECT_EQ(check.path.empty(), k.problem != CabNameProblem::None) << k.what;
+    EXPECT_EQ(DisplayCabinetName(k.name, k.attribs), k.display) << k.what;
+  }
+}
+
+TEST(CabinetReader, RefusedNamesSayWhyAndStopBeforeTheFile) {
+  struct Case {
+    std::string name;
+    std::uint16_t attribs;
+    CabNameProblem problem;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", 0x20, CabNameProblem::Empty, "cabinet error 8: a file in the cabinet has an empty name"},
+      {"..\\evil", 0x20, CabNameProblem::LeavesTarget,
+       "cabinet error 8: the file name \"..\\evil\" would place the file outside the target folder"},
+      {"ring\x07", 0x20, CabNameProblem::ControlCharacter,
+       "cabinet error 8: the file name \"ring\\x07\" holds control characters"},
+      {"caf\xE9", 0xA0, CabNameProblem::NotText,
+       "cabinet error 8: the file name \"caf\\xE9\" is not valid text (neither Windows-1252, nor UTF-8 where it "
+       "says so)"},
+  };
+  for (const Case& k : cases) {
+    CabinetBuilder b;
+    const int f = b.AddFolder(0);
+    b.AddFile(f, "fine.txt", "ok");
+    b.AddFile(f, k.name, "evil", k.attribs);
+    b.AddFile(f, "later.txt", "never");
+    MemoryCopyHandler h;
+    const CabErrorRecord e = test::CopyFromMemory(b.Build(), h);
+    EXPECT_EQ(e.code, kCabTargetFile) << k.message;
+    EXPECT_EQ(e.failure, CabFailure::BadName) << k.message;
+    EXPECT_EQ(e.nameProblem, k.problem) << k.message;
+    EXPECT_EQ(DescribeCabError(e), k.message);
+    EXPECT_EQ(h.events, (std::vector<std::string>{"info", "copy fine.txt", "close fine.txt"})) << k.message;
+  }
+}
+
+TEST(CabinetReader, UnfinishedFilesAreHandedBackWithWhatTheyGot) {
+  const std::string big = RandomText(250, 11);
+  CabinetBuilder b;
+  const int f = b.AddFolder(0, false, 100);
+  b.AddFile(f, "first", "complete");
+  b.AddFile(f, "big", big);
+  const std::string good = b.Build();
+  const std::size_t lastBlock = b.DataOffset(f) + 2 * (8 + 100);
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;
+    int code;
+  };
+  const Case cases[] = {
+      {"cut in its last block", [&] { return good.substr(0, good.size() - 20); }, kCabCorrupt},
+      {"checksum of its last block", [&] {
+         std::string c = good;
+         c[lastBlock + 10] ^= 1;
+         return c;
+       }, kCabCorrupt},
+      {"last block missing", [] {
+         CabinetBuilder m;
+         const int g = m.AddFolder(0, false, 100);
+         m.AddFile(g, "first", "complete");
+         m.AddFile(g, "big", RandomText(250, 11));
+         m.DropLastBlocks(g, 1);
+         return m.Build();
+       }, kCabCorrupt},
+      {"rest in the next cabinet", [] {
+         CabinetBuilder m;
+         m.SetNext("disk2.cab", "Disk 2");
+         const int g = m.AddFolder(0, false, 100);
+         m.AddFile(g, "first", "complete");
+         m.AddFile(g, "big", RandomText(250, 11));
+         m.DropLastBlocks(g, 1);
+         return m.Build();
+       }, kCabNotFound},
+  };
+  for (const Case& k : cases) {
+    MemoryCopyHandler h;
+    EXPECT_EQ(test::CopyFromMemory(k.make(), h).code, k.code) << k.what;
+    EXPECT_EQ(h.files["first"], "complete") << k.what;
+    EXPECT_EQ(h.failed, std::vector<std::string>{"big"}) << k.what;
+    EXPECT_EQ(h.partial["big"], big.substr(0, 192)) << k.what << ": the two whole blocks it had";
+    EXPECT_EQ(h.files.count("big"), 0u) << k.what;
+  }
+}
+
+TEST(CabinetReader, FilesContinuedIntoTheNextCabinetAreNotStarted) {
+  // Marked in the file table as going on in the next cabinet.
+  CabinetBuilder b;
+  b.SetNext("disk2.cab", "Disk 2");
+  const int f = b.AddFolder(0);
+  b.AddFile(f, "whole", "whole data");
+  b.AddRawFile(0xFFFE, 10, 5000, "split.bin");
+  MemoryCopyHandler h;
+  const CabErrorRecord e = test::CopyFromMemory(b.Build(), h);
+  EXPECT_EQ(e.code, kCabNotFound);
+  EXPECT_EQ(e.failure, CabFailure::ContinuesInNextCabinet);
+  EXPECT_EQ(DescribeCabError(e), "cabinet error 1: the file \"split.bin\" continues in the next cabinet "
+                                 "\"disk2.cab\", which is not read; it was not extracted");
+  EXPECT_EQ(h.events, (std::vector<std::string>{"info", "copy whole", "close whole", "next disk2.cab"}));
+
+  // Its last block cut at the end of this cabinet: stored with no uncompressed size, as a split block is.
+  for (const bool nextNamed : {true, false}) {
+    CabinetBuilder c;
+    if (nextNamed) c.SetNext("disk2.cab", "Disk 2");
+    const int g = c.AddFolder(0, false, 100);
+    c.AddFile(g, "split.bin", RandomText(300, 12));
+    std::string cab = c.Build();
+    const std::size_t last = c.DataOffset(g) + 2 * (8 + 100);
+    for (int i = 0; i < 4; ++i) cab[last + i] = 0;  // no checksum
+    cab[last + 6] = cab[last + 7] = 0;               // cbUncomp 0
+    MemoryCopyHandler split;
+    const CabErrorRecord s = test::CopyFromMemory(cab, split);
+    EXPECT_EQ(split.failed, std::vector<std::string>{"split.bin"});
+    if (nextNamed) {
+      EXPECT_EQ(s.code, kCabNotFound);
+      EXPECT_EQ(s.failure, CabFailure::ContinuesInNextCabinet);
+      EXPECT_EQ(s.file, "split.bin");
+      EXPECT_EQ(split.events.back(), "next disk2.cab");
+    } else {
+      EXPECT_EQ(s.code, kCabDecompressFailed) << "without a next cabinet it is only a damaged block";
+    }
+  }
+}
+
+TEST(CabinetReader, CabinetWithoutFilesFails) {
+  CabinetBuilder b;
+  b.AddFolder(0);
+  const std::string cab = b.Build();
+  MemoryCopyHandler h;
+  const CabErrorRecord e = test::CopyFromMemory(cab, h);
+  EXPECT_EQ(e.code, kCabCorrupt);
+  EXPECT_EQ(e.failure, CabFailure::NoFiles);
+  EXPECT_EQ(DescribeCabError(e), "cabinet error 4: the cabinet holds no files");
+  MemoryCabinetFileSystem fs(std::span(reinterpret_cast<const std::uint8_t*>(cab.data()), cab.size()));
+  CabinetReader reader(fs);
+  EXPECT_FALSE(reader.ReadFileTable("x.cab"));
+  EXPECT_EQ(reader.error().failure, CabFailure::NoFiles);
+}
+
 TEST(CabinetFormat, ChecksumTails) {
   const std::uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7};
   EXPECT_EQ(CabinetChecksum(bytes, 4, 0), 0x04030201u);

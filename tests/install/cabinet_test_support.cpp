@@ -21,6 +21,12 @@ int MemoryCopyHandler::OnCloseFileInfo(const install::CabinetFile& f, std::uniqu
   return closeAnswer ? closeAnswer(f) : 1;
 }
 
+void MemoryCopyHandler::OnFileFailed(const install::CabinetFile& f, std::unique_ptr<common::ByteSink> sink) {
+  failed.push_back(f.name);
+  const auto& bytes = static_cast<common::VectorSink&>(*sink).bytes();
+  partial[f.name] = std::string(bytes.begin(), bytes.end());
+}
+
 install::CabErrorRecord CopyFromMemory(const std::string& cabinet, MemoryCopyHandler& handler) {
   install::MemoryCabinetFileSystem fs(
       std::span(reinterpret_cast<const std::uint8_t*>(cabinet.data()), cabinet.size()));

@@ -16,6 +16,8 @@ class MemoryCopyHandler : public install::CopyHandler {
   std::map<std::string, std::string> files;   // name -> data, for files closed
   std::map<std::string, install::CabinetFile> entries;
   std::map<std::string, bool> runFlags;
+  std::vector<std::string> failed;            // files handed back unfinished, with what they got
+  std::map<std::string, std::string> partial;
   // Optional answers; by default every file is written and closed with 1.
   std::function<install::CopyFileAnswer(const install::CabinetFile&)> copyAnswer;
   std::function<int(const install::CabinetFile&)> closeAnswer;
@@ -23,6 +25,7 @@ class MemoryCopyHandler : public install::CopyHandler {
   void OnCabinetInfo(const install::CabinetInfo&) override { events.push_back("info"); }
   void OnPartialFile(const install::CabinetFile& f) override { events.push_back("partial " + f.name); }
   void OnNextCabinet(const std::string& name) override { events.push_back("next " + name); }
+  void OnFileFailed(const install::CabinetFile& f, std::unique_ptr<common::ByteSink> sink) override;
   install::CopyFileAnswer OnCopyFile(const install::CabinetFile& f) override;
   int OnCloseFileInfo(const install::CabinetFile& f, std::unique_ptr<common::ByteSink> sink, bool run) override;
 };

@@ -145,6 +145,39 @@ TEST(FileExtraction, AbortSkipsEveryLaterFile) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+TEST(FileExtraction, FilesNotWrittenWholeAreRemoved) {
+  std::string data(250, 'd');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
+  auto build = [&](bool next, bool dropLast) {
+    test::CabinetBuilder b;
+    if (next) b.SetNext("disk2.cab", "Disk 2");
+    const int f = b.AddFolder(0, false, 100);
+    b.AddFile(f, "done.txt", "complete");
+    b.AddFile(f, "sub\\part.bin", data);
+    if (dropLast) b.DropLastBlocks(f, 1);
+    return b.Build();
+  };
+  const std::string whole = build(false, false);
+  struct Case {
+    const char* what;
+    std::string cab;
+    int code;
+  };
+  const Case cases[] = {
+      {"data cut short", whole.substr(0, whole.size() - 30), kCabCorrupt},
+      {"data blocks missing", build(false, true), kCabCorrupt},
+      {"rest in the next cabinet", build(true, true), kCabNotFound},
+  };
+  for (const Case& k : cases) {
+    test::ScratchDir dir;
+    RecordingObserver observer;
+    EXPECT_EQ(Extract(k.cab, dir.str() + "/", observer), k.code) << k.what;
+    EXPECT_EQ(test::ReadFile(dir / "done.txt"), "complete") << k.what;
+    EXPECT_FALSE(fs::exists(dir / "sub/part.bin")) << k.what;
+    EXPECT_TRUE(fs::is_empty(dir / "sub")) << k.what;
+  }
+}
+
 TEST(FileExtraction, HostileNamesWriteNothingOutside) {
   // The public cabinet of absolute, "../" and backslash names: the first such name stops the copy.
   test::ScratchDir dir;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "tests/install/cabinet_builder.h"
@@ -118,7 +119,8 @@ TEST(CabinetTools, ListingAndErrors) {
       {"libmspack_partial_nodata.cab", 1, "kvcd: cabinet error 4: corrupt cabinet\n"},
       {"libmspack_mszip_lzx_qtm.cab", 1, "kvcd: cabinet error 6: compression method not supported\n"},
       {"libmspack_cve-2010-2800-mszip-infinite-loop.cab", 1, "kvcd: cabinet error 7: decompression failed\n"},
-      {"cabextract_dirwalk-vulns.cab", 1, "kvcd: cabinet error 8: target file cannot be written\n"},
+      {"cabextract_dirwalk-vulns.cab", 1,
+       "kvcd: cabinet error 8: the file name \"/absolute/path\" would place the file outside the target folder\n"},
   };
   for (const Case& k : cases) {
     std::string err;
@@ -185,6 +187,62 @@ TEST(CabinetTools, ExtractionProblemsAreMessagesNotCrashes) {
   }
   EXPECT_EQ(test::ReadFile(dir / "set/whole.txt"), "whole data");
   EXPECT_FALSE(fs::exists(dir / "set/continued.txt"));
+}
+
+TEST(CabinetTools, NamesSetsAndEmptyCabinetsHaveTheirOwnMessages) {
+  test::ScratchDir dir;
+  auto cabinet = [&](const std::string& file, const std::function<void(test::CabinetBuilder&)>& fill) {
+    test::CabinetBuilder b;
+    fill(b);
+    test::WriteFile(dir / file, b.Build());
+    return (dir / file).string();
+  };
+  const std::string emptyName = cabinet("empty-name.cab", [](test::CabinetBuilder& b) {
+    b.AddFile(b.AddFolder(0), "", "nameless");
+  });
+  const std::string hostile = cabinet("hostile.cab", [](test::CabinetBuilder& b) {
+    b.AddFile(b.AddFolder(0), "..\\..\\evil.txt", "x");
+  });
+  const std::string control = cabinet("control.cab", [](test::CabinetBuilder& b) {
+    b.AddFile(b.AddFolder(0), "title\x1B]0;pwned\x07.txt", "x");
+  });
+  const std::string split = cabinet("split.cab", [](test::CabinetBuilder& b) {
+    b.SetNext("disk2.cab", "Disk 2");
+    const int f = b.AddFolder(1, false, 100);
+    b.AddFile(f, "split.bin", std::string(300, 's'));
+    b.DropLastBlocks(f, 1);
+  });
+  const std::string none = cabinet("none.cab", [](test::CabinetBuilder& b) { b.AddFolder(0); });
+  const std::string extract = Kvcd() + " cab extract ";
+  const std::string out = " '" + (dir / "out").string() + "'";
+  struct Case {
+    std::string what, command, message;
+  };
+  const Case cases[] = {
+      {"empty name", extract + emptyName + out, "kvcd: cabinet error 8: a file in the cabinet has an empty name\n"},
+      {"hostile name", extract + hostile + out,
+       "kvcd: cabinet error 8: the file name \"..\\..\\evil.txt\" would place the file outside the target folder\n"},
+      {"control characters", extract + control + out,
+       "kvcd: cabinet error 8: the file name \"title\\x1B]0;pwned\\x07.txt\" holds control characters\n"},
+      {"continued in the next cabinet", extract + split + out,
+       "kvcd: cabinet error 1: the file \"split.bin\" continues in the next cabinet \"disk2.cab\", which is not "
+       "read; it was not extracted\n"},
+      {"no files", extract + none + out, "kvcd: cabinet error 4: the cabinet holds no files\n"},
+      {"list: no files", Kvcd() + " cab list " + none + " >/dev/null", "kvcd: cabinet error 4: the cabinet holds no files\n"},
+      {"list: empty name", Kvcd() + " cab list " + emptyName + " >/dev/null",
+       "kvcd: a file in the cabinet has an empty name\n"},
+      {"list: control characters", Kvcd() + " cab list " + control + " >/dev/null",
+       "kvcd: the file name \"title\\x1B]0;pwned\\x07.txt\" holds control characters\n"},
+  };
+  for (const Case& k : cases) {
+    std::string err;
+    EXPECT_EQ(Shell(k.command, &err, dir / "err"), 1) << k.what;
+    EXPECT_EQ(err, k.message) << k.what;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out/split.bin")) << "the part written is removed";
+  // The listing shows every entry, with control characters escaped for the terminal.
+  ASSERT_EQ(Shell(Kvcd() + " cab list " + control + " >" + (dir / "list").string() + " 2>/dev/null"), 1);
+  EXPECT_EQ(test::ReadFile(dir / "list"), "1 04/12/2009 13:17:30 0x0020 title\\x1B]0;pwned\\x07.txt\n");
 }
 
 TEST(CabinetTools, KvzbPackAndUnpack) {

@@ -7,7 +7,6 @@
 #include "install/cabinet_reader.h"
 #include "install/file_extraction.h"
 #include "install/file_ops.h"
-#include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "tools/kvcd/commands.h"
 
@@ -15,7 +14,7 @@ namespace kv::kvcd {
 namespace {
 
 int ReportCabError(const install::CabErrorRecord& e) {
-  std::fprintf(stderr, "kvcd: cabinet error %d: %s\n", e.code, install::CabErrorText(e.code));
+  std::fprintf(stderr, "kvcd: %s\n", install::DescribeCabError(e).c_str());
   return kExitFailed;
 }
 
@@ -24,20 +23,28 @@ int ListCabinet(const std::string& path) {
   install::CabinetReader reader(fs);
   auto files = reader.ReadFileTable(path);
   if (!files) return ReportCabError(reader.error());
+  // Every entry is listed; names that could not be extracted are told after the list.
+  std::vector<std::string> refused;
   for (const install::CabinetFile& f : *files) {
     const platform::CivilTime t = platform::UnpackDosDateTime({f.date, f.time});
-    const std::string name = (f.attribs & install::kAttribNameIsUtf8) ? f.name : platform::AnsiToUtf8(f.name);
+    const std::string name = install::DisplayCabinetName(f.name, f.attribs);
     std::printf("%u %02d/%02d/%04d %02d:%02d:%02d 0x%04X %s\n", f.cbFile, t.month, t.day, t.year, t.hour, t.minute,
                 t.second, f.attribs, name.c_str());
+    const install::CabNameProblem problem = install::CheckCabinetName(f.name, f.attribs).problem;
+    if (problem != install::CabNameProblem::None) refused.push_back(install::DescribeNameProblem(problem, name));
   }
-  return kExitOk;
+  std::fflush(stdout);
+  for (const std::string& why : refused) std::fprintf(stderr, "kvcd: %s\n", why.c_str());
+  return refused.empty() ? kExitOk : kExitFailed;
 }
 
 // Extraction into a folder that also notes the files this cabinet cannot give whole.
 class ExtractionToFolder : public install::FileExtractionHandler {
  public:
   using FileExtractionHandler::FileExtractionHandler;
-  void OnPartialFile(const install::CabinetFile& file) override { skipped.push_back(file.name); }
+  void OnPartialFile(const install::CabinetFile& file) override {
+    skipped.push_back(install::DisplayCabinetName(file.name, file.attribs));
+  }
   std::vector<std::string> skipped;
 };
 
@@ -52,7 +59,7 @@ int ExtractCabinet(const std::string& path, std::string target) {
   install::CabinetReader reader(fs);
   if (!reader.Copy(path, "", handler)) return ReportCabError(reader.error());
   for (const std::string& name : handler.skipped)
-    std::fprintf(stderr, "kvcd: %s not extracted: it begins in a previous cabinet\n", platform::AnsiToUtf8(name).c_str());
+    std::fprintf(stderr, "kvcd: %s not extracted: it begins in a previous cabinet\n", name.c_str());
   return handler.skipped.empty() ? kExitOk : kExitFailed;
 }
 
