@@ -66,22 +66,53 @@ bool ParseMatch(const std::string& match, std::string& category, std::uint32_t& 
 }
 
 namespace {
-CddbQueryResult ExchangeFailed(const CddbQueryHooks& hooks) {
-  if (Cancelled(hooks)) return CddbQueryResult::Cancelled;
-  if (hooks.connectionFailed) *hooks.connectionFailed = true;
-  return CddbQueryResult::Failed;
+
+constexpr std::size_t kShownLineLength = 200;
+
+// A server's line for a message: control bytes as "\xNN", cut after 200 characters, in quotes.
+std::string Quoted(const std::string& line) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < line.size() && i < kShownLineLength; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (line.size() > kShownLineLength) out += "...";
+  return out + "\"";
 }
+
+// The result, with its reason left for the caller when one is asked for.
+CddbQueryResult Ending(const CddbQueryHooks& hooks, CddbQueryResult result, const std::string& reason) {
+  if (hooks.failureReason) *hooks.failureReason = reason;
+  return result;
+}
+
+CddbQueryResult ExchangeFailed(const CddbQueryHooks& hooks, const char* exchange, const net::HttpFailure& why) {
+  if (Cancelled(hooks)) return Ending(hooks, CddbQueryResult::Cancelled, "cancelled");
+  if (hooks.connectionFailed) *hooks.connectionFailed = true;
+  return Ending(hooks, CddbQueryResult::Failed, std::string(exchange) + " failed: " + why.Describe());
+}
+
 }  // namespace
 
 CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
                               const CddbQueryHooks& hooks) {
   net::HttpOptions http = server.http;
   if (hooks.cancel) http.abort = hooks.cancel;
+  if (hooks.failureReason) hooks.failureReason->clear();
 
   std::vector<std::string> lines;
-  if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatQueryCommand(disc)}, lines))
-    return ExchangeFailed(hooks);
-  if (lines.empty()) return CddbQueryResult::Failed;
+  net::HttpFailure why;
+  if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatQueryCommand(disc)}, lines, &why))
+    return ExchangeFailed(hooks, "the query", why);
+  if (lines.empty())
+    return Ending(hooks, CddbQueryResult::Failed, "the answer to the query is empty or no CDDB answer at all");
 
   const std::string status = lines[0].substr(0, 3);
   std::string match;
@@ -90,24 +121,34 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
   } else {
     // The choice comes before the status is looked at, as the user sees the list at once.
     match = chooser.Choose(lines);
-    if (match.empty()) return CddbQueryResult::Cancelled;
+    if (match.empty()) return Ending(hooks, CddbQueryResult::Cancelled, "no match was chosen");
   }
-  if (status != "200" && status != "211") return CddbQueryResult::NoMatch;
-  if (Cancelled(hooks)) return CddbQueryResult::Cancelled;
+  if (status != "200" && status != "211")
+    return Ending(hooks, CddbQueryResult::NoMatch, "no match: the server answered " + Quoted(lines[0]));
+  if (Cancelled(hooks)) return Ending(hooks, CddbQueryResult::Cancelled, "cancelled");
 
   std::string category;
   std::uint32_t discId = 0;
-  if (!ParseMatch(match, category, discId)) return CddbQueryResult::Failed;
+  if (!ParseMatch(match, category, discId))
+    return Ending(hooks, CddbQueryResult::Failed, "the server's match " + Quoted(match) + " is not understood");
 
   if (hooks.beforeRead) hooks.beforeRead();
   const std::size_t queryLines = lines.size();
-  if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatReadCommand(category, discId)}, lines))
-    return ExchangeFailed(hooks);
+  if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatReadCommand(category, discId)}, lines, &why))
+    return ExchangeFailed(hooks, "the read", why);
   // Only an entry fills the record: an empty answer or an error status would wipe every title.
-  if (lines.size() == queryLines) return CddbQueryResult::Failed;
+  if (lines.size() == queryLines)
+    return Ending(hooks, CddbQueryResult::Failed, "the answer to the read is empty or no CDDB answer at all");
   const std::string readStatus = lines[queryLines].substr(0, 3);
-  if (readStatus == "401") return CddbQueryResult::NoMatch;
-  if (readStatus != "210") return CddbQueryResult::Failed;
+  if (readStatus == "401")
+    return Ending(hooks, CddbQueryResult::NoMatch, "no entry: the server answered " + Quoted(lines[queryLines]));
+  if (readStatus != "210")
+    return Ending(hooks, CddbQueryResult::Failed,
+                  "the read is not understood: the server answered " + Quoted(lines[queryLines]));
+  // An entry without a single title would only blank the record.
+  if (!XmcdHasTitle(lines, disc.Tracks.size()))
+    return Ending(hooks, CddbQueryResult::Failed,
+                  "the entry holds no title: the server answered " + Quoted(lines[queryLines]));
 
   XmcdParse(disc, lines);
   disc.CddbServer = server.site;
@@ -117,7 +158,8 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
   disc.Modified = 1;
   disc.Category = category;
   if (hooks.afterFill) hooks.afterFill();
-  return Cancelled(hooks) ? CddbQueryResult::Cancelled : CddbQueryResult::Success;
+  if (Cancelled(hooks)) return Ending(hooks, CddbQueryResult::Cancelled, "cancelled after the entry was read");
+  return CddbQueryResult::Success;
 }
 
 }  // namespace kv::cddb

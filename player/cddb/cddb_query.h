@@ -46,10 +46,15 @@ struct CddbQueryHooks {
   bool* connectionFailed = nullptr;
   // Called once the record is filled, just before the last look at the cancel flag.
   std::function<void()> afterFill;
+  // When given, set to why a lookup did not succeed (every result but Success), in English, with
+  // the server's status line when it gave one: "cannot connect to ...: connection refused", "no
+  // match: the server answered "202 No match found"", "the entry holds no title", ...
+  std::string* failureReason = nullptr;
 };
 
 // Looks `disc` up on `server.site`. On Success the record holds the entry's texts, CddbServer,
 // CddbDate/CddbTime (now), Category and Modified = 1. A cancel arriving after the fill keeps it.
+// An entry that gives no title at all (XmcdHasTitle) is Failed and leaves the record alone.
 CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
                               const CddbQueryHooks& hooks = {});
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/codepage.h"
+
 namespace kv::cddb {
 namespace {
 
@@ -48,6 +50,8 @@ bool IsRevisionComment(const std::string& line) {
 std::string Numbered(std::string_view keyword, int n) { return std::string(keyword) + std::to_string(n); }
 
 
+// Joined, the escapes turned into line breaks, and control bytes (NUL among them) dropped: a tab
+// becomes a blank, any other goes. Only the escapes' CR LF remain.
 std::string JoinFragments(const std::vector<std::string_view>& fragments) {
   std::string joined;
   for (std::size_t i = 0; i < fragments.size(); ++i) {
@@ -57,14 +61,31 @@ std::string JoinFragments(const std::vector<std::string_view>& fragments) {
   std::string value;
   value.reserve(joined.size());
   for (std::size_t i = 0; i < joined.size(); ++i) {
-    if (joined[i] == '\\' && i + 1 < joined.size() && joined[i + 1] == 'n') {
+    const auto c = static_cast<unsigned char>(joined[i]);
+    if (c == '\\' && i + 1 < joined.size() && joined[i + 1] == 'n') {
       value += "\r\n";
       ++i;
-    } else {
-      value += joined[i];
+    } else if (c == '\t') {
+      value += ' ';
+    } else if (c >= 0x20 && c != 0x7F) {
+      value += static_cast<char>(c);
     }
   }
   return value;
+}
+
+// An entry sent in UTF-8 (servers at protocol level 6, and many entries today) whose characters all
+// exist in Windows-1252 is stored in Windows-1252; any other entry keeps its bytes. The choice is
+// made for the whole entry, so one odd field can't leave the others half converted.
+void StoreInCodePage(std::vector<std::string*> values) {
+  std::vector<std::string> converted;
+  converted.reserve(values.size());
+  for (const std::string* value : values) {
+    auto ansi = platform::Utf8ToAnsiExactly(*value);
+    if (!ansi) return;
+    converted.push_back(std::move(*ansi));
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) *values[i] = std::move(converted[i]);
 }
 
 // The track number of "TTITLE7" or "EXTT12" as the writer spells it (no leading zero); -1 otherwise.
@@ -112,7 +133,18 @@ bool XmcdParse(db::CDisqueObject& disc, const std::vector<std::string>& lines) {
     }
   }
 
-  const std::string title = JoinFragments(titleFragments);
+  std::string title = JoinFragments(titleFragments);
+  std::string extended = JoinFragments(extendedFragments);
+  std::vector<std::string> titles(tracks), extendedTexts(tracks);
+  std::vector<std::string*> values = {&title, &extended};
+  for (std::size_t i = 0; i < tracks; ++i) {
+    titles[i] = JoinFragments(trackTitles[i]);
+    extendedTexts[i] = JoinFragments(trackExtended[i]);
+    values.push_back(&titles[i]);
+    values.push_back(&extendedTexts[i]);
+  }
+  StoreInCodePage(std::move(values));
+
   if (!title.empty()) {
     const auto slash = title.find('/');
     if (slash == std::string::npos) {
@@ -123,16 +155,30 @@ bool XmcdParse(db::CDisqueObject& disc, const std::vector<std::string>& lines) {
       disc.Title = TrimmedCapitalised(std::string_view(title).substr(slash + 1));
     }
   }
-  std::string extended = JoinFragments(extendedFragments);
   if (!extended.empty()) disc.ExtendedData = std::move(extended);
   for (std::size_t i = 0; i < tracks; ++i) {
-    disc.Tracks[i].Title = JoinFragments(trackTitles[i]);
-    disc.Tracks[i].ExtendedData = JoinFragments(trackExtended[i]);
+    disc.Tracks[i].Title = std::move(titles[i]);
+    disc.Tracks[i].ExtendedData = std::move(extendedTexts[i]);
   }
   disc.Revision = 1;
   for (const std::string& line : lines)
     if (IsRevisionComment(line)) disc.Revision = RevisionNumber(std::string_view(line).substr(11));
   return true;
+}
+
+bool XmcdHasTitle(const std::vector<std::string>& lines, std::size_t trackCount) {
+  db::CDisqueObject scratch;
+  scratch.Tracks.resize(trackCount);
+  XmcdParse(scratch, lines);
+  auto blank = [](const std::string& text) {
+    for (char c : text)
+      if (!IsBlank(c)) return false;
+    return true;
+  };
+  if (!blank(scratch.Title) || !blank(scratch.Artist)) return true;
+  for (const auto& track : scratch.Tracks)
+    if (!blank(track.Title)) return true;
+  return false;
 }
 
 std::string XmcdWrap(std::string_view text) {

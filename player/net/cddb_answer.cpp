@@ -69,4 +69,21 @@ void SplitAnswerLines(std::string_view body, std::vector<std::string>& lines) {
   }
 }
 
+void SplitAnswerLinesAnyEnding(std::string_view body, std::vector<std::string>& lines) {
+  if (body.find('\r') != std::string_view::npos) {
+    SplitAnswerLines(body, lines);
+    return;
+  }
+  auto digit = [&](std::size_t i) { return i < body.size() && body[i] >= '0' && body[i] <= '9'; };
+  if (!digit(0) || !digit(1) || !digit(2)) return;
+  std::size_t start = 0;
+  while (start < body.size()) {
+    std::size_t end = body.find('\n', start);
+    if (end == std::string_view::npos) end = body.size();
+    const std::string_view line = body.substr(start, end - start);
+    if (!line.empty() && line[0] != '.') lines.emplace_back(line);
+    start = end + 1;
+  }
+}
+
 }  // namespace kv::net

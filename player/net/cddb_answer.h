@@ -35,4 +35,12 @@ AnswerStatus ReadCddbAnswer(ByteSource& in, std::string& body, std::size_t maxBy
 // text after the last CR.
 void SplitAnswerLines(std::string_view body, std::vector<std::string>& lines);
 
+// The lines of a body whatever its line ends. A body that holds a CR is split by SplitAnswerLines
+// (CR LF answers come out exactly as that gives them). A body without any CR that begins with a
+// status code (three digits) is a CDDB answer from a server that ends its lines with LF alone:
+// each LF ends a line, and so does the end of the body (the LF of a one-line answer is not kept in
+// it). Other text without a CR (a proxy's HTML page, say) gives no line, as SplitAnswerLines would
+// give none. Empty lines and lines starting with "." are left out either way.
+void SplitAnswerLinesAnyEnding(std::string_view body, std::vector<std::string>& lines);
+
 }  // namespace kv::net

@@ -1,5 +1,7 @@
 #include "player/net/http_client.h"
 
+#include <cstdio>
+
 #include "player/net/cddb_answer.h"
 #include "player/net/http_request.h"
 #include "player/net/socket_byte_source.h"
@@ -17,16 +19,35 @@ ByteSource::Status SocketByteSource::Next(unsigned char& byte) {
   return Status::Ok;
 }
 
+namespace {
+
+// "timed out after 20 s" (tenths below ten seconds when they matter), or the status's own text.
+std::string StatusText(TcpSocket::Status status, std::chrono::milliseconds limit) {
+  if (status != TcpSocket::Status::TimedOut || limit.count() <= 0) return DescribeSocketStatus(status);
+  char text[48];
+  const long long ms = limit.count();
+  if (ms % 1000 == 0 || ms >= 10000)
+    std::snprintf(text, sizeof text, "timed out after %lld s", (ms + 500) / 1000);
+  else
+    std::snprintf(text, sizeof text, "timed out after %.1f s", static_cast<double>(ms) / 1000.0);
+  return text;
+}
+
+}  // namespace
+
 std::string HttpFailure::Describe() const {
+  const std::string where = target.empty() ? std::string("the server") : target;
   switch (stage) {
     case Stage::None: return "no failure";
     case Stage::Request: return "the server name is not usable";
-    case Stage::Connect: return std::string("cannot connect: ") + DescribeSocketStatus(socket);
-    case Stage::Send: return std::string("cannot send the request: ") + DescribeSocketStatus(socket);
+    case Stage::Connect: return "cannot connect to " + where + ": " + StatusText(socket, limit);
+    case Stage::Send: return "cannot send the request to " + where + ": " + StatusText(socket, limit);
     case Stage::Answer:
-      if (answerTooLarge) return "the answer is too large";
-      if (socket == TcpSocket::Status::Ok) return "the answer ended early";
-      return std::string("incomplete answer: ") + DescribeSocketStatus(socket);
+      if (answerTooLarge) return "the answer from " + where + " is larger than the limit";
+      if (socket == TcpSocket::Status::Ok || socket == TcpSocket::Status::Closed)
+        return where + " closed the connection before the answer ended";
+      if (socket == TcpSocket::Status::TimedOut) return "no answer from " + where + ": " + StatusText(socket, limit);
+      return "the answer from " + where + " broke off: " + StatusText(socket, limit);
   }
   return "network error";
 }
@@ -47,17 +68,25 @@ bool HttpTransactRequest(const HttpOptions& options, const std::string& host, co
     return false;
   }
   const HttpTarget target = TargetFor(options.proxy, host);
+  why.target = target.host + ":" + std::to_string(target.port);
 
   TcpSocket socket;
-  socket.SetLimits(limits.idleTimeout, TcpSocket::Clock::now() + limits.exchangeTimeout, options.abort);
+  const TcpSocket::Clock::time_point deadline = TcpSocket::Clock::now() + limits.exchangeTimeout;
+  socket.SetLimits(limits.idleTimeout, deadline, options.abort);
+  // The time-out that ran out: the whole exchange's when its deadline has passed, else the wait's own.
+  auto limitOf = [&](std::chrono::milliseconds wait) {
+    return TcpSocket::Clock::now() >= deadline ? limits.exchangeTimeout : wait;
+  };
   why.socket = socket.Connect(target.host, target.port, limits.connectTimeout);
   if (why.socket != TcpSocket::Status::Ok) {
     why.stage = HttpFailure::Stage::Connect;
+    why.limit = limitOf(limits.connectTimeout);
     return false;
   }
   why.socket = socket.SendAll(request + "\n");
   if (why.socket != TcpSocket::Status::Ok) {
     why.stage = HttpFailure::Stage::Send;
+    why.limit = limitOf(limits.idleTimeout);
     return false;
   }
   SocketByteSource source(socket);
@@ -66,6 +95,7 @@ bool HttpTransactRequest(const HttpOptions& options, const std::string& host, co
   why.stage = HttpFailure::Stage::Answer;
   why.answerTooLarge = status == AnswerStatus::TooLarge;
   why.socket = status == AnswerStatus::EndedEarly ? TcpSocket::Status::Ok : source.LastSocketStatus();
+  why.limit = limitOf(limits.idleTimeout);
   return false;
 }
 
@@ -84,7 +114,7 @@ bool HttpGetLines(const HttpOptions& options, const std::string& host, const Cdd
                   std::vector<std::string>& lines, HttpFailure* failure) {
   std::string body;
   if (!HttpTransact(options, host, command, body, failure)) return false;
-  SplitAnswerLines(body, lines);
+  SplitAnswerLinesAnyEnding(body, lines);
   return true;
 }
 
@@ -92,7 +122,7 @@ bool HttpGetLines(const HttpOptions& options, const std::string& host, const Htt
                   std::vector<std::string>& lines, HttpFailure* failure) {
   std::string body;
   if (!HttpTransact(options, host, path, body, failure)) return false;
-  SplitAnswerLines(body, lines);
+  SplitAnswerLinesAnyEnding(body, lines);
   return true;
 }
 

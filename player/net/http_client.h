@@ -3,6 +3,7 @@
 // host on port 80), send the request and one LF, read the answer by the CDDB rules, close.
 // Runs on the calling (worker) thread; bounded by the time-outs and the size cap of the options.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,15 @@ struct HttpFailure {
   enum class Stage { None, Request, Connect, Send, Answer } stage = Stage::None;
   TcpSocket::Status socket = TcpSocket::Status::Ok;
   bool answerTooLarge = false;
+  std::string target;                   // "host:port" connected to (the proxy when one is used)
+  std::chrono::milliseconds limit{0};   // with TimedOut: the time-out that ran out
+  // "cannot connect to cddb.example:80: connection refused", "no answer from ...: timed out
+  // after 20 s", "... closed the connection before the answer ended", ...
   std::string Describe() const;
 };
 
-// True when the connection was made and the whole answer read into `body`; false when the
+// True when the connection was made and the whole answer read into `body` (its lines, by
+// HttpGetLines, split whatever their line ends: SplitAnswerLinesAnyEnding); false when the
 // connection could not be made, the peer closed or fell silent before the answer ended, the
 // answer grew past the cap, or `options.abort` was set.
 bool HttpTransact(const HttpOptions& options, const std::string& host, const CddbCommand& command,

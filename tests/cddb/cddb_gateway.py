@@ -24,6 +24,8 @@ Faults (for every command, or only COMMAND: query, read, sites, lscat, motd):
   endless-body   a 210 status and data lines without end
   html-error     a 404 HTML page with CR LF lines
   stall          the header, then silence until the client leaves
+  lf-only        the whole answer, header and body, with lines ended by LF alone (as some servers
+                 and proxies send them)
 Each request is stored byte for byte as RECORD/NNNN.req when --record is given.
 """
 
@@ -251,6 +253,8 @@ class Handler(socketserver.BaseRequestHandler):
                 sock.sendall(b"HTTP/1.0 404 Not Found" + CRLF + b"Content-Type: text/html" + CRLF + CRLF +
                              b"<html>" + CRLF + b"<head><title>404 Not Found</title></head>" + CRLF +
                              b"<body><h1>Not Found</h1></body>" + CRLF + b"</html>" + CRLF)
+            elif fault == "lf-only":
+                sock.sendall((header_lines + eol + body).replace(CRLF, b"\n"))
             elif fault == "stall":
                 sock.sendall(header_lines + eol)
                 sock.settimeout(60)

@@ -280,6 +280,142 @@ TEST(CddbQueryTest, CancelAfterTheFillKeepsTheRecord) {
   EXPECT_NE(gateway.Requests().back().find("cmd=cddb+read+rock+"), std::string::npos);
 }
 
+TEST(CddbQueryTest, LfOnlyAnswersFillTheRecordAsCrLfOnesDo) {
+  struct Filled {
+    CddbQueryResult result;
+    std::string artist, title, extended, first, second;
+    std::vector<std::string> offered;
+  };
+  auto lookUp = [](const std::vector<std::string>& faults, bool closeMatches) {
+    TwoTrackDisc d;
+    CddbGateway gateway;
+    if (closeMatches) {
+      gateway.AddEntry("blues", "aaaa0002", test::Entry({150, 14000}, 398, kTwoTrackFields));
+      gateway.AddEntry("jazz", "bbbb0002", test::Entry({150, 14300}, 401, "DTITLE=Jazz / Two\nTTITLE0=j0\n"));
+    } else {
+      gateway.AddEntry("rock", d.Id(), test::Entry({150, 14287}, 402, kTwoTrackFields));
+    }
+    EXPECT_TRUE(gateway.Start(faults)) << gateway.Log();
+    ScriptedChooser chooser(1);
+    Filled f;
+    f.result = CddbQueryDisc(d.disc, test::ThroughGateway(gateway), chooser);
+    f.artist = d.disc.Artist;
+    f.title = d.disc.Title;
+    f.extended = d.disc.ExtendedData;
+    f.first = d.disc.Tracks[0].Title;
+    f.second = d.disc.Tracks[1].Title;
+    f.offered = chooser.offered;
+    return f;
+  };
+  for (const bool closeMatches : {false, true}) {
+    const Filled crlf = lookUp({}, closeMatches);
+    const Filled lf = lookUp({"lf-only"}, closeMatches);
+    ASSERT_EQ(crlf.result, CddbQueryResult::Success);
+    EXPECT_EQ(lf.result, CddbQueryResult::Success) << closeMatches;
+    EXPECT_EQ(lf.artist, "The artist");
+    EXPECT_EQ(lf.title, crlf.title);
+    EXPECT_EQ(lf.extended, "notes");
+    EXPECT_EQ(lf.first, "First = one");
+    EXPECT_EQ(lf.second, "Second\r\nline") << "the escape still gives CR LF";
+    EXPECT_EQ(lf.offered, crlf.offered);
+  }
+}
+
+TEST(CddbQueryTest, AnEntryWithoutAnyTitleIsNeverSuccess) {
+  struct Case {
+    const char* name;
+    std::string fields;
+    CddbQueryResult result;
+  };
+  const Case cases[] = {
+      {"no title lines", "EXTD=only notes\nEXTT0=more\n", CddbQueryResult::Failed},
+      {"blank titles", "DTITLE=  \nTTITLE0=\nTTITLE1= \n", CddbQueryResult::Failed},
+      {"titles of tracks the disc does not have", "TTITLE5=far away\n", CddbQueryResult::Failed},
+      {"control bytes only", std::string("DTITLE=\x01\x02\nTTITLE0=\x7F\n"), CddbQueryResult::Failed},
+      {"one track title is enough", "TTITLE1=Second\n", CddbQueryResult::Success},
+      {"a disc title is enough", "DTITLE=Band / Album\n", CddbQueryResult::Success},
+  };
+  for (const Case& c : cases) {
+    TwoTrackDisc d;
+    CddbGateway gateway;
+    gateway.AddEntry("rock", d.Id(), test::Entry({150, 14287}, 402, c.fields));
+    ASSERT_TRUE(gateway.Start()) << gateway.Log();
+    ScriptedChooser chooser(1);
+    std::string why = "left over";
+    CddbQueryHooks hooks;
+    hooks.failureReason = &why;
+    EXPECT_EQ(CddbQueryDisc(d.disc, test::ThroughGateway(gateway), chooser, hooks), c.result) << c.name;
+    if (c.result == CddbQueryResult::Success) {
+      EXPECT_EQ(why, "") << c.name;
+    } else {
+      EXPECT_EQ(why.rfind("the entry holds no title: the server answered \"210 rock ", 0), 0u) << c.name << ": " << why;
+      d.ExpectUnchanged();
+    }
+  }
+}
+
+TEST(CddbQueryTest, EveryFailureSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> faults;
+    std::string forcedChoice;
+    CddbQueryResult result;
+    std::string reason;  // with PORT for the gateway's port
+  };
+  const Case cases[] = {
+      {"query closed early", {"early-close:query"}, "", CddbQueryResult::Failed,
+       "the query failed: 127.0.0.1:PORT closed the connection before the answer ended"},
+      {"read stalls", {"stall:read"}, "", CddbQueryResult::Failed,
+       "the read failed: no answer from 127.0.0.1:PORT: timed out after 0.5 s"},
+      {"no match", {}, "", CddbQueryResult::NoMatch, "no match: the server answered \"202 No match found\""},
+      {"HTML page for the query", {"html-error:query"}, "", CddbQueryResult::NoMatch,
+       "no match: the server answered \"<html>\""},
+      {"HTML page for the read", {"html-error:read"}, "", CddbQueryResult::Failed,
+       "the read is not understood: the server answered \"<html>\""},
+      {"read 401", {}, "rock 12345678 Someone / Else", CddbQueryResult::NoMatch,
+       "no entry: the server answered \"401 rock 12345678 No such CD entry in database.\""},
+      {"match not understood", {}, "rock zz", CddbQueryResult::Failed,
+       "the server's match \"rock zz\" is not understood"},
+      {"choice cancelled", {}, "", CddbQueryResult::Cancelled, "no match was chosen"},
+  };
+  for (const Case& c : cases) {
+    TwoTrackDisc d;
+    CddbGateway gateway;
+    const bool choice = !c.forcedChoice.empty() || c.result == CddbQueryResult::Cancelled;
+    if (choice) {
+      gateway.AddEntry("rock", "aaaa0002", test::Entry({150, 14000}, 398, "DTITLE=A / B\n"));
+      gateway.AddEntry("jazz", "bbbb0002", test::Entry({150, 14000}, 398, "DTITLE=C / D\n"));
+    } else if (c.result != CddbQueryResult::NoMatch || !c.faults.empty()) {
+      gateway.AddEntry("rock", d.Id(), test::Entry({150, 14287}, 402, kTwoTrackFields));
+    }
+    ASSERT_TRUE(gateway.Start(c.faults)) << gateway.Log();
+    CddbServer server = test::ThroughGateway(gateway);
+    server.http.limits.idleTimeout = std::chrono::milliseconds(500);
+    ScriptedChooser chooser(c.result == CddbQueryResult::Cancelled ? 0 : 1);
+    chooser.forced = c.forcedChoice;
+    std::string why;
+    CddbQueryHooks hooks;
+    hooks.failureReason = &why;
+    EXPECT_EQ(CddbQueryDisc(d.disc, server, chooser, hooks), c.result) << c.name;
+    std::string reason = c.reason;
+    if (const auto at = reason.find("PORT"); at != std::string::npos) reason.replace(at, 4, std::to_string(gateway.Port()));
+    EXPECT_EQ(why, reason) << c.name;
+    d.ExpectUnchanged();
+  }
+
+  TwoTrackDisc d;
+  CddbServer nowhere;
+  nowhere.site = "cddb.test";
+  const int port = test::ClosedPort();
+  nowhere.http.proxy = {true, "127.0.0.1", port};
+  ScriptedChooser chooser(1);
+  std::string why;
+  CddbQueryHooks hooks;
+  hooks.failureReason = &why;
+  EXPECT_EQ(CddbQueryDisc(d.disc, nowhere, chooser, hooks), CddbQueryResult::Failed);
+  EXPECT_EQ(why, "the query failed: cannot connect to 127.0.0.1:" + std::to_string(port) + ": connection refused");
+}
+
 TEST(CddbQueryTest, RealEntryEndToEnd) {
   // The 15-track entry, looked up from its own table of contents.
   db::CDisqueObject disc;

@@ -165,6 +165,22 @@ TEST_F(KvcdCddbTest, MotdPrintsTheRawAnswer) {
   EXPECT_NE(r.err.find("Connected\r\n"), std::string::npos) << r.err;
 }
 
+TEST_F(KvcdCddbTest, FailedQueriesSayWhyOnStderr) {
+  const Outcome none = Kvcd(DataDir() + " cddb query toc:3,150,10000,20000,40000");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "NoMatch\n");
+  EXPECT_EQ(none.err, "kvcd: no match: the server answered \"202 No match found\"\n");
+  const Outcome beyond = Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 3");
+  EXPECT_EQ(beyond.err, "kvcd: no match was chosen\n");
+  const int closed = test::ClosedPort();
+  ASSERT_EQ(Kvcd("settings set \"Internet Access*\" ProxyPort " + std::to_string(closed)).status, 0);
+  const Outcome refused = Kvcd(DataDir() + " cddb query " + std::string(kRealToc));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "Failed\n");
+  EXPECT_EQ(refused.err,
+            "kvcd: the query failed: cannot connect to 127.0.0.1:" + std::to_string(closed) + ": connection refused\n");
+}
+
 TEST_F(KvcdCddbTest, UnreachableServer) {
   ASSERT_EQ(Kvcd("settings set \"Internet Access*\" ProxyPort " + std::to_string(test::ClosedPort())).status, 0);
   EXPECT_EQ(Kvcd(DataDir() + " cddb query " + std::string(kRealToc)).out, "Failed\n");

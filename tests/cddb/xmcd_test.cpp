@@ -160,6 +160,79 @@ TEST(XmcdParseTest, RealEntries) {
   }
 }
 
+TEST(XmcdParseTest, ControlBytesAreDroppedAndOnlyTheEscapesBreakLines) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string title;  // of track 0
+  };
+  const Case cases[] = {
+      {"NUL inside", std::string("TTITLE0=Before\0After", 21), "BeforeAfter"},
+      {"bell, escape and DEL", "TTITLE0=a\x07" "b\x1B[1mc\x7F", "ab[1mc"},
+      {"tab becomes a blank", "TTITLE0=Side\tA", "Side A"},
+      {"a raw line feed inside a line", "TTITLE0=one\ntwo", "onetwo"},
+      {"the escape still breaks the line", "TTITLE0=one\\ntwo", "one\r\ntwo"},
+      {"Windows-1252 bytes are no control bytes", "TTITLE0=\x80 \x9F", "\x80 \x9F"},
+  };
+  for (const Case& c : cases) {
+    db::CDisqueObject disc;
+    DiscWithTracks(disc, 1);
+    XmcdParse(disc, {c.line, std::string("DTITLE=Art\0ist / Ti\x01tle", 25)});
+    EXPECT_EQ(disc.Tracks[0].Title, c.title) << c.name;
+    EXPECT_EQ(disc.Artist, "Artist") << c.name;
+    EXPECT_EQ(disc.Title, "Title") << c.name;
+  }
+}
+
+TEST(XmcdParseTest, Utf8EntriesAreStoredInWindows1252WhenEveryCharacterFits) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string title, track0, track1;
+  };
+  const Case cases[] = {
+      {"UTF-8 that fits", {"DTITLE=Muszik\xC3\xA1s / \xE2\x82\xAC uro", "TTITLE0=\xC3\xA9t\xC3\xA9", "TTITLE1=plain"},
+       "\x80 uro", "\xE9t\xE9", "plain"},
+      {"one character that does not fit keeps every byte",
+       {"DTITLE=Muszik\xC3\xA1s / X", "TTITLE0=\xC3\xA9t\xC3\xA9", "TTITLE1=\xE4\xB8\xAD"}, "X", "\xC3\xA9t\xC3\xA9",
+       "\xE4\xB8\xAD"},
+      {"Latin-1 bytes stay", {"DTITLE=A / B", "TTITLE0=caf\xE9", "TTITLE1=x"}, "B", "caf\xE9", "x"},
+      {"a character split over two lines is joined first",
+       {"DTITLE=A / B", "TTITLE0=caf\xC3", "TTITLE0=\xA9", "TTITLE1=x"}, "B", "caf\xE9", "x"},
+      {"a C1 control in UTF-8 keeps the bytes", {"DTITLE=A / B", "TTITLE0=\xC2\x85", "TTITLE1=\xC3\xA9"}, "B",
+       "\xC2\x85", "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    db::CDisqueObject disc;
+    DiscWithTracks(disc, 2);
+    XmcdParse(disc, c.lines);
+    EXPECT_EQ(disc.Title, c.title) << c.name;
+    EXPECT_EQ(disc.Tracks[0].Title, c.track0) << c.name;
+    EXPECT_EQ(disc.Tracks[1].Title, c.track1) << c.name;
+  }
+  const auto data = test::CddbData() / "xmcd";
+  {
+    db::CDisqueObject disc;
+    DiscWithTracks(disc, 2);
+    XmcdParse(disc, LinesOf(test::ReadFile(data / "rubyripper_disc003.xmcd")));
+    EXPECT_EQ(disc.Title, "Ann\xE9" "es 60 CD1");
+  }
+  {
+    db::CDisqueObject disc;
+    DiscWithTracks(disc, 1);
+    XmcdParse(disc, LinesOf(test::ReadFile(data / "libcddb_misc_12340000.xmcd")));
+    EXPECT_EQ(disc.Title, "A\xEFi");
+    EXPECT_EQ(disc.Tracks[0].Title, "A\xEFi");
+  }
+  {
+    // Neither UTF-8 nor Latin-1: kept as it came.
+    db::CDisqueObject disc;
+    DiscWithTracks(disc, 1);
+    XmcdParse(disc, LinesOf(test::ReadFile(data / "rubyripper_GB18030.xmcd")));
+    EXPECT_EQ(disc.Tracks[0].Title, "\xD2\xB9\xC7\xFA");
+  }
+}
+
 // The whole entry of a two-track disc, byte for byte.
 TEST(XmcdWriteTest, WholeEntry) {
   db::CDisqueObject disc;

@@ -1,5 +1,6 @@
-// The HTTP answer reader and the line splitter on any bytes: no crash, the cap holds, and every
-// line is non-empty, free of CR and does not start with ".".
+// The HTTP answer reader and the line splitters on any bytes: no crash, the cap holds, and every
+// line is non-empty, free of CR and does not start with "."; a body with a CR splits the same way
+// whichever splitter reads it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,9 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto status = kv::net::ReadCddbAnswer(source, body, kCap);
   if (source.Consumed() > kCap || body.size() > source.Consumed()) __builtin_trap();
   if (status != kv::net::AnswerStatus::Complete) return 0;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, anyEnding;
   kv::net::SplitAnswerLines(body, lines);
-  for (const auto& line : lines)
-    if (line.empty() || line[0] == '.' || line.find('\r') != std::string::npos) __builtin_trap();
+  kv::net::SplitAnswerLinesAnyEnding(body, anyEnding);
+  for (const auto* split : {&lines, &anyEnding})
+    for (const auto& line : *split)
+      if (line.empty() || line[0] == '.' || line.find('\r') != std::string::npos) __builtin_trap();
+  if (body.find('\r') != std::string::npos && anyEnding != lines) __builtin_trap();
+  if (body.find('\r') == std::string::npos)
+    for (const auto& line : anyEnding)
+      if (line.find('\n') != std::string::npos) __builtin_trap();
   return 0;
 }

@@ -119,5 +119,53 @@ TEST(CddbAnswerTest, SplitterKeepsLoneLineFeedsAndDropsTextAfterTheLastCr) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a\nb", "c"}));
 }
 
+TEST(CddbAnswerTest, LfOnlyAnswersGiveTheSameLinesAsCrLfOnes) {
+  struct Case {
+    const char* name;
+    std::string crlf;  // the answer as a CR LF server sends it
+  };
+  const Case cases[] = {
+      {"one line 200", "HTTP/1.0 200 OK\r\n\r\n200 rock 0c016602 Artist / Title\r\n"},
+      {"211 with an empty line", "HTTP/1.0 200 OK\r\n\r\n211 close\r\nrock 1 A / B\r\n\r\nblues 2 C / D\r\n.\r\n"},
+      {"210 entry", "HTTP/1.0 200 OK\r\n\r\n210 rock 1 entry\r\n# xmcd\r\nDTITLE=A / B\r\nTTITLE0=x\\ny\r\n.\r\n"},
+      {"202", "HTTP/1.0 200 OK\r\n\r\n202 No match found\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string lf = c.crlf;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    std::vector<std::string> expected, got;
+    std::string body;
+    MemoryByteSource crlfSource(c.crlf), lfSource(lf);
+    ASSERT_EQ(ReadCddbAnswer(crlfSource, body, 1 << 20), AnswerStatus::Complete) << c.name;
+    SplitAnswerLinesAnyEnding(body, expected);
+    ASSERT_EQ(ReadCddbAnswer(lfSource, body, 1 << 20), AnswerStatus::Complete) << c.name;
+    SplitAnswerLinesAnyEnding(body, got);
+    EXPECT_FALSE(expected.empty()) << c.name;
+    EXPECT_EQ(got, expected) << c.name;
+  }
+}
+
+TEST(CddbAnswerTest, AnyEndingSplitterKeepsCrLfBodiesAsTheyWereAndNeedsAStatusForLfOnes) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a CR anywhere: CR rules as before", "a\nb\r\nc\rd", {"a\nb", "c"}},
+      {"LF alone, status first", "210 ok\nA\n.x\nB", {"210 ok", "A", "B"}},
+      {"LF alone, no status: a proxy's page", "<?xml version=\"1.0\" ?>\n<html>\n", {}},
+      {"two digits are no status", "20 x\ny", {}},
+      {"empty", "", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines{"kept"};
+    SplitAnswerLinesAnyEnding(c.body, lines);
+    std::vector<std::string> expected{"kept"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(lines, expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kv::net

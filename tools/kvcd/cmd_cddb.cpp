@@ -144,11 +144,18 @@ int Query(const std::vector<std::string>& args) {
     return Failed("cannot store the disc in the database");
 
   cddb::NthMatchChooser chooser(choice);
-  const cddb::CddbQueryResult result = cddb::CddbQueryDisc(disc, server, chooser);
+  std::string why;
+  cddb::CddbQueryHooks hooks;
+  hooks.failureReason = &why;
+  const cddb::CddbQueryResult result = cddb::CddbQueryDisc(disc, server, chooser, hooks);
   const bool stored = result != cddb::CddbQueryResult::Success || database.SaveToDatabase(disc);
   if (database.IndexChanged()) database.SaveIndex();
   std::printf("%s\n", cddb::CddbQueryResultName(result));
-  if (result != cddb::CddbQueryResult::Success) return kExitFailed;
+  if (result != cddb::CddbQueryResult::Success) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kvcd: %s\n", platform::AnsiToUtf8(why).c_str());
+    return kExitFailed;
+  }
   Print(OneLine(disc.Artist) + " / " + OneLine(disc.Title));
   for (const auto& track : disc.Tracks) Print(OneLine(track.Title));
   if (!stored) return Failed("the titles could not be stored in the database");
