@@ -45,7 +45,15 @@ struct DpcDisc {
     trackCount = 0;
     damaged = false;
   }
-  bool CountsAsDisc() const { return disc.CddbId != 0 && trackCount != 0 && !damaged; }
+  bool CountsAsDisc() const {
+    return disc.CddbId != 0 && trackCount >= 1 && trackCount <= kMaxImportTracks && !damaged;
+  }
+  // Ends the block: a disc goes to `onDisc`, a block with an id that is no disc is counted.
+  bool Finish(const DiscHandler& onDisc, TextImportSkips* skips) {
+    if (CountsAsDisc()) return onDisc(disc);
+    if (disc.CddbId != 0 && skips) ++skips->badTrackCount;
+    return true;
+  }
 
   void TakeAlbum(const std::string& key, std::string_view value) {
     if (key == "IN") disc.InternalId = ParseHexId(value);
@@ -106,7 +114,7 @@ struct DpcDisc {
 
 }  // namespace
 
-bool ReadDpcDiscs(ByteSource& source, const DiscHandler& onDisc, const StopCheck& stop) {
+bool ReadDpcDiscs(ByteSource& source, const DiscHandler& onDisc, const StopCheck& stop, TextImportSkips* skips) {
   LineReader lines(source);
   DpcDisc current;
   std::string raw;
@@ -121,7 +129,7 @@ bool ReadDpcDiscs(ByteSource& source, const DiscHandler& onDisc, const StopCheck
     const std::string_view line = TrimBlanks(raw);
     if (line.empty()) continue;
     if (line.front() == '<') {
-      if (current.CountsAsDisc() && !onDisc(current.disc)) return false;
+      if (!current.Finish(onDisc, skips)) return false;
       const std::size_t close = line.find('>');
       current.Start(close == std::string_view::npos ? 0 : ParseHexId(line.substr(1, std::min<std::size_t>(close - 1, 8))));
       continue;
@@ -133,8 +141,7 @@ bool ReadDpcDiscs(ByteSource& source, const DiscHandler& onDisc, const StopCheck
     }
     if (current.disc.CddbId != 0) current.TakeLine(line);
   }
-  if (current.CountsAsDisc() && !onDisc(current.disc)) return false;
-  return true;
+  return current.Finish(onDisc, skips);
 }
 
 }  // namespace kv::db

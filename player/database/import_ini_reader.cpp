@@ -25,7 +25,15 @@ struct IniSection {
     numTracks = 0;
     damaged = false;
   }
-  bool CountsAsDisc() const { return disc.InternalId != 0 && numTracks != 0 && !damaged; }
+  bool CountsAsDisc() const {
+    return disc.InternalId != 0 && numTracks >= 1 && numTracks <= kMaxImportTracks && !damaged;
+  }
+  // Ends the section: a disc goes to `onDisc`, a section with an id that is no disc is counted.
+  bool Finish(const DiscHandler& onDisc, TextImportSkips* skips) {
+    if (CountsAsDisc()) return onDisc(disc);
+    if (disc.InternalId != 0 && skips) ++skips->badTrackCount;
+    return true;
+  }
 
   void TakeLine(std::string_view line) {
     const std::size_t eq = line.find('=');
@@ -54,7 +62,7 @@ struct IniSection {
 
 }  // namespace
 
-bool ReadIniDiscs(ByteSource& source, const DiscHandler& onDisc, const StopCheck& stop) {
+bool ReadIniDiscs(ByteSource& source, const DiscHandler& onDisc, const StopCheck& stop, TextImportSkips* skips) {
   LineReader lines(source);
   IniSection section;
   std::string line;
@@ -67,15 +75,14 @@ bool ReadIniDiscs(ByteSource& source, const DiscHandler& onDisc, const StopCheck
     }
     if (line.empty() || tooLong) continue;
     if (line.front() == '[') {
-      if (section.CountsAsDisc() && !onDisc(section.disc)) return false;
+      if (!section.Finish(onDisc, skips)) return false;
       const std::size_t close = line.find(']');
       section.Start(close == std::string::npos ? 0 : ParseHexId(std::string_view(line).substr(1, close - 1)));
       continue;
     }
     if (section.disc.InternalId != 0) section.TakeLine(line);
   }
-  if (section.CountsAsDisc() && !onDisc(section.disc)) return false;
-  return true;
+  return section.Finish(onDisc, skips);
 }
 
 }  // namespace kv::db

@@ -24,6 +24,16 @@ const char* ImportFormatName(ImportType type) {
   return "";
 }
 
+std::string ImportSkippedNotice(const ImportScan& scan) {
+  const std::size_t n = scan.skippedForTrackCount;
+  if (n == 0) return {};
+  const bool ini = scan.type == ImportType::CdPlayerIni;
+  const char* part = ini ? "section" : "disc";
+  return std::to_string(n) + " " + part + (n == 1 ? "" : "s") + " of the file " + (n == 1 ? "was" : "were") +
+         " skipped: " + (n == 1 ? "its" : "their") + " track count (" + (ini ? "numtracks" : "CT") +
+         ") is missing or not between 1 and " + std::to_string(kMaxImportTracks) + ".";
+}
+
 namespace {
 
 std::string LowerExtension(std::string_view fileName) {
@@ -133,8 +143,10 @@ ImportStatus ScanText(const std::filesystem::path& path, platform::WorkerBlock& 
     block.progress.store(static_cast<long long>(source->Position()));
     return block.ShouldStop();
   };
-  const bool finished = out.type == ImportType::CdPlayerIni ? ReadIniDiscs(*source, onDisc, stop)
-                                                            : ReadDpcDiscs(*source, onDisc, stop);
+  TextImportSkips skips;
+  const bool finished = out.type == ImportType::CdPlayerIni ? ReadIniDiscs(*source, onDisc, stop, &skips)
+                                                            : ReadDpcDiscs(*source, onDisc, stop, &skips);
+  out.skippedForTrackCount = skips.badTrackCount;
   block.progress.store(static_cast<long long>(source->Position()));
   return finished ? kImportDone : kImportCancelled;
 }
@@ -169,7 +181,10 @@ std::string ImportFileDateText(const std::filesystem::path& path) {
 ImportStatus ScanImportFile(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out) {
   out = ImportScan{};
   auto finish = [&](ImportStatus status) {
-    if (status != kImportDone) out.entries.clear();
+    if (status != kImportDone) {
+      out.entries.clear();
+      out.skippedForTrackCount = 0;
+    }
     KeepLastOccurrences(out.entries);
     block.result.store(status);
     return status;

@@ -42,6 +42,7 @@ bool ImportFileAutomatically(Database& db, const std::filesystem::path& source, 
   platform::WorkerBlock scanBlock;
   platform::RunAndWait(scanBlock, [&](platform::WorkerBlock& b) { ScanImportFile(source, b, scan); });
   if (scanBlock.result.load() != kImportDone) return false;
+  if (const std::string skipped = ImportSkippedNotice(scan); !skipped.empty() && prompter) prompter->Inform(0, skipped);
   if (scan.entries.empty()) {
     if (prompter) prompter->Error(0, kNothingToImportText);
     return false;

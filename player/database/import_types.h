@@ -28,15 +28,21 @@ struct ImportScan {
   ImportType type = ImportType::None;
   std::vector<ImportEntry> entries;
   bool damaged = false;  // the source had damage; `entries` holds the discs before it
+  // Text sources: sections or blocks with an id left out for their track count (missing, or not
+  // from 1 to 99).
+  std::size_t skippedForTrackCount = 0;
 };
+
+// What the user is told about the sections a scan skipped; empty when none was.
+std::string ImportSkippedNotice(const ImportScan& scan);
 
 enum class ImportMode { Keep, Overwrite };
 
 // Worker results of the scan and the merge (the database workers' codes).
 enum ImportStatus { kImportDone = 0, kImportCancelled = 1, kImportFailed = 2 };
 
-// A disc of a text source has at most this many tracks (an audio disc holds 99); a section or
-// block that claims more is damaged and not imported.
+// A disc of a text source has from 1 to this many tracks (an audio disc holds 99); a section or
+// block whose count lies outside is no disc.
 inline constexpr int kMaxImportTracks = 99;
 
 inline constexpr const char* kNothingToImportText = "No disc found or invalid file format.";

@@ -60,6 +60,26 @@ TEST_F(KvcdImportExport, ImportPrintsFormatAndCountsAndKeepsOrOverwrites) {
   EXPECT_EQ(db.Index().ViewAt(1).Title, "<untitled>");
 }
 
+TEST_F(KvcdImportExport, ImportTellsHowManySectionsWereSkippedAndWhy) {
+  const auto ini = folder.dir / "counts.ini";
+  test::WriteFile(ini, "[10]\r\nnumtracks=-5\r\n[20]\r\nnumtracks=150\r\n[30]\r\ntitle=Kept\r\nnumtracks=2\r\n");
+  Outcome r = Kvcd(Dir() + "db import " + ini.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "kvcd: 2 sections of the file were skipped: their track count (numtracks) is missing or not between "
+                   "1 and 99.\n");
+  EXPECT_EQ(r.out, "Windows CD Player (compatible cdplayer.ini): 1 disc(s)\n1 disc(s) imported, 1 disc(s) in the database\n");
+  Database& db = folder.Reopen();
+  ASSERT_EQ(db.Index().Count(), 1u);
+  EXPECT_EQ(db.Index().ViewAt(0).Title, "Kept");
+
+  // Nothing left: the user learns why nothing was found.
+  test::WriteFile(ini, "[40]\r\nnumtracks=-1\r\n");
+  r = Kvcd(Dir() + "db import " + ini.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kvcd: 1 section of the file was skipped: its track count (numtracks) is missing or not between 1 "
+                   "and 99.\nNo disc found or invalid file format.\n");
+}
+
 TEST_F(KvcdImportExport, ImportsAVersion1Database) {
   ASSERT_TRUE(testing::SaveDisc(*folder.db, 0, 0x10, "Stored title"));
   auto record = [](std::int32_t id, const char* title) {

@@ -99,8 +99,8 @@ TEST(ImportIni, SectionRules) {
        {{std::string(509, 'x')}}},
       {"more tracks than a disc holds is damage", "[20]\nnumtracks=100\n[21]\nnumtracks=1\n", {{""}}},
       {"hostile count", "[20]\nnumtracks=2147483647\n", {}},
-      // A non-zero numtracks makes a disc even when it adds no track; the last value decides.
-      {"numtracks=-1 is a disc without tracks", "[10]\ntitle=T\nnumtracks=-1\n0=X\n", {std::vector<std::string>{}}},
+      // A count outside 1 to 99 makes no disc, whichever side it falls on; the last value decides.
+      {"numtracks=-1 is not a disc", "[10]\ntitle=T\nnumtracks=-1\n0=X\n", {}},
       {"numtracks=1 then 0 is not a disc", "[11]\nnumtracks=1\n0=X\nnumtracks=0\n[12]\nnumtracks=1\n", {{""}}},
       {"numtracks=0 then 1 is a disc", "[13]\nnumtracks=0\nnumtracks=1\n", {{""}}},
   };
@@ -184,8 +184,8 @@ TEST(ImportDpc, WhatCountsAsADisc) {
       {"keys outside a known block are ignored", "<11>\n[Other]\nCT=1\n", {}},
       {"a new disc starts outside any block", "<11>\n[Tracks]\nCT=1\n<22>\nCT=1\n", {0x11}},
       {"too many tracks", "<11>\n[Tracks]\nCT=60\nCT=40\n", {}},
-      // A non-zero track count makes a disc even when it adds no track; the last value decides.
-      {"CT=-1 is a disc without tracks", "<11>\n[Tracks]\nCT=-1\n", {0x11}},
+      // A count outside 1 to 99 makes no disc, whichever side it falls on; the last value decides.
+      {"CT=-1 is not a disc", "<11>\n[Tracks]\nCT=-1\n", {}},
       {"CT=1 then 0 is not a disc", "<11>\n[Tracks]\nCT=1\nCT=0\n<22>\n[Tracks]\nCT=1\n", {0x22}},
       {"CT=0 then 2 is a disc", "<11>\n[Tracks]\nCT=0\nCT=2\n", {0x11}},
   };
@@ -333,6 +333,39 @@ TEST(ImportScanFile, TextSourcesListDiscsWithoutPositionOrCategory) {
   EXPECT_EQ(scan.entries[0].disc.RecordPos, 0);
   EXPECT_EQ(scan.entries[0].disc.DiscLength, 0);
   EXPECT_EQ(scan.entries[1].ordinal, 1u);
+}
+
+TEST(ImportScanFile, SectionsWithABadTrackCountAreSkippedAndCounted) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::vector<std::int32_t> ids;  // internal ids (.ini) or CDDB ids (.dpc) imported
+    std::size_t skipped;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"negative, too many and none", "cdplayer.ini",
+       "[A1]\nnumtracks=-5\n[A2]\nnumtracks=150\n[A3]\ntitle=no count\n[A4]\nnumtracks=2\n[A5]\nnumtracks=0\n", {0xA4},
+       4, "4 sections of the file were skipped: their track count (numtracks) is missing or not between 1 and 99."},
+      {"the bounds themselves", "cdplayer.ini", "[B1]\nnumtracks=1\n[B2]\nnumtracks=99\n[B3]\nnumtracks=100\n",
+       {0xB1, 0xB2}, 1, "1 section of the file was skipped: its track count (numtracks) is missing or not between 1 and 99."},
+      {"sections without an id are not discs to skip", "cdplayer.ini", "[0]\nnumtracks=-1\n[Settings]\nx=1\n[C1]\nnumtracks=3\n",
+       {0xC1}, 0, ""},
+      {"DiscPlay blocks follow the same rule", "discs.dpc",
+       "<11>\n[Tracks]\nCT=-5\n<22>\n[Tracks]\nCT=150\n<33>\n[Tracks]\nCT=4\n", {0x33}, 2,
+       "2 discs of the file were skipped: their track count (CT) is missing or not between 1 and 99."},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    test::WriteFile(dir / c.file, c.text);
+    const ImportScan scan = Scan(dir / c.file);
+    std::vector<std::int32_t> ids;
+    for (const auto& e : scan.entries) ids.push_back(scan.type == ImportType::DiscPlay ? e.disc.CddbId : e.disc.InternalId);
+    EXPECT_EQ(ids, c.ids) << c.what;
+    EXPECT_EQ(scan.skippedForTrackCount, c.skipped) << c.what;
+    EXPECT_EQ(ImportSkippedNotice(scan), c.notice) << c.what;
+  }
 }
 
 TEST(ImportScanFile, FileDateForTheOptions) {

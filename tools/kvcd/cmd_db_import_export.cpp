@@ -68,6 +68,8 @@ int Import(const std::vector<std::string>& args) {
   db::ImportScan scan;
   platform::WorkerBlock scanBlock;
   platform::RunAndWait(scanBlock, [&](platform::WorkerBlock& b) { db::ScanImportFile(source, b, scan); });
+  if (const std::string skipped = db::ImportSkippedNotice(scan); !skipped.empty())
+    std::fprintf(stderr, "kvcd: %s\n", skipped.c_str());
   if (scan.entries.empty()) {
     std::fprintf(stderr, "%s\n", db::kNothingToImportText);
     return kExitFailed;
