@@ -1,5 +1,7 @@
-// Decodes the input as a database walk: disc records back to back. A record that decodes must
-// encode and decode again to the same bytes, and the in-place reader must agree with the decoder.
+// Decodes the input as a database walk: disc records back to back (after the 256-byte header when
+// the input begins with the database signature, as `kvcd db dump` walks a file). A record that
+// decodes must encode and decode again to the same bytes, and the in-place reader must agree with
+// the decoder.
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     if (texts.canonical && EncodeDiscRecord(decoded) != bytes.substr(0, length)) std::abort();
   }
-  MemorySource source(bytes);
+  const bool database = HasDatabaseSignature(bytes) && bytes.size() >= kDatabaseHeaderSize;
+  MemorySource source(database ? bytes.substr(kDatabaseHeaderSize) : bytes);
   CDisqueObject disc;
   for (int records = 0; records < 64 && source.Remaining() > 0; ++records) {
     const std::uint64_t before = source.Position();
