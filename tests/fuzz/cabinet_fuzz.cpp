@@ -4,18 +4,11 @@
 #include <cstdint>
 
 #include "install/cabinet_reader.h"
+#include "tests/fuzz/counting_sink.h"
 
 namespace {
 
-class CountingSink : public kv::common::ByteSink {
- public:
-  bool Write(const void*, std::size_t size) override {
-    written += size;
-    return true;
-  }
-  bool Flush() override { return true; }
-  std::uint64_t written = 0;
-};
+using kv::fuzz::CountingSink;
 
 class AcceptAll : public kv::install::CopyHandler {
  public:

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/kvzb.h"
+#include "tests/fuzz/counting_sink.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ class PiecesReader : public kv::common::ByteReader {
   std::size_t size_, at_ = 0;
 };
 
-class CountingSink : public kv::common::ByteSink {
- public:
-  bool Write(const void*, std::size_t size) override {
-    written += size;
-    return true;
-  }
-  bool Flush() override { return true; }
-  std::uint64_t written = 0;
-};
+using kv::fuzz::CountingSink;
 
 }  // namespace
 
