@@ -161,13 +161,14 @@ TEST(XmcdParseTest, RealEntries) {
 }
 
 TEST(XmcdParseTest, ControlBytesAreDroppedAndOnlyTheEscapesBreakLines) {
+  using namespace std::string_literals;
   struct Case {
     const char* name;
     std::string line;
     std::string title;  // of track 0
   };
   const Case cases[] = {
-      {"NUL inside", std::string("TTITLE0=Before\0After", 21), "BeforeAfter"},
+      {"NUL inside", "TTITLE0=Before\0After"s, "BeforeAfter"},
       {"bell, escape and DEL", "TTITLE0=a\x07" "b\x1B[1mc\x7F", "ab[1mc"},
       {"tab becomes a blank", "TTITLE0=Side\tA", "Side A"},
       {"a raw line feed inside a line", "TTITLE0=one\ntwo", "onetwo"},
@@ -177,7 +178,7 @@ TEST(XmcdParseTest, ControlBytesAreDroppedAndOnlyTheEscapesBreakLines) {
   for (const Case& c : cases) {
     db::CDisqueObject disc;
     DiscWithTracks(disc, 1);
-    XmcdParse(disc, {c.line, std::string("DTITLE=Art\0ist / Ti\x01tle", 25)});
+    XmcdParse(disc, {c.line, "DTITLE=Art\0ist / Ti\x01tle"s});
     EXPECT_EQ(disc.Tracks[0].Title, c.title) << c.name;
     EXPECT_EQ(disc.Artist, "Artist") << c.name;
     EXPECT_EQ(disc.Title, "Title") << c.name;
