@@ -82,7 +82,7 @@ TEST(FailingSource, TextReadersHandOverNothingBeyondWhatTheyRead) {
   struct Case {
     const char* what;
     std::string text;
-    bool (*read)(ByteSource&, const DiscHandler&, const StopCheck&);
+    bool (*read)(ByteSource&, const DiscHandler&, const StopCheck&, TextImportSkips*);
   } cases[] = {
       {"CDPLAYER.INI",
        "[1A]\nartist=One\ntitle=First\nnumtracks=2\n0=a\n1=b\n[2B]\nartist=Two\ntitle=Second\nnumtracks=1\n0=c\n",
@@ -98,7 +98,7 @@ TEST(FailingSource, TextReadersHandOverNothingBeyondWhatTheyRead) {
     c.read(all, [&](CDisqueObject& d) {
       whole.push_back(d.Artist + "/" + d.Title + "/" + std::to_string(d.TrackCount()));
       return true;
-    }, {});
+    }, {}, nullptr);
     ASSERT_EQ(whole.size(), 2u) << c.what;
     for (int windows = 0; windows <= WindowsOf(c.text.size(), 9); ++windows) {
       SCOPED_TRACE(::testing::Message() << c.what << ", fails after " << windows);
@@ -107,7 +107,7 @@ TEST(FailingSource, TextReadersHandOverNothingBeyondWhatTheyRead) {
       c.read(source, [&](CDisqueObject& d) {
         got.push_back(d.Artist + "/" + d.Title + "/" + std::to_string(d.TrackCount()));
         return true;
-      }, {});
+      }, {}, nullptr);
       // A disc cut by the failure may come out short (the merge checks the source's read error
       // for that), but never one that is not in the file, and never out of order.
       ASSERT_LE(got.size(), whole.size());
