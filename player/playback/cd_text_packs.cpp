@@ -34,14 +34,18 @@ bool FindPacks(std::string_view bytes, std::size_t& first, std::size_t& count) {
 
 // The texts of one pack type: strings end with NUL; a pack's track number names the track of the
 // text its first character belongs to, and its character position says how far into that text it
-// is, so after a pack that was left out the texts are found again; a text whose start was lost is
-// dropped. A lone TAB means "as the track before".
+// is, so after a pack that was left out the texts are found again; a text whose start or middle was
+// lost is dropped (the position stops at 15, so only a gap in the packs' sequence numbers shows a
+// lost middle). A lone TAB means "as the track before".
 class TextRun {
  public:
   void Pack(const unsigned char* pack, unsigned char charCode) {
     const int packTrack = pack[1] & 0x7F;
     const int charPos = pack[3] & 0x0F;
-    if (packTrack != track_ || charPos != std::min(length_, 15)) {
+    const int sequence = pack[2];
+    const bool follows = last_ < 0 || sequence == ((last_ + 1) & 0xFF);
+    last_ = sequence;
+    if (!follows || packTrack != track_ || charPos != std::min(length_, 15)) {
       text_.clear();
       track_ = packTrack;
       length_ = 0;
@@ -81,6 +85,7 @@ class TextRun {
   int track_ = 0;
   int length_ = 0;       // characters of the current text so far (beyond what is kept, too)
   bool broken_ = false;  // its start was in a pack that was left out
+  int last_ = -1;        // the sequence number of the pack before
 };
 
 }  // namespace

@@ -84,6 +84,22 @@ TEST(CdTextTest, OnlyTheFirstLanguageAndSoundPacksCount) {
             (std::vector<std::string>{"First title", "Second title", "Third title here", "Fourth"}));
 }
 
+TEST(CdTextTest, ALongTitleWithALostMiddleIsDropped) {
+  // 40 characters run over four packs; from the third on the position field stays at 15, so a
+  // lost pack there must not splice the ends together.
+  CdTextBlock block;
+  block.titles = {"0123456789abcdefghijABCDEFGHIJ0123456789", "After"};
+  for (size_t damaged : {1u, 2u}) {
+    std::string packs = CdTextPacks({block});
+    ASSERT_EQ(packs[damaged * 18 + 1], 0);
+    packs[damaged * 18 + 6] ^= 0x20;
+    const auto text = DecodeCdTextPacks(packs);
+    ASSERT_TRUE(text) << damaged;
+    EXPECT_EQ(text->title, "") << damaged;
+    EXPECT_EQ(text->trackTitles, (std::vector<std::string>{"After"})) << damaged;
+  }
+}
+
 TEST(CdTextTest, DoubleByteTextIsLeftOut) {
   CdTextBlock block;
   block.titles = {"Disc", "One"};
