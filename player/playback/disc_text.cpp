@@ -5,20 +5,6 @@
 namespace kv::playback {
 namespace {
 
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || (extra == 1 && b < 0xC2)) return false;  // a stray byte, or an overlong form
-    if (i + static_cast<size_t>(extra) >= s.size() && extra > 0) return false;  // cut off
-    for (int k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) return false;
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return true;
-}
-
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::string WithoutControlsTrimmed(std::string_view ansi) {
@@ -46,7 +32,7 @@ bool DiscText::Empty() const {
 }
 
 std::string DiscTextToAnsi(std::string_view bytes) {
-  return WithoutControlsTrimmed(IsValidUtf8(bytes) ? platform::Utf8ToAnsi(bytes) : std::string(bytes));
+  return WithoutControlsTrimmed(platform::IsValidUtf8(bytes) ? platform::Utf8ToAnsi(bytes) : std::string(bytes));
 }
 
 std::string Latin1ToAnsi(std::string_view bytes) {

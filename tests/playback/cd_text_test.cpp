@@ -145,6 +145,10 @@ TEST(DiscTextTest, TextsToWindows1252) {
       {"UTF-8 with Windows-1252 forms", "M\xc3\xb6tley Cr\xc3\xbc" "e \xe2\x82\xac", "M\xf6tley Cr\xfc" "e \x80"},
       {"UTF-8 beyond Windows-1252", "\xe6\x97\xa5\xe6\x9c\xac Disc", "?? Disc"},
       {"Latin-1 bytes are no UTF-8: kept", "Caf\xe9", "Caf\xe9"},
+      // Bytes shaped like UTF-8 that strict UTF-8 refuses: Windows-1252 text, kept as it is.
+      {"overlong three-byte form", "\xe0\x80\xaf Hits", "\xe0\x80\xaf Hits"},
+      {"a surrogate", "Jos\xed\xa0\x80", "Jos\xed\xa0\x80"},
+      {"a lead byte beyond U+10FFFF", "\xf5\x80\x80\x80 Live", "\xf5\x80\x80\x80 Live"},
       {"controls and outer blanks go", "  Tab\there\r\n ", "Tabhere"},
       {"blanks only", "   ", ""},
   };
