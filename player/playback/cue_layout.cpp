@@ -1,5 +1,7 @@
 #include "player/playback/cue_layout.h"
 
+#include "player/database/table_of_contents.h"
+
 namespace kv::playback {
 namespace {
 
@@ -43,6 +45,9 @@ class Layout {
     }
     layout.toc.leadOut = static_cast<std::int32_t>(lsn_ + kLeadInFrames);
     if (!layout.toc.IsValid()) return Fail(error, "the tracks of the sheet do not follow each other (a track of no length?)");
+    // The same bounds every disc meets, so that no image plays that cannot be identified or stored.
+    if (const std::string wrong = db::CheckTableOfContents(layout.toc); !wrong.empty())
+      return Fail(error, "the sheet is no disc a CD can hold: " + wrong);
     layout.segments = std::move(segments_);
     return layout;
   }

@@ -95,6 +95,12 @@ TEST(CueLayoutTest, HiddenStartOfTheFirstTrackAndALastSectorCutShort) {
   EXPECT_EQ(layout.toc.leadOut, 150 + 401);
 }
 
+TEST(CueLayoutTest, TheLongestDiscEndsJustBefore100Minutes) {
+  const CueLayout layout = LayOut("FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP 99:56:49\nINDEX 01 00:00:00\n",
+                                  {100 * kSector});
+  EXPECT_EQ(layout.toc.leadOut, 100 * 60 * 75 - 1);
+}
+
 TEST(CueLayoutTest, FilesThatDoNotFitTheSheet) {
   struct Case {
     const char* what;
@@ -112,6 +118,10 @@ TEST(CueLayoutTest, FilesThatDoNotFitTheSheet) {
       {"a day of silence", "FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP 9999:00:00\nINDEX 01 00:00:00\n"
                            "TRACK 02 AUDIO\nPREGAP 9999:00:00\nINDEX 01 00:01:00\n",
        {100 * kSector}, "more than a day"},
+      {"five hours of silence", "FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP 300:00:00\nINDEX 01 00:00:00\n",
+       {100 * kSector}, "below 100 minutes"},
+      {"a lead-out at 100 minutes", "FILE a.bin BINARY\nTRACK 01 AUDIO\nPREGAP 99:56:50\nINDEX 01 00:00:00\n",
+       {100 * kSector}, "below 100 minutes"},
   };
   for (const Case& c : cases) {
     std::string error;
