@@ -101,9 +101,34 @@ bool IsRegularFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The files in the folder of `full` whose names equal its name but for the case of ASCII letters.
+std::vector<std::filesystem::path> MatchesIgnoringCase(const std::filesystem::path& full) {
+  std::vector<std::filesystem::path> found;
+  const std::string wanted = full.filename().string();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(full.parent_path(), ec), end;
+  for (; !ec && it != end; it.increment(ec))
+    if (SameIgnoringCase(it->path().filename().string(), wanted) && IsRegularFile(it->path())) found.push_back(it->path());
+  return found;
+}
+
 // Where the file a sheet names is: as written (relative to the sheet's folder), with Windows
-// separators, by its name alone beside the sheet; each also with the name taken as Windows-1252.
-std::optional<std::filesystem::path> FindSheetFile(const std::filesystem::path& folder, const std::string& name) {
+// separators, by its name alone beside the sheet; each also with the name taken as Windows-1252;
+// failing all, the one file whose name differs only in case (rips made on Windows, where case does
+// not count). nullopt with `problem` saying why.
+std::optional<std::filesystem::path> FindSheetFile(const std::filesystem::path& folder, const std::string& name,
+                                                   std::string& problem) {
+  std::vector<std::filesystem::path> places;
   std::vector<std::string> spellings = {name};
   if (const std::string utf8 = platform::AnsiToUtf8(name); utf8 != name) spellings.push_back(utf8);
   for (const std::string& spelling : spellings) {
@@ -113,10 +138,27 @@ std::optional<std::filesystem::path> FindSheetFile(const std::filesystem::path& 
     for (const std::string& candidate : {spelling, slashes, base}) {
       if (candidate.empty()) continue;
       const std::filesystem::path path(candidate);
-      const std::filesystem::path full = path.is_absolute() ? path : folder / path;
-      if (IsRegularFile(full)) return full;
+      places.push_back(path.is_absolute() ? path : folder / path);
     }
   }
+  bool folderNamed = false;
+  for (const auto& full : places) {
+    if (IsRegularFile(full)) return full;
+    folderNamed = folderNamed || IsFolder(full);
+  }
+  if (folderNamed) {
+    problem = "'" + name + "' it names is a folder, not a file";
+    return std::nullopt;
+  }
+  for (const auto& full : places) {
+    const auto found = MatchesIgnoringCase(full);
+    if (found.size() == 1) return found.front();
+    if (found.size() > 1) {
+      problem = "the file '" + name + "' it names is ambiguous: several files differ from it only in case";
+      return std::nullopt;
+    }
+  }
+  problem = "the file '" + name + "' it names is missing";
   return std::nullopt;
 }
 
@@ -130,7 +172,8 @@ std::optional<DiscText> SheetText(const CueSheet& sheet, const std::filesystem::
   for (const CueTrack& track : sheet.tracks) text.trackTitles.push_back(DiscTextToAnsi(track.title));
   if (!text.Empty()) return text;
   if (sheet.cdTextFile.empty()) return std::nullopt;
-  const auto found = FindSheetFile(folder, sheet.cdTextFile);
+  std::string ignored;
+  const auto found = FindSheetFile(folder, sheet.cdTextFile, ignored);
   const auto bytes = found ? platform::ReadWholeFile(*found, kMaxCdTextBytes) : std::nullopt;
   return bytes ? DecodeCdTextPacks(*bytes) : std::nullopt;
 }
@@ -190,9 +233,9 @@ std::optional<DiscImage> LoadCueImage(const std::string& path, std::string& erro
               "; the player reads BINARY, MOTOROLA and WAVE (16-bit PCM) files";
       return std::nullopt;
     }
-    const auto found = FindSheetFile(folder.empty() ? "." : folder, named.name);
+    const auto found = FindSheetFile(folder.empty() ? "." : folder, named.name, problem);
     if (!found) {
-      error = path + ": the file '" + named.name + "' it names is missing";
+      error = path + ": " + problem;
       return std::nullopt;
     }
     SoundFile file{FileHandle(::open(found->c_str(), O_RDONLY | O_CLOEXEC))};

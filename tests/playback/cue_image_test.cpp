@@ -78,6 +78,8 @@ TEST(CueImageTest, TheFileLinesNameTheData) {
       {"Windows path elsewhere", "Album.bin", "FILE \"C:\\Rips\\Album.bin\" BINARY"},
       {"UTF-8 sheet", "Musik f\xc3\xbcr dich.bin", "FILE \"Musik f\xc3\xbcr dich.bin\" BINARY"},
       {"Windows-1252 sheet", "Musik f\xc3\xbcr dich.bin", "FILE \"Musik f\xfcr dich.bin\" BINARY"},
+      {"other case", "my file.bin", "FILE \"MY FILE.BIN\" BINARY"},
+      {"other case, Windows path", "Album.Bin", "FILE \"C:\\Rips\\ALBUM.BIN\" BINARY"},
   };
   const std::string data = Sectors(300, 1);
   for (const Case& c : cases) {
@@ -143,6 +145,7 @@ TEST(CueImageTest, WhatCannotBeReadNamesTheFile) {
     std::string sheet;
     std::string file;  // written as "x" beside the sheet when not empty
     const char* says;
+    std::vector<std::string> beside = {};  // more entries beside the sheet; a folder when ending in '/'
   };
   const Case cases[] = {
       {"missing", "FILE \"Album (Disc 1).bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "",
@@ -157,11 +160,24 @@ TEST(CueImageTest, WhatCannotBeReadNamesTheFile) {
       {"a bad line", "FILE x BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:80\n", "any", "line 3: INDEX needs"},
       {"too short", "FILE x BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n",
        Sectors(10, 1), "'x' is shorter than the sheet's INDEX times"},
+      {"a folder", "FILE Disc BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "", "'Disc' it names is a folder, not a file",
+       {"Disc/"}},
+      {"two in other cases", "FILE A.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "",
+       "the file 'A.BIN' it names is ambiguous", {"a.bin", "A.bin"}},
+      {"only a folder in other case", "FILE DISC BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "",
+       "the file 'DISC' it names is missing", {"disc/"}},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir;
     test::WriteFile(dir / "s.cue", c.sheet);
     if (!c.file.empty()) test::WriteFile(dir / "x", c.file);
+    for (const std::string& name : c.beside) {
+      if (name.back() == '/') {
+        std::filesystem::create_directories(dir / name);
+      } else {
+        test::WriteFile(dir / name, Sectors(2, 1));
+      }
+    }
     std::string error;
     EXPECT_FALSE(LoadCueImage((dir / "s.cue").string(), error)) << c.what;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
