@@ -150,6 +150,30 @@ TEST_F(KvcdPlayTest, TheTitlesOfTheDiscAreShownAndStored) {
   EXPECT_NE(list.output.find("Invented Quartet / Made For Tests"), std::string::npos) << list.output;
 }
 
+// The bundled demo disc, as the build wrote it, carries its made-up titles: the player shows them
+// and stores them, every track's title too, with the disc.
+TEST_F(KvcdPlayTest, TheBundledDemoDiscCarriesItsTitles) {
+  const std::string demo = (std::filesystem::path(KVCD_DEMO_DIR) / "demo.cue").string();
+  const demodisc::DemoTitles titles = demodisc::BundledTitles();
+  ASSERT_FALSE(titles.artist.empty() || titles.title.empty());
+  ASSERT_EQ(titles.tracks.size(), demodisc::DefaultTrackFrames().size());
+  ASSERT_EQ(Kvcd("settings set prefs CddbAutoConnect 0", dir).status, 0);
+  ProgramRun run = Kvcd("play '" + demo + "' --wav '" + (dir / "out.wav").string() + "' --seconds 1", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(titles.artist + " | " + titles.title), std::string::npos) << run.output;
+  // The stored record: its id is the first word of its index line.
+  const ProgramRun list = Kvcd("db list", dir);
+  const size_t found = list.output.find(titles.artist + " / " + titles.title);
+  ASSERT_NE(found, std::string::npos) << list.output;
+  const size_t line = list.output.rfind('\n', found) + 1;  // npos + 1: the first line
+  const ProgramRun shown = Kvcd("db show " + list.output.substr(line, list.output.find(' ', line) - line), dir);
+  ASSERT_EQ(shown.status, 0) << shown.output;
+  EXPECT_NE(shown.output.find("Title: " + titles.title + "\n"), std::string::npos) << shown.output;
+  EXPECT_NE(shown.output.find("Artist: " + titles.artist + "\n"), std::string::npos) << shown.output;
+  for (const std::string& track : titles.tracks)
+    EXPECT_NE(shown.output.find("s " + track + "\n"), std::string::npos) << track << "\n" << shown.output;
+}
+
 TEST_F(KvcdPlayTest, TheDemoDiscPlaysWhenNoSourceIsGiven) {
   DriveList drives;
   drives.ScanDevices();
