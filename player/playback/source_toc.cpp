@@ -6,7 +6,7 @@
 
 namespace kv::playback {
 
-std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::string& error) {
+std::optional<SourceDisc> ReadSourceDisc(const std::string& source, std::string& error) {
   AudioOut out(MakeNullSink());
   SoftwareGain gain;
   std::unique_ptr<CdDevice> drive = OpenSourceDevice(source, out, gain, HardwarePlayback::Digital, error);
@@ -15,16 +15,15 @@ std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::str
     error = "no disc in " + source;
     return std::nullopt;
   }
-  return *drive->Toc();
+  SourceDisc disc{*drive->Toc(), std::nullopt};
+  if (const DiscText* text = drive->Text()) disc.text = *text;
+  return disc;
 }
 
-std::optional<DiscText> ReadSourceText(const std::string& source) {
-  AudioOut out(MakeNullSink());
-  SoftwareGain gain;
-  std::string error;
-  std::unique_ptr<CdDevice> drive = OpenSourceDevice(source, out, gain, HardwarePlayback::Digital, error);
-  if (!drive || !drive->MediaPresent().value_or(false) || !drive->Text()) return std::nullopt;
-  return *drive->Text();
+std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::string& error) {
+  auto disc = ReadSourceDisc(source, error);
+  if (!disc) return std::nullopt;
+  return disc->toc;
 }
 
 }  // namespace kv::playback

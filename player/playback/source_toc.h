@@ -10,11 +10,16 @@
 
 namespace kv::playback {
 
-// `source` is an image (CUE/BIN, cdrdao TOC, NRG) or a drive ("/dev/sr0"); nullopt with `error`
-// when it cannot be opened or holds no disc.
-std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::string& error);
+struct SourceDisc {
+  TableOfContents toc;
+  std::optional<DiscText> text;  // the titles the disc carries (CD-TEXT), if any
+};
 
-// The titles the disc in `source` carries (CD-TEXT); nullopt without any or when it does not open.
-std::optional<DiscText> ReadSourceText(const std::string& source);
+// `source` is an image (CUE/BIN, cdrdao TOC, NRG) or a drive ("/dev/sr0"), opened once for both;
+// nullopt with `error` when it cannot be opened or holds no disc.
+std::optional<SourceDisc> ReadSourceDisc(const std::string& source, std::string& error);
+
+// The table of contents alone.
+std::optional<TableOfContents> ReadSourceToc(const std::string& source, std::string& error);
 
 }  // namespace kv::playback

@@ -17,6 +17,7 @@ int RunDiscidCommand(const Invocation& inv) {
     return BadArguments("usage: kvcd discid toc:N,OFFSET1,...,OFFSETN,LEADOUT (frames, lead-in included) | IMAGE | DEVICE");
   std::string error;
   std::optional<db::TableOfContents> toc;
+  std::optional<playback::DiscText> text;
   if (inv.args[0].rfind("toc:", 0) == 0) {
     toc = db::ParseTocText(std::string_view(inv.args[0]).substr(4), error);
     if (!toc) return BadArguments("bad table of contents: " + error);
@@ -25,8 +26,10 @@ int RunDiscidCommand(const Invocation& inv) {
     std::error_code ec;
     if (inv.args[0].rfind("/dev/", 0) != 0 && !std::filesystem::is_regular_file(inv.args[0], ec))
       return BadArguments("no such image or drive: " + inv.args[0]);
-    toc = playback::ReadSourceToc(inv.args[0], error);
-    if (!toc) return Failed(error);
+    auto source = playback::ReadSourceDisc(inv.args[0], error);
+    if (!source) return Failed(error);
+    toc = source->toc;
+    text = std::move(source->text);
     if (std::string problem = db::CheckTableOfContents(*toc); !problem.empty()) return Failed(problem);
   }
   db::CDisqueObject disc;
@@ -36,14 +39,12 @@ int RunDiscidCommand(const Invocation& inv) {
   std::printf(" %d\n", disc.DiscLength);
   std::printf("internal %u\n", static_cast<unsigned>(disc.InternalId));
   // The titles an image or a drive's disc carries (CD-TEXT), for the terminal in UTF-8.
-  if (inv.args[0].rfind("toc:", 0) != 0) {
-    if (const auto text = playback::ReadSourceText(inv.args[0])) {
-      if (!text->artist.empty()) std::printf("cd-text performer: %s\n", platform::AnsiToUtf8(text->artist).c_str());
-      if (!text->title.empty()) std::printf("cd-text title: %s\n", platform::AnsiToUtf8(text->title).c_str());
-      for (size_t t = 0; t < text->trackTitles.size(); ++t)
-        if (!text->trackTitles[t].empty())
-          std::printf("cd-text track %02zu: %s\n", t + 1, platform::AnsiToUtf8(text->trackTitles[t]).c_str());
-    }
+  if (text) {
+    if (!text->artist.empty()) std::printf("cd-text performer: %s\n", platform::AnsiToUtf8(text->artist).c_str());
+    if (!text->title.empty()) std::printf("cd-text title: %s\n", platform::AnsiToUtf8(text->title).c_str());
+    for (size_t t = 0; t < text->trackTitles.size(); ++t)
+      if (!text->trackTitles[t].empty())
+        std::printf("cd-text track %02zu: %s\n", t + 1, platform::AnsiToUtf8(text->trackTitles[t]).c_str());
   }
   return kExitOk;
 }
