@@ -160,6 +160,8 @@ TEST(CueImageTest, WhatCannotBeReadNamesTheFile) {
       {"a bad line", "FILE x BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:80\n", "any", "line 3: INDEX needs"},
       {"too short", "FILE x BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n",
        Sectors(10, 1), "'x' is shorter than the sheet's INDEX times"},
+      {"longer than a CD", "FILE x BINARY\nTRACK 01 AUDIO\nPREGAP 300:00:00\nINDEX 01 00:00:00\n", Sectors(2, 1),
+       "below 100 minutes"},
       {"a folder", "FILE Disc BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "", "'Disc' it names is a folder, not a file",
        {"Disc/"}},
       {"two in other cases", "FILE A.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "",
