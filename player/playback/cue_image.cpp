@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "player/database/text_util.h"
 #include "player/playback/cd_text_packs.h"
 #include "player/playback/cue_layout.h"
 #include "player/playback/wave_file.h"
@@ -106,11 +107,6 @@ bool IsFolder(const std::filesystem::path& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // The files in the folder of `full` whose names equal its name but for the case of ASCII letters.
 std::vector<std::filesystem::path> MatchesIgnoringCase(const std::filesystem::path& full) {
   std::vector<std::filesystem::path> found;
@@ -118,7 +114,7 @@ std::vector<std::filesystem::path> MatchesIgnoringCase(const std::filesystem::pa
   std::error_code ec;
   std::filesystem::directory_iterator it(full.parent_path(), ec), end;
   for (; !ec && it != end; it.increment(ec))
-    if (SameIgnoringCase(it->path().filename().string(), wanted) && IsRegularFile(it->path())) found.push_back(it->path());
+    if (db::EqualsNoCase(it->path().filename().string(), wanted) && IsRegularFile(it->path())) found.push_back(it->path());
   return found;
 }
 
