@@ -43,10 +43,11 @@ class ProgressDialog final : public QDialog {
   // The 100 ms poll, and what the Cancel button does (public for tests that drive them).
   void Poll();
   void RequestCancel();
+  // Escape and the close box cancel; they do not close the dialog.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void reject() override;  // Escape and the close box cancel, they do not close
 
  private:
   platform::WorkerBlock& block_;
