@@ -26,10 +26,10 @@ struct GatePrompter final : platform::Prompter {
     asked.push_back(id);
     texts.push_back(text);
     heldWhileAsked = block.gate.IsHeld();
-    std::this_thread::sleep_for(10ms);  // the item under way when the gate closed may still end
     const long long before = block.progress.load();
     std::this_thread::sleep_for(60ms);
-    movedWhileAsked = block.progress.load() != before;
+    // The item under way when the gate closed may still end; no further one starts.
+    stepsWhileAsked = block.progress.load() - before;
     return answer;
   }
   void Inform(int, const std::string&) override {}
@@ -40,7 +40,7 @@ struct GatePrompter final : platform::Prompter {
   std::vector<int> asked;
   std::vector<std::string> texts;
   bool heldWhileAsked = false;
-  bool movedWhileAsked = true;
+  long long stepsWhileAsked = -1;
 };
 
 // Counts to `items`, a millisecond an item, passing the gate between items.
@@ -91,7 +91,8 @@ TEST(ProgressDialog, CancelHoldsTheWorkerAsksAndStopsItOnYes) {
   EXPECT_EQ(prompter.asked, std::vector<int>{50});
   EXPECT_EQ(prompter.texts.at(0), platform::LoadString(50));
   EXPECT_TRUE(prompter.heldWhileAsked);
-  EXPECT_FALSE(prompter.movedWhileAsked);
+  EXPECT_GE(prompter.stepsWhileAsked, 0);
+  EXPECT_LE(prompter.stepsWhileAsked, 1);
   EXPECT_TRUE(block.cancel.load());
   EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->isEnabled());
   EXPECT_LT(block.progress.load(), 5000);

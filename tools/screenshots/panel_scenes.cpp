@@ -34,11 +34,11 @@ struct SilentPrompter final : platform::Prompter {
   Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
 };
 
-DiscToc TwelveTracks() {
-  DiscToc toc;
+db::TableOfContents TwelveTracks() {
+  db::TableOfContents toc;
   int frame = 150;
   for (int seconds : kTrackSeconds) {
-    toc.trackStarts.push_back(frame);
+    toc.trackOffsets.push_back(frame);
     toc.trackIsAudio.push_back(true);
     frame += seconds * 75;
   }
