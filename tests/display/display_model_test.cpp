@@ -4,37 +4,15 @@
 
 #include "player/display/display_composer.h"
 #include "player/skin/glyph_table.h"
+#include "tests/display/display_probe.h"
 
 namespace kv::display {
 namespace {
 
 using playback::DisplayState;
 
-DisplayState Playing(int seconds) {
-  DisplayState s;
-  s.line1 = "Artist";
-  s.line2 = "Album";
-  s.audioDisc = true;
-  s.noDisc = false;
-  s.playing = true;
-  s.trackNumber = 3;
-  s.entryCount = 12;
-  s.timeSeconds = seconds;
-  s.windowTitle = "1:23 (03) - KV-CDPlayer";
-  return s;
-}
-
-// The characters a part's glyph copies show, read back from the sheet positions.
-std::string GlyphsOf(const PartDrawing& part, bool large) {
-  std::string text;
-  for (const SpriteCopy& c : part.copies) {
-    int found = -1;
-    for (int n = 0; n < skin::kGlyphCount && found < 0; ++n)
-      if ((large ? skin::Line1GlyphSprite(n) : skin::Line2GlyphSprite(n)) == c.source) found = n;
-    text += found < 0 ? '?' : skin::GlyphCharacters()[static_cast<size_t>(found)];
-  }
-  return text;
-}
+using probe::GlyphsOf;
+using probe::Playing;
 
 TEST(DisplayModel, TemporaryMessageHoldsBackTheOtherLinesUntilItEnds) {
   DisplayModel model;

@@ -8,6 +8,7 @@
 #include "player/skin/skin_layout.h"
 #include "player/ui/panel_look.h"
 #include "player/ui/qt_player_view.h"
+#include "tests/display/display_probe.h"
 #include "tests/ui/qt_test_app.h"
 
 namespace kv::ui {
@@ -49,19 +50,7 @@ struct PaintRecorder final : QObject {
   std::vector<QRegion> regions;
 };
 
-playback::DisplayState Playing(int seconds) {
-  playback::DisplayState s;
-  s.line1 = "Artist";
-  s.line2 = "Album";
-  s.audioDisc = true;
-  s.noDisc = false;
-  s.playing = true;
-  s.trackNumber = 3;
-  s.entryCount = 12;
-  s.timeSeconds = seconds;
-  s.windowTitle = "1:23 (03) - KV-CDPlayer";
-  return s;
-}
+using display::probe::Playing;
 
 struct PanelFixture : ::testing::Test {
   PanelFixture() {

@@ -10,6 +10,7 @@
 #include "player/skin/glyph_table.h"
 #include "player/ui/panel_widget.h"
 #include "player/ui/qt_player_view.h"
+#include "tests/display/display_probe.h"
 #include "tests/ui/qt_test_app.h"
 #include "tools/kvcd/play_terminal.h"
 #include "tools/screenshots/panel_scenes.h"
@@ -27,19 +28,6 @@ struct TeeView final : playback::PlayerView {
   playback::PlayerView& first;
   playback::PlayerView& second;
 };
-
-// The characters the window's glyph copies show.
-std::string WindowText(const display::PartDrawing& part, bool large) {
-  std::string text;
-  for (const display::SpriteCopy& c : part.copies) {
-    char shown = '?';
-    for (int n = 0; n < skin::kGlyphCount; ++n)
-      if ((large ? skin::Line1GlyphSprite(n) : skin::Line2GlyphSprite(n)) == c.source)
-        shown = skin::GlyphCharacters()[static_cast<size_t>(n)];
-    text += shown;
-  }
-  return text;
-}
 
 // The window's time digits, left to right.
 std::string WindowTime(const display::PartDrawing& part) {
@@ -78,8 +66,8 @@ TEST(SameTexts, TerminalAndWindowShowTheSameCellsTickByTick) {
     auto compare = [&](const char* when) {
       const std::vector<std::string> block = terminal.Block();
       const display::DisplayModel& model = window.Model();
-      EXPECT_EQ(WindowText(*model.Find(display::kLine1), true), AsGlyphs(block[1])) << when;
-      EXPECT_EQ(WindowText(*model.Find(display::kLine2), false), AsGlyphs(block[2])) << when;
+      EXPECT_EQ(display::probe::GlyphsOf(*model.Find(display::kLine1), true), AsGlyphs(block[1])) << when;
+      EXPECT_EQ(display::probe::GlyphsOf(*model.Find(display::kLine2), false), AsGlyphs(block[2])) << when;
       const std::string time = WindowTime(*model.Find(display::kTime));
       EXPECT_NE(block[0].find(" " + time), std::string::npos) << when << ": " << block[0] << " vs [" << time << "]";
       ++compared;
