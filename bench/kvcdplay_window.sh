@@ -30,6 +30,8 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# No automatic CDDB lookup: the bench stays off the network.
+"$build/tools/kvcd/kvcd" settings set prefs CddbAutoConnect 0 >/dev/null
 
 # A private X server on the first free display number.
 exec 3>"$work/display"

@@ -80,6 +80,7 @@ PartDrawing LineIndicator(const ShownDisplay& s) {
 std::vector<PartDrawing> ComposeNormal(const ShownDisplay& s) {
   using namespace skin;
   std::vector<PartDrawing> parts;
+  parts.reserve(13);
   const int line1Cells = static_cast<int>(s.line1.size());
   parts.push_back({kLine1, At(kLine1Origin, {line1Cells * kLine1GlyphSize.w, kLine1GlyphSize.h}),
                    TextCopies(s.line1, kLine1Origin, true)});

@@ -32,7 +32,16 @@ void DisplayContent::Apply(const playback::DisplayState& state) {
   line1_.SetCells(Line1Cells());
 }
 
-void DisplayContent::Tick() {
+bool DisplayContent::PauseLit() const { return state_.paused && pausedTicks_ / kBlinkTicks % 2 == 0; }
+bool DisplayContent::MuteLit() const { return state_.muted && mutedTicks_ / kBlinkTicks % 2 == 0; }
+int DisplayContent::CddbFrame() const { return state_.cddbActive ? cddbTicks_ : -1; }
+
+DisplayContent::Motion DisplayContent::CurrentMotion() const {
+  return {bannerStep_, line1_.Position(), line2_.Position(), line3_.Position(), CddbFrame(), PauseLit(), MuteLit()};
+}
+
+bool DisplayContent::Tick() {
+  const Motion before = CurrentMotion();
   ++ticks_;
   const int target = state_.noDisc ? skin::kBannerSteps : 0;
   if (bannerStep_ < target) ++bannerStep_;
@@ -45,6 +54,7 @@ void DisplayContent::Tick() {
     line2_.Step();
     line3_.Step();
   }
+  return !(CurrentMotion() == before);
 }
 
 const TextLine& DisplayContent::Line(int number) const {
@@ -70,9 +80,9 @@ ShownDisplay DisplayContent::Shown() const {
   s.playMode = state_.playMode;
   s.customList = state_.customPlayList;
   s.playLit = state_.playing && !state_.paused;
-  s.pauseLit = state_.paused && pausedTicks_ / kBlinkTicks % 2 == 0;
-  s.muteLit = state_.muted && mutedTicks_ / kBlinkTicks % 2 == 0;
-  s.cddbFrame = state_.cddbActive ? cddbTicks_ : -1;
+  s.pauseLit = PauseLit();
+  s.muteLit = MuteLit();
+  s.cddbFrame = CddbFrame();
   s.trackEntryDigit = state_.tensDigit;
   s.bannerStep = bannerStep_;
   s.windowTitle = state_.windowTitle;

@@ -58,13 +58,24 @@ class DisplayContent {
   // The engine's newest state (from PlayerView::Refresh).
   void Apply(const playback::DisplayState& state);
   // The 100 ms timer, after the engine's tick: scrolling, the banner, blinking and animation.
-  void Tick();
+  // False when nothing shown has moved (most ticks of a quiet display).
+  bool Tick();
 
   ShownDisplay Shown() const;
   const TextLine& Line(int number) const;  // 1 to 3
 
  private:
   int Line1Cells() const;
+  bool PauseLit() const;
+  bool MuteLit() const;
+  int CddbFrame() const;
+  // What a tick can move, to tell whether it did.
+  struct Motion {
+    int banner, line1, line2, line3, cddb;
+    bool pause, mute;
+    bool operator==(const Motion&) const = default;
+  };
+  Motion CurrentMotion() const;
 
   bool scroll_ = true;
   bool compact_ = false;

@@ -20,8 +20,7 @@ void DisplayModel::Apply(const playback::DisplayState& state) {
 }
 
 void DisplayModel::Tick() {
-  content_.Tick();
-  Recompose(false);
+  if (content_.Tick()) Recompose(false);
 }
 
 const PartDrawing* DisplayModel::Find(DisplayPart part) const {

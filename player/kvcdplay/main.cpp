@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
+#include <optional>
 #include <string>
 
 #include "player/app/marshalling_prompter.h"
@@ -35,19 +37,28 @@ int main(int argc, char** argv) {
   using namespace kv;
   // With an X server prefer it: window positions can be read and set there, not on native Wayland.
   if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "xcb", 0);
-  QApplication application(argc, argv);
+  // Every window is painted by the CPU: loading the GL integration would only delay the first one.
+  if (!std::getenv("QT_XCB_GL_INTEGRATION")) ::setenv("QT_XCB_GL_INTEGRATION", "none", 0);
 
   const auto session = app::SettingsSession::OpenProgram(stderr);
   const settings::Settings& settings = session->Current();
-  std::string error;
-  std::optional<ui::QtSkin> skin = ui::PrepareQtSkin(settings.displayColorHue, &error);
-  if (!skin) {
-    std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
+  // The pictures are decoded and tinted (no Qt) while Qt connects to the display.
+  std::string skinError;
+  std::future<std::optional<skin::PreparedSkin>> preparing =
+      std::async(std::launch::async, [hue = settings.displayColorHue, &skinError] {
+        return skin::PrepareSkin(skin::EmbeddedSkinPictures(), hue, &skinError);
+      });
+  QApplication application(argc, argv);
+  const std::optional<skin::PreparedSkin> prepared = preparing.get();
+  if (!prepared) {
+    std::fprintf(stderr, "kvcdplay: %s\n", skinError.c_str());
     return 1;
   }
+  const ui::QtSkin skin = ui::ToQtSkin(*prepared);
+  std::string error;
 
   ui::PlayerWindow window;
-  window.Panel().SetSkin(skin->sheet, skin->banner);
+  window.Panel().SetSkin(skin.sheet, skin.banner);
   window.View().SetScroll(settings.scrollDisplay != 0);
   ui::QtPrompter boxes(&window);
   ui::QtDispatcher dispatcher;
@@ -75,7 +86,8 @@ int main(int argc, char** argv) {
 
     playback::AudioOut& audio = core.Audio();
     window.Start([&core, &audio] {
-      if (audio.IsVirtual()) audio.RunFor(kFramesPerTick);
+      // Only a playing drive has audio to hand on; an idle player leaves the audio thread asleep.
+      if (audio.IsVirtual() && core.Engine().Playing() && !core.Engine().Paused()) audio.RunFor(kFramesPerTick);
       core.Tick();
     });
     kvcdplay::ReportWhenShown(window);

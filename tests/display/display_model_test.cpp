@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "player/display/display_composer.h"
 #include "player/skin/glyph_table.h"
 #include "tests/display/display_probe.h"
@@ -266,6 +268,33 @@ TEST(DisplayModel, CompactPanelShowsTextOrTimeAndTrack) {
   none.line3 = "No disc";
   model.Apply(none);
   EXPECT_EQ(GlyphsOf(*model.Find(kLine3), false).substr(0, 8), "No disc ");
+}
+
+}  // namespace
+}  // namespace kv::display
+
+namespace kv::display {
+namespace {
+
+TEST(DisplayContent, ATickSaysWhetherAnythingShownMoved) {
+  struct Case { const char* what; std::function<void(playback::DisplayState&)> set; std::string moves; };
+  const Case cases[] = {
+      {"a quiet display", [](playback::DisplayState&) {}, "............"},
+      {"the banner sliding in", [](playback::DisplayState& s) { s.noDisc = true; }, "xxx........."},
+      {"a paused player blinking", [](playback::DisplayState& s) { s.paused = true; }, "....x....x.."},
+      {"a CDDB lookup turning", [](playback::DisplayState& s) { s.cddbActive = true; }, "xxxxxxxxxxxx"},
+      // A long line steps every third tick, also through its pause at the start.
+      {"a long title", [](playback::DisplayState& s) { s.line1 = std::string(30, 'x'); }, "..x..x..x..x"},
+  };
+  for (const Case& c : cases) {
+    DisplayContent content;
+    playback::DisplayState s = probe::Playing(0);
+    c.set(s);
+    content.Apply(s);
+    std::string moves;
+    for (int i = 0; i < 12; ++i) moves += content.Tick() ? 'x' : '.';
+    EXPECT_EQ(moves, c.moves) << c.what;
+  }
 }
 
 }  // namespace
