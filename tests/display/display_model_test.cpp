@@ -299,3 +299,35 @@ TEST(DisplayContent, ATickSaysWhetherAnythingShownMoved) {
 
 }  // namespace
 }  // namespace kv::display
+
+namespace kv::display {
+namespace {
+
+TEST(DisplayModel, ATitleOf23CharactersStandsOneOf24Scrolls) {
+  struct Case { std::string title; bool scrolls; };
+  const Case cases[] = {
+      {"Twenty-three characters", false},   // 23
+      {"Twenty-four characters!!", true},   // 24
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.title.size(), c.scrolls ? 24u : 23u);
+    DisplayModel model;
+    playback::DisplayState s = probe::Playing(0);
+    s.line1 = c.title;
+    model.Apply(s);
+    model.TakeChanges();
+    const std::string first = probe::GlyphsOf(*model.Find(kLine1), true);
+    bool moved = false;
+    for (int tick = 0; tick < 13 * 3; ++tick) {  // the pause of 12 steps, then one step
+      model.Tick();
+      moved = moved || (model.TakeChanges().parts & kLine1) != 0;
+    }
+    EXPECT_EQ(moved, c.scrolls) << c.title;
+    EXPECT_EQ(first, c.title.substr(0, 23)) << c.title;
+    const std::string now = probe::GlyphsOf(*model.Find(kLine1), true);
+    EXPECT_EQ(now, c.scrolls ? c.title.substr(1, 23) : c.title) << c.title;
+  }
+}
+
+}  // namespace
+}  // namespace kv::display
