@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the player and starts it. Until the player window exists this is the terminal player:
-# `kvcd play` on the first audio disc, else on the bundled demo disc; without either, `kvcd --help`.
+# Builds the player and starts it: the player window (kvcdplay) when there is a display to show it
+# on (DISPLAY or WAYLAND_DISPLAY), else the terminal player `kvcd play`. Either plays the first audio
+# disc, else the bundled demo disc; arguments go to the player (a drive or a disc image).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kvcd-ccache}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target kvcd
-kvcd=build/tools/kvcd/kvcd
-if "$kvcd" --help 2>/dev/null | grep -q '^  play'; then
-  exec "$kvcd" play "$@"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build build -j "$(nproc)" --target kvcdplay
+  exec build/player/kvcdplay/kvcdplay "$@"
 fi
-exec "$kvcd" --help
+cmake --build build -j "$(nproc)" --target kvcd
+exec build/tools/kvcd/kvcd play "$@"

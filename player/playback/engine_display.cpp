@@ -127,6 +127,8 @@ void PlayerEngine::Flush() {
   // The state the view sees is always whole; `pending_` only says what to redraw.
   display_.titleMode = settings_.afficheTitre;
   display_.trackNumber = audioDisc_ && currentIndex_ >= 0 ? currentIndex_ + 1 : 0;
+  display_.entryCount = audioDisc_ ? EntryCount() : 0;
+  display_.tensDigit = tensDigit_;
   display_.audioDisc = audioDisc_;
   display_.noDisc = noDisc_;
   display_.playing = playing_;

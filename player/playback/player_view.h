@@ -21,6 +21,8 @@ struct DisplayState {
   int timeMode = 0;     // 0 track elapsed ... 5 disc total
   int titleMode = 0;
   int trackNumber = 0;  // current index + 1; 0 without a current entry
+  int entryCount = 0;   // play-list entries in custom play list mode, tracks otherwise
+  int tensDigit = 0;    // the tens of a track number being entered with the over-10 button; 0 when none
   bool audioDisc = false;
   bool noDisc = true;   // the no-disc indicator
   bool playing = false;

@@ -237,6 +237,7 @@ int RunPlayCommand(const Invocation& inv) {
   const EngineSettings settings = FromSettings(stored);
   const bool terminal = ::isatty(STDOUT_FILENO);
   TerminalView view(stdout, terminal);
+  view.SetScroll(stored.scrollDisplay != 0);
   TerminalPrompter prompter;
   db::Database database(inv.dataDir.empty() ? std::filesystem::path(platform::DataFolder())
                                             : std::filesystem::path(inv.dataDir),
@@ -296,6 +297,7 @@ int RunPlayCommand(const Invocation& inv) {
       keys.Tick(kTickMs);
       if (std::optional<CddbResult> result = cddb.Collect()) engine.OnCddbFinished(*result);
       engine.Tick();
+      view.Tick();
     }
     guess.LetGo();
     // What the player keeps between runs: the time and title modes and the volume.

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "platform/codepage.h"
+#include "player/display/digit_layout.h"
 
 namespace kv::kvcd {
 namespace {
@@ -35,28 +36,54 @@ const char* TransportName(const playback::DisplayState& s) {
   return "stopped";
 }
 
-std::string Clock(int seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-  return text;
+const char* LabelName(display::TimeLabelRow row, display::TimeLabelColumn column) {
+  using display::TimeLabelColumn;
+  using display::TimeLabelRow;
+  static const char* const names[3][3] = {{"track elapsed", "track remaining", "track total"},
+                                          {"disc elapsed", "disc remaining", "disc total"},
+                                          {"list elapsed", "list remaining", "list total"}};
+  return names[static_cast<int>(row)][static_cast<int>(column)];
 }
 
 }  // namespace
 
+std::vector<std::string> TerminalView::Block() const {
+  const display::ShownDisplay shown = display_.Shown();
+  const std::string time = display::CellsText(display::NormalTime(shown.timeSeconds));
+  const std::string track = display::CellsText(display::NormalTrackNumber(shown.trackNumber));
+  const std::string count = display::CellsText(display::NormalEntryCount(shown.entryCount));
+  char head[160];
+  std::snprintf(head, sizeof head, "%s  %s  %s%s%s  track %s of %s  %s %s", TransportName(state_),
+                ModeName(shown.playMode), shown.customList ? "custom list  " : "", state_.muted ? "muted  " : "",
+                state_.cddbActive ? "CDDB  " : "", track.c_str(), count.c_str(),
+                LabelName(shown.labelRow, shown.labelColumn), time.c_str());
+  return {head, platform::AnsiToUtf8(shown.line1), platform::AnsiToUtf8(shown.line2),
+          platform::AnsiToUtf8(shown.line3)};
+}
+
+void TerminalView::Draw() {
+  std::vector<std::string> block = Block();
+  if (block == drawn_) return;
+  if (!drawn_.empty()) std::fprintf(out_, "\033[%zuA", drawn_.size());
+  for (const std::string& line : block) std::fprintf(out_, "\r\033[K %s\n", line.c_str());
+  std::fflush(out_);
+  drawn_ = std::move(block);
+}
+
+void TerminalView::Tick() {
+  display_.Tick();
+  if (terminal_) Draw();
+}
+
 void TerminalView::Refresh(const playback::DisplayState& s, unsigned) {
-  const std::string line1 = platform::AnsiToUtf8(s.message.empty() ? s.line1 : s.message);
-  const std::string line2 = platform::AnsiToUtf8(s.line2);
+  state_ = s;
+  display_.Apply(s);
   if (terminal_) {
-    if (drawn_) std::fprintf(out_, "\033[4A");
-    std::fprintf(out_, "\r\033[K %s  %s  %s%s%s  track %02d  %s\n", TransportName(s), ModeName(s.playMode),
-                 s.customPlayList ? "custom list  " : "", s.muted ? "muted  " : "",
-                 s.cddbActive ? "CDDB  " : "", s.trackNumber, Clock(s.timeSeconds).c_str());
-    std::fprintf(out_, "\r\033[K %s\n\r\033[K %s\n\r\033[K %s\n", line1.c_str(), line2.c_str(),
-                 platform::AnsiToUtf8(s.line3).c_str());
-    drawn_ = true;
-    std::fflush(out_);
+    Draw();
     return;
   }
+  const std::string line1 = platform::AnsiToUtf8(s.message.empty() ? s.line1 : s.message);
+  const std::string line2 = platform::AnsiToUtf8(s.line2);
   char head[96];
   std::snprintf(head, sizeof head, "%s track %02d %s", TransportName(s), s.trackNumber, ModeName(s.playMode));
   std::string log = std::string(head) + " | " + line1 + " | " + line2;

@@ -12,27 +12,40 @@
 #include <termios.h>
 
 #include "platform/prompter.h"
+#include "player/display/display_content.h"
 #include "player/playback/player_keys.h"
 #include "player/playback/player_view.h"
 #include "tools/kvcd/terminal_keys.h"
 
 namespace kv::kvcd {
 
-// Redraws the display block in a terminal; elsewhere prints one line per change of track, state,
-// message or titles, stamped with the player's clock, so scripted runs leave a readable log.
+// In a terminal, redraws the display block with the texts the player window shows (the same cells,
+// scrolling and time digits); elsewhere prints one line per change of track, state, message or
+// titles, stamped with the player's clock, so scripted runs leave a readable log.
 class TerminalView final : public playback::PlayerView {
  public:
   TerminalView(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
   void Refresh(const playback::DisplayState& state, unsigned parts) override;
   bool IsCompact() const override { return false; }
+  // "ScrollDisplay".
+  void SetScroll(bool on) { display_.SetScroll(on); }
+  // The 100 ms timer, after the engine's tick: scrolling and blinking.
+  void Tick();
   void SetClock(long long ms) { clockMs_ = ms; }
   void Finish();
 
+  // The display block as it is drawn (UTF-8, one line each), for the terminal and for tests.
+  std::vector<std::string> Block() const;
+
  private:
+  void Draw();
+
   std::FILE* out_;
   bool terminal_;
   long long clockMs_ = 0;
-  bool drawn_ = false;
+  display::DisplayContent display_;
+  playback::DisplayState state_;
+  std::vector<std::string> drawn_;
   std::string lastLog_;
 };
 

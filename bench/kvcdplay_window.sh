@@ -1,0 +1,117 @@
+#!/bin/sh
+# The player window under a private Xvfb: how soon it is on screen, its CPU use idle (no disc) and
+# playing (the demo disc), and its resident memory; Debian's audacious beside it as a yardstick
+# when it is installed (apt-get install audacious; it is not one of the project's packages).
+# Targets: on screen < 81 ms warm, idle <= 0.1 % of a core, playing <= 1 %, < 35 MB resident.
+# Without a sound card kvcdplay plays to the null sink, paced by its own 100 ms timer; audacious
+# then cannot play at all, so its playing figures are left out.
+# Usage: bench/kvcdplay_window.sh [BUILD_DIR]   (BENCH_SECONDS, default 30: length of each CPU run)
+set -eu
+build=${1:-build}
+seconds=${BENCH_SECONDS:-30}
+kvcdplay="$build/player/kvcdplay/kvcdplay"
+[ -x "$kvcdplay" ] || { echo "no $kvcdplay: build kvcdplay first" >&2; exit 1; }
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+app=""
+cleanup() {
+  status=$?
+  for pid in $app $xvfb; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT INT TERM
+
+# A fresh user: own settings, database and runtime folders.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# No automatic CDDB lookup: the bench stays off the network.
+"$build/tools/kvcd/kvcd" settings set prefs CddbAutoConnect 0 >/dev/null
+
+# A private X server on the first free display number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+now_ms() { date +%s%N | awk '{ printf "%.1f", $1 / 1e6 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# CPU share of one core and resident memory of process $1 over $seconds seconds.
+cpu_and_rss() {
+  ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+  hz=$(getconf CLK_TCK)
+  before=$(ticks "$1")
+  sleep "$seconds"
+  after=$(ticks "$1")
+  rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$1/status")
+  awk -v b="$before" -v a="$after" -v hz="$hz" -v s="$seconds" -v r="$rss" \
+    'BEGIN { printf "%.3f %% of a core, %.1f MB resident", (a - b) / hz / s * 100, r / 1024 }'
+}
+
+# Milliseconds from launch until a window of class $2 is visible (polling the X server).
+visible_by_polling() {
+  start=$(now_ms)
+  "$1" >/dev/null 2>&1 &
+  app=$!
+  tries=0
+  until xdotool search --onlyvisible --classname "$2" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 2000 ] || { echo "$2 never showed a window" >&2; break; }
+  done
+  end=$(now_ms)
+  kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true
+  app=""
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f\n", b - a }'
+}
+
+echo "kvcdplay ($kvcdplay) on Xvfb $DISPLAY, $(nproc) cores"
+
+# 1. On screen: the program reports its first paint (KVCD_REPORT_SHOWN) and quits; two warm-up runs.
+for run in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  start=$(now_ms)
+  shown=$(KVCD_REPORT_SHOWN=1 "$kvcdplay" 2>/dev/null | awk '/^shown at/ { print $3 }')
+  [ "$run" -le 2 ] && continue
+  awk -v s="$start" -v t="$shown" 'BEGIN { printf "%.1f\n", t * 1000 - s }'
+done > "$work/shown"
+echo "  first paint on screen (warm, median of 10): $(median < "$work/shown") ms"
+for run in 1 2 3 4 5 6; do visible_by_polling "$kvcdplay" kvcdplay; done | tail -n 5 > "$work/polled"
+echo "  window mapped, seen by polling xdotool (median of 5): $(median < "$work/polled") ms"
+
+# 2. Idle: no drive and no demo disc, the panel shows "No audio disc".
+KVCD_DEMO_DISC="$work/none.cue" "$kvcdplay" >/dev/null 2>&1 &
+app=$!
+sleep 3
+echo "  idle, no disc, ${seconds} s: $(cpu_and_rss "$app")"
+kill "$app"; wait "$app" 2>/dev/null || true; app=""
+
+# 3. Playing the demo disc.
+"$kvcdplay" >/dev/null 2>&1 &
+app=$!
+sleep 3
+echo "  playing the demo disc, ${seconds} s: $(cpu_and_rss "$app")"
+kill "$app"; wait "$app" 2>/dev/null || true; app=""
+
+# 4. The yardstick.
+if command -v audacious >/dev/null; then
+  version=$(audacious --version 2>/dev/null | head -n 1)
+  for run in 1 2 3 4 5 6; do visible_by_polling audacious audacious; done | tail -n 5 > "$work/audacious"
+  echo "$version: window mapped, seen by polling xdotool (median of 5): $(median < "$work/audacious") ms"
+  audacious >/dev/null 2>&1 &
+  app=$!
+  sleep 3
+  echo "  idle, ${seconds} s: $(cpu_and_rss "$app")"
+  kill "$app"; wait "$app" 2>/dev/null || true; app=""
+else
+  echo "audacious is not installed: no comparison"
+fi

@@ -1,0 +1,102 @@
+// kvcdplay [play DRIVE|IMAGE [TRACK] | FILE.dbd | DRIVE|IMAGE]
+// The player window: the front panel with its display running on the engine, on the source the
+// application layer chooses (the player's command line, or a drive or disc image given alone as
+// `kvcd play` takes it; else the saved drive, the first drive with an audio disc, the demo disc).
+// The 100 ms timer ticks the core, then the display.
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <future>
+#include <optional>
+#include <string>
+
+#include "player/app/marshalling_prompter.h"
+#include "player/app/player_core.h"
+#include "player/app/player_database.h"
+#include "player/app/settings_session.h"
+#include "player/app/source_choice.h"
+#include "player/cddb/match_chooser.h"
+#include "player/kvcdplay/shown_report.h"
+#include "player/ui/player_window.h"
+#include "player/ui/qt_dispatcher.h"
+#include "player/ui/qt_prompter.h"
+#include "player/ui/qt_skin.h"
+
+namespace {
+
+// One tick of audio on a sink without a clock of its own (no sound card): the window's timer
+// paces it, so the player still keeps real time.
+constexpr int kFramesPerTick = 44100 / 10;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kv;
+  // With an X server prefer it: window positions can be read and set there, not on native Wayland.
+  if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+  // Every window is painted by the CPU: loading the GL integration would only delay the first one.
+  if (!std::getenv("QT_XCB_GL_INTEGRATION")) ::setenv("QT_XCB_GL_INTEGRATION", "none", 0);
+
+  const auto session = app::SettingsSession::OpenProgram(stderr);
+  const settings::Settings& settings = session->Current();
+  // The pictures are decoded and tinted (no Qt) while Qt connects to the display.
+  std::string skinError;
+  std::future<std::optional<skin::PreparedSkin>> preparing =
+      std::async(std::launch::async, [hue = settings.displayColorHue, &skinError] {
+        return skin::PrepareSkin(skin::EmbeddedSkinPictures(), hue, &skinError);
+      });
+  QApplication application(argc, argv);
+  const std::optional<skin::PreparedSkin> prepared = preparing.get();
+  if (!prepared) {
+    std::fprintf(stderr, "kvcdplay: %s\n", skinError.c_str());
+    return 1;
+  }
+  const ui::QtSkin skin = ui::ToQtSkin(*prepared);
+  std::string error;
+
+  ui::PlayerWindow window;
+  window.Panel().SetSkin(skin.sheet, skin.banner);
+  window.View().SetScroll(settings.scrollDisplay != 0);
+  ui::QtPrompter boxes(&window);
+  ui::QtDispatcher dispatcher;
+  app::MarshallingPrompter prompter(boxes, dispatcher);
+
+  app::PlayerDatabase database(*session, prompter);
+  const bool stored = database.Open();
+  if (!stored)
+    std::fprintf(stderr, "kvcdplay: cannot open the database in %s; discs are not stored\n",
+                 database.Folder().string().c_str());
+  app::SinkChoice sink = app::ChooseAudioSink({});
+  if (!sink.note.empty()) std::fprintf(stderr, "kvcdplay: %s\n", sink.note.c_str());
+  // Until the match dialog exists a lookup takes the first close match.
+  cddb::NthMatchChooser firstMatch(1);
+  app::MachineSources sources;
+
+  int status = 0;
+  {
+    app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink),
+                         app::PlayerFrontEnd{window.View(), prompter, firstMatch, &dispatcher}, true,
+                         static_cast<std::uint32_t>(std::time(nullptr)));
+    app::CommandLineRequest request = app::ParseCommandLine(app::JoinArguments(argc, argv));
+    if (request == app::CommandLineRequest{} && argc == 2) request.drive = argv[1];
+    if (!core.Start(request, error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
+
+    playback::AudioOut& audio = core.Audio();
+    window.Start([&core, &audio] {
+      // Only a playing drive has audio to hand on; an idle player leaves the audio thread asleep.
+      if (audio.IsVirtual() && core.Engine().Playing() && !core.Engine().Paused()) audio.RunFor(kFramesPerTick);
+      core.Tick();
+    });
+    kvcdplay::ReportWhenShown(window);
+    window.show();
+    status = application.exec();
+
+    prompter.Shutdown();  // a worker still asking gets its answer; the core then ends its workers
+    if (!core.Exit()) std::fprintf(stderr, "kvcdplay: the settings or the disc index could not be saved\n");
+    if (!core.FinishAudio()) std::fprintf(stderr, "kvcdplay: cannot write the audio to %s\n", audio.SinkName().c_str());
+  }
+  return status;
+}

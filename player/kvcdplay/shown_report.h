@@ -1,0 +1,12 @@
+#pragma once
+// For the start-up benchmark: with KVCD_REPORT_SHOWN set, the first paint of the player window
+// prints how many milliseconds after the process started the window was on screen, and the program
+// then quits. Without the variable nothing happens.
+
+class QWidget;
+
+namespace kv::kvcdplay {
+
+void ReportWhenShown(QWidget& window);
+
+}  // namespace kv::kvcdplay

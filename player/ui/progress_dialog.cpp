@@ -1,0 +1,89 @@
+#include "player/ui/progress_dialog.h"
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/string_table.h"
+#include "player/ui/qt_text.h"
+
+namespace kv::ui {
+
+ProgressDialog::ProgressDialog(platform::WorkerBlock& block, Operation operation, platform::Prompter& prompter,
+                               QWidget* parent)
+    : QDialog(parent), block_(block), operation_(std::move(operation)), prompter_(prompter) {
+  setWindowTitle(operation_.title);
+  setModal(true);
+  status_ = new QLabel(operation_.text, this);
+  status_->setMinimumWidth(320);
+  bar_ = new QProgressBar(this);
+  bar_->setRange(0, 0);  // busy until the worker names a total
+  cancel_ = new QPushButton(tr("Cancel"), this);
+  cancel_->setObjectName(QStringLiteral("cancel"));
+  connect(cancel_, &QPushButton::clicked, this, &ProgressDialog::RequestCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(status_);
+  layout->addWidget(bar_);
+  layout->addWidget(cancel_, 0, Qt::AlignRight);
+  timer_ = new QTimer(this);
+  timer_->setInterval(100);
+  connect(timer_, &QTimer::timeout, this, &ProgressDialog::Poll);
+}
+
+ProgressDialog::~ProgressDialog() {
+  // A dialog torn down before its worker ends stops it: the block outlives both.
+  if (!block_.done.load()) block_.cancel = true;
+  thread_.Join();
+}
+
+int ProgressDialog::Run() {
+  exec();
+  thread_.Join();
+  return block_.result.load();
+}
+
+void ProgressDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  thread_.Start(block_, operation_.body, operation_.priority);
+  timer_->start();
+}
+
+void ProgressDialog::Poll() {
+  const long long total = block_.total.load();
+  if (total > 0) {
+    // QProgressBar counts in int: scale large totals down to per-mille.
+    bar_->setRange(0, 1000);
+    bar_->setValue(static_cast<int>(std::clamp(block_.progress.load(), 0LL, total) * 1000 / total));
+  }
+  const std::string status = block_.Status();
+  if (!status.empty()) status_->setText(FromAnsi(status));
+  if (block_.done.load()) {
+    timer_->stop();
+    accept();
+  }
+}
+
+void ProgressDialog::RequestCancel() {
+  if (block_.cancel.load() || block_.done.load()) return;
+  bool confirmed = true;
+  if (operation_.cancelQuestion != 0) {
+    // The worker waits at its gate while the user thinks, so nothing moves under the question.
+    block_.gate.Hold();
+    confirmed = prompter_.Ask(operation_.cancelQuestion, platform::LoadString(operation_.cancelQuestion));
+    if (confirmed) block_.cancel = true;
+    block_.gate.Release();
+  } else {
+    block_.cancel = true;
+  }
+  if (confirmed) cancel_->setEnabled(false);
+}
+
+void ProgressDialog::reject() { RequestCancel(); }
+
+}  // namespace kv::ui

@@ -1,0 +1,64 @@
+#pragma once
+// The one progress dialog of the long operations: shown modally, it starts its worker, polls the
+// shared block every 100 ms (progress bar from progress/total, the status text), and closes itself
+// when the worker is done. Cancel (also Escape and the close box) holds the worker at its gate,
+// asks the operation's question, sets the cancel flag when the answer is Yes, lets the worker go
+// on, and disables itself once the flag is set. User-interface thread only; the worker reads and
+// writes only the block.
+
+#include <QDialog>
+
+#include <functional>
+
+#include "platform/prompter.h"
+#include "platform/worker.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace kv::ui {
+
+class ProgressDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  struct Operation {
+    QString title;
+    QString text;            // the line above the bar; the worker's status text replaces it
+    int cancelQuestion = 0;  // string number of "really cancel?"; 0 cancels without asking
+    std::function<void(platform::WorkerBlock&)> body;
+    platform::ThreadPriority priority = platform::ThreadPriority::Idle;
+  };
+
+  // `block` belongs to the caller and outlives the dialog; `prompter` asks the cancel question.
+  ProgressDialog(platform::WorkerBlock& block, Operation operation, platform::Prompter& prompter,
+                 QWidget* parent = nullptr);
+  ~ProgressDialog() override;
+
+  // Shows the dialog, runs the worker to its end and returns the block's result.
+  int Run();
+
+  // The 100 ms poll, and what the Cancel button does (public for tests that drive them).
+  void Poll();
+  void RequestCancel();
+  // Escape and the close box cancel; they do not close the dialog.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  platform::WorkerBlock& block_;
+  Operation operation_;
+  platform::Prompter& prompter_;
+  platform::WorkerThread thread_;
+  QLabel* status_;
+  QProgressBar* bar_;
+  QPushButton* cancel_;
+  QTimer* timer_;
+  bool started_ = false;
+};
+
+}  // namespace kv::ui

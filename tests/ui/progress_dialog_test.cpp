@@ -1,0 +1,127 @@
+#include "player/ui/progress_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/string_table.h"
+#include "tests/ui/qt_test_app.h"
+
+namespace kv::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Answers the cancel question, and checks that the worker stands still while it is asked.
+struct GatePrompter final : platform::Prompter {
+  explicit GatePrompter(platform::WorkerBlock& b) : block(b) {}
+  bool Ask(int id, const std::string& text) override {
+    asked.push_back(id);
+    texts.push_back(text);
+    heldWhileAsked = block.gate.IsHeld();
+    const long long before = block.progress.load();
+    std::this_thread::sleep_for(60ms);
+    // The item under way when the gate closed may still end; no further one starts.
+    stepsWhileAsked = block.progress.load() - before;
+    return answer;
+  }
+  void Inform(int, const std::string&) override {}
+  void Error(int, const std::string&) override {}
+  Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
+  platform::WorkerBlock& block;
+  bool answer = true;
+  std::vector<int> asked;
+  std::vector<std::string> texts;
+  bool heldWhileAsked = false;
+  long long stepsWhileAsked = -1;
+};
+
+// Counts to `items`, a millisecond an item, passing the gate between items.
+ProgressDialog::Operation Counting(int items) {
+  ProgressDialog::Operation op;
+  op.title = QStringLiteral("Packing");
+  op.cancelQuestion = 50;
+  op.body = [items](platform::WorkerBlock& b) {
+    b.total = items;
+    for (int i = 0; i < items; ++i) {
+      if (b.ShouldStop()) {
+        b.result = 1;
+        return;
+      }
+      std::this_thread::sleep_for(1ms);
+      b.progress = i + 1;
+    }
+    b.SetStatus("Done \xE9t\xE9");
+    b.result = 0;
+  };
+  return op;
+}
+
+void ClickCancelAfter(ProgressDialog& dialog, std::chrono::milliseconds delay) {
+  QTimer::singleShot(delay, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click(); });
+}
+
+TEST(ProgressDialog, RunsTheWorkerToItsEndAndClosesItself) {
+  test::App();
+  platform::WorkerBlock block;
+  GatePrompter prompter(block);
+  ProgressDialog dialog(block, Counting(40), prompter);
+  EXPECT_EQ(dialog.Run(), 0);
+  EXPECT_TRUE(block.done.load());
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(dialog.findChild<QProgressBar*>()->value(), 1000);
+  EXPECT_EQ(dialog.findChild<QLabel*>()->text(), QStringLiteral(u"Done été"));
+}
+
+TEST(ProgressDialog, CancelHoldsTheWorkerAsksAndStopsItOnYes) {
+  test::App();
+  platform::WorkerBlock block;
+  GatePrompter prompter(block);
+  ProgressDialog dialog(block, Counting(5000), prompter);
+  ClickCancelAfter(dialog, 100ms);
+  EXPECT_EQ(dialog.Run(), 1);
+  EXPECT_EQ(prompter.asked, std::vector<int>{50});
+  EXPECT_EQ(prompter.texts.at(0), platform::LoadString(50));
+  EXPECT_TRUE(prompter.heldWhileAsked);
+  EXPECT_GE(prompter.stepsWhileAsked, 0);
+  EXPECT_LE(prompter.stepsWhileAsked, 1);
+  EXPECT_TRUE(block.cancel.load());
+  EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->isEnabled());
+  EXPECT_LT(block.progress.load(), 5000);
+}
+
+TEST(ProgressDialog, CancelAnsweredNoLetsTheWorkerFinish) {
+  test::App();
+  platform::WorkerBlock block;
+  GatePrompter prompter(block);
+  prompter.answer = false;
+  ProgressDialog dialog(block, Counting(300), prompter);
+  ClickCancelAfter(dialog, 50ms);
+  EXPECT_EQ(dialog.Run(), 0);
+  EXPECT_EQ(prompter.asked.size(), 1u);
+  EXPECT_FALSE(block.cancel.load());
+  EXPECT_EQ(block.progress.load(), 300);
+  EXPECT_FALSE(block.gate.IsHeld());
+  EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->isEnabled());
+}
+
+TEST(ProgressDialog, EscapeCancelsInsteadOfClosing) {
+  test::App();
+  platform::WorkerBlock block;
+  GatePrompter prompter(block);
+  ProgressDialog dialog(block, Counting(5000), prompter);
+  QTimer::singleShot(80ms, &dialog, [&dialog] { dialog.reject(); });
+  EXPECT_EQ(dialog.Run(), 1);
+  EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv::ui
