@@ -44,7 +44,7 @@ QCheckBox* Check(const char* text, const char* name) {
 CriteriaPage::CriteriaPage(PrintWizard& wizard) : wizard_(wizard) {
   setTitle(QStringLiteral("Which discs do you want to print?"));
   setSubTitle(QStringLiteral("Type a part of any field; the discs that hold every part you type are printed. "
-                             "Leave every field empty to print the whole database."));
+                             "With every field empty, every disc that names its artist is printed."));
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("&Title:"), title_ = Edit("title"));
   form->addRow(QStringLiteral("&Artist:"), artist_ = Edit("artist"));
@@ -136,7 +136,11 @@ OptionsPage::OptionsPage(PrintWizard& wizard) : wizard_(wizard) {
   formats_->setObjectName(QStringLiteral("formats"));
   for (int f = 0; f < report::kFormatCount; ++f)
     formats_->addItem(QString::fromLatin1(report::FormatName(static_cast<report::ReportFormat>(f))));
-  formats_->setMaximumHeight(formats_->sizeHintForRow(0) * report::kFormatCount + 2 * formats_->frameWidth() + 4);
+  // All six formats in sight: the page may not squeeze the list into a scrolled one.
+  int rows = 0;
+  for (int f = 0; f < report::kFormatCount; ++f) rows += formats_->sizeHintForRow(f);
+  formats_->setFixedHeight(rows + 2 * formats_->frameWidth() + 4);
+  formats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   formatLabel->setBuddy(formats_);
   description_ = new QLabel;
   description_->setObjectName(QStringLiteral("description"));

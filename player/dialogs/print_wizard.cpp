@@ -1,5 +1,6 @@
 #include "player/dialogs/print_wizard.h"
 
+#include <QAbstractButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <ctime>
@@ -21,9 +22,18 @@ PrintWizard::PrintWizard(PrintContext& context, QWidget* parent) : QWizard(paren
   setPage(kCriteria, new CriteriaPage(*this));
   setPage(kMatches, new MatchesPage(*this));
   setPage(kOptions, new OptionsPage(*this));
+  // "<< Previous" goes back to the criteria from the last step too, not through the matches.
+  QAbstractButton* previous = button(QWizard::BackButton);
+  previous->disconnect(this);
+  connect(previous, &QAbstractButton::clicked, this, &PrintWizard::Previous);
   auto title = [this](int id) { setWindowTitle(QStringLiteral("Print - Step %1 of 3").arg(id < 1 ? 1 : id)); };
   connect(this, &QWizard::currentIdChanged, this, title);
   title(kCriteria);
+}
+
+void PrintWizard::Previous() {
+  // Each step back leaves its page through cleanupPage (the options page keeps its options).
+  while (currentId() > kCriteria && visitedIds().size() > 1) back();
 }
 
 void PrintWizard::done(int result) {

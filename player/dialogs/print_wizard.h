@@ -46,6 +46,9 @@ class PrintWizard : public QWizard {
   std::vector<db::CIndexObject>& Matches() { return matches_; }
   PrintContext& Context() { return context_; }
 
+  // "<< Previous" (its button): back to step 1 from either later step.
+  void Previous();
+
   // Whatever closes step 3 (Print, Cancel, the close box) keeps its options.
   void done(int result) override;
 

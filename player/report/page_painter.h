@@ -53,8 +53,11 @@ class PagePainter {
   virtual bool StartPage() = 0;
   virtual bool EndPage() = 0;
   virtual bool EndDocument() = 0;
-  // Ends the document without finishing it (cancel, failure); what was sent is not withdrawn.
+  // Cancel: the document is withdrawn (a printer job is cancelled).
   virtual void AbortDocument() = 0;
+  // Failure: stops drawing; the pages already sent are not withdrawn and the document is not
+  // ended (what was sent goes out as it is).
+  virtual void AbandonDocument() = 0;
 
   // Valid once a page has started.
   virtual PageMetrics Metrics() const = 0;

@@ -14,7 +14,8 @@ PrintOutcome PrintReport(PagePainter& painter, const ReportRecords& records, con
   block.total.store(static_cast<long long>(records.size()));
   block.progress.store(0);
   auto finish = [&](PrintStatus status) {
-    if (status != kPrintDone) painter.AbortDocument();
+    if (status == kPrintCancelled) painter.AbortDocument();
+    if (status == kPrintFailed) painter.AbandonDocument();
     outcome.status = status;
     outcome.pages = page.PageNumber();
     block.result.store(status);

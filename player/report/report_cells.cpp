@@ -20,14 +20,11 @@ std::string ReportDuration(std::int64_t seconds) {
 }
 
 void LabelValue(ReportPage& page, const Rect& span, std::string_view label, int labelMm, std::string_view value) {
-  const std::string text = std::string(label) + ":";
-  // A label wider than its millimetres (a wide font) pushes its value on rather than losing its end.
-  PagePainter& painter = page.Painter();
-  painter.SetFont(page.Font(FontRole::Label));
-  const int labelWidth = std::max(page.LabelWidth(labelMm), painter.TextWidth(text + " "));
-  page.DrawCell(Rect{span.left, span.top, std::min(span.right, span.left + labelWidth), span.bottom}, text,
-                FontRole::Label);
-  const Rect valueBox{span.left + labelWidth, span.top, span.right, span.bottom};
+  // The value always starts at the label width so the values of a block line up; a label wider
+  // than that is cut at it, and nothing goes past the span.
+  const int valueLeft = std::min(span.right, span.left + page.LabelWidth(labelMm));
+  page.DrawCell(Rect{span.left, span.top, valueLeft, span.bottom}, std::string(label) + ":", FontRole::Label);
+  const Rect valueBox{valueLeft, span.top, span.right, span.bottom};
   if (value.empty())
     page.DrawCell(valueBox, kUnknownValue, FontRole::Text, HAlign::Left, kUnknownGrey);
   else

@@ -16,9 +16,9 @@ inline constexpr const char* kUnknownValue = "Unknown";
 // less (the caller prints "Unknown").
 std::string ReportDuration(std::int64_t seconds);
 
-// `label` + ":" in the label font at the left of `span`, then `value` in the text font after
-// `labelMm` millimetres (or after the label and a space when that is wider); an empty value
-// prints "Unknown" in dark grey. On the current line.
+// `label` + ":" in the label font at the left of `span`, cut at `labelMm` millimetres, then
+// `value` in the text font from exactly there to the end of `span`; an empty value prints
+// "Unknown" in dark grey. On the current line.
 void LabelValue(ReportPage& page, const Rect& span, std::string_view label, int labelMm, std::string_view value);
 
 // A track in `box`: its number in the label font, its title in the text font ("Track %d" with

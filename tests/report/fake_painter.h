@@ -42,7 +42,7 @@ class FakePainter : public PagePainter {
   std::vector<DrawnFill> fills;
   std::vector<DrawnLine> lines;
   int pages = 0, pagesEnded = 0;
-  bool begun = false, ended = false, aborted = false;
+  bool begun = false, ended = false, aborted = false, abandoned = false;
   std::string documentName;
 
   bool BeginDocument(std::string_view name) override {
@@ -65,6 +65,7 @@ class FakePainter : public PagePainter {
     return true;
   }
   void AbortDocument() override { aborted = true; }
+  void AbandonDocument() override { abandoned = true; }
   PageMetrics Metrics() const override { return metrics; }
   void SetFont(const FontSpec& font) override { font_ = font; }
   int PixelSize() const { return font_.points * metrics.dpiY / 72; }

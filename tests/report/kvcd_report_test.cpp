@@ -51,8 +51,11 @@ TEST_F(KvcdReportTest, OptionsOnTheCommandLineWinOverTheSettings) {
   text = PdfText(pdf);
   EXPECT_NE(text.find("Recorded at Saltmarsh Studios"), std::string::npos);
   EXPECT_EQ(text.find("Sheet 1"), std::string::npos);
-  // The settings stay as they were.
-  EXPECT_NE(test::RunKvcd("settings").out.find("ReportExtendedData"), std::string::npos);
+  // The settings stay as they were: the options given on the command line are not written back.
+  const std::string stored = "\n" + test::RunKvcd("settings").out;
+  for (const char* line : {"misc\\ReportExtendedData=0\n", "misc\\ReportPrintHeaderFooter=1\n",
+                           "misc\\ReportFormat=2\n", "misc\\ReportFooter=Sheet {PAGE}\n"})
+    EXPECT_NE(stored.find(std::string("\n") + line), std::string::npos) << line << " in\n" << stored;
 }
 
 TEST_F(KvcdReportTest, FailuresExitWithAReason) {

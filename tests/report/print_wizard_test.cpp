@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +81,10 @@ TEST_F(PrintWizardTest, CriteriaAreKeptLowerCasedAndTheMatchesListed) {
     EXPECT_EQ(runs, std::vector<QString>{QStringLiteral("Print - Process 1")});
     EXPECT_EQ(Find<QListWidget>(wizard, "matches")->count(), 2);
     EXPECT_EQ(Find<QLabel>(wizard, "total")->text(), QStringLiteral("Total : 2 Disc(s)"));
+    wizard.button(QWizard::BackButton)->click();  // "<< &Previous"
+    EXPECT_EQ(wizard.currentId(), PrintWizard::kCriteria);
+    SearchArtist(wizard, "lanterns");
+    EXPECT_EQ(wizard.currentId(), PrintWizard::kMatches);
   }
   EXPECT_EQ(criteria.Artist, "lanterns");
   EXPECT_EQ(criteria.Title, "");
@@ -130,19 +136,31 @@ TEST_F(PrintWizardTest, TheLastStepKeepsItsOptionsWhateverClosesIt) {
   ASSERT_EQ(wizard.currentId(), PrintWizard::kOptions);
   QListWidget* formats = Find<QListWidget>(wizard, "formats");
   EXPECT_EQ(formats->currentRow(), 4);
+  // The six formats are all in sight, the last one included, even in the smallest wizard.
+  ASSERT_EQ(formats->count(), 6);
+  wizard.resize(1, 1);
+  QCoreApplication::processEvents();
+  EXPECT_GE(formats->visualItemRect(formats->item(0)).top(), 0);
+  EXPECT_LE(formats->visualItemRect(formats->item(5)).bottom(), formats->viewport()->height());
   EXPECT_EQ(Find<QLabel>(wizard, "description")->text().toStdString(), platform::LoadString(263));
   formats->setCurrentRow(1);
   EXPECT_EQ(Find<QLabel>(wizard, "description")->text().toStdString(), platform::LoadString(260));
   Find<QCheckBox>(wizard, "groupCategory")->setChecked(false);
   Find<QGroupBox>(wizard, "headerFooter")->setChecked(false);
   Find<QLineEdit>(wizard, "footer")->setText(QStringLiteral("Side {PAGE}"));
-  wizard.back();  // "<< Previous"
+  wizard.button(QWizard::BackButton)->click();  // "<< &Previous": back to the criteria
+  EXPECT_EQ(wizard.currentId(), PrintWizard::kCriteria);
+  EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Print - Step 1 of 3"));
   EXPECT_EQ(settings.reportFormat, 1);
   EXPECT_EQ(settings.reportGroupCategory, 0);
   EXPECT_EQ(settings.reportPrintHeaderFooter, 0);
   EXPECT_EQ(settings.reportFooter, "Side {PAGE}");
   EXPECT_EQ(settings.reportFont, "Liberation Serif");
+  wizard.next();  // searches again
+  ASSERT_EQ(wizard.currentId(), PrintWizard::kMatches);
   wizard.next();
+  ASSERT_EQ(wizard.currentId(), PrintWizard::kOptions);
+  EXPECT_EQ(formats->currentRow(), 1);
   formats->setCurrentRow(3);
   wizard.reject();  // Cancel
   EXPECT_EQ(settings.reportFormat, 3);

@@ -85,10 +85,11 @@ TEST(PrintJobTest, ADoneJobEndsTheDocumentAndCountsEveryDisc) {
   EXPECT_EQ(painter.documentName, "Corvane KV-CDPlayer Report Printing");
   EXPECT_TRUE(painter.ended);
   EXPECT_FALSE(painter.aborted);
+  EXPECT_FALSE(painter.abandoned);
   EXPECT_EQ(painter.pagesEnded, 1);
 }
 
-TEST(PrintJobTest, CancelAndFailureAbortTheDocument) {
+TEST(PrintJobTest, ACancelWithdrawsTheDocumentAndAFailureLeavesWhatWasSent) {
   std::vector<DiscSpec> specs;
   AddGroup(specs, "rock", 200);
   const ReportRecords records = MakeDiscs(specs);
@@ -116,7 +117,8 @@ TEST(PrintJobTest, CancelAndFailureAbortTheDocument) {
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(block.result.load(), c.status);
     EXPECT_EQ(painter.pages, c.pages);
-    EXPECT_TRUE(painter.aborted);
+    EXPECT_EQ(painter.aborted, c.status == kPrintCancelled);
+    EXPECT_EQ(painter.abandoned, c.status == kPrintFailed);
     EXPECT_FALSE(painter.ended);
     EXPECT_TRUE(painter.Find("Total: 200 discs").empty());
   }

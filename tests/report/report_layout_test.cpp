@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "player/report/report_cells.h"
 #include "tests/report/print_fixture.h"
 
 namespace kv::report {
@@ -164,15 +165,50 @@ TEST(NormalLayoutTest, TitleFieldsAndTracksInTwoHalves) {
   EXPECT_EQ(Only(painter, "Total: 1 discs").box.top, 1400 + 50);
 }
 
-TEST(NormalLayoutTest, ALabelWiderThanItsMillimetresPushesItsValueOn) {
+TEST(NormalLayoutTest, ValuesStartAtTheLabelWidthWhateverTheLabel) {
   FakePainter painter;
   ASSERT_EQ(PrintOn(painter, MakeDiscs({{"T", "Ann", "rock", 60, 1}}), Options(ReportFormat::Normal, false, false))
                 .status,
             kPrintDone);
-  // 14 mm make 396 pixels here; "Category: " takes 10 bytes of 41.5 in the 10-point label font.
-  EXPECT_EQ(Only(painter, "Category:").box.right, 468 + 415);
-  EXPECT_EQ(Only(painter, "rock").box.left, 468 + 415);
-  EXPECT_EQ(Only(painter, "Ann").box.left, 468 + 396);  // "Artist: " fits in its 14 mm
+  // 14 mm make 396 pixels here; "Category:" takes 9 bytes of 41.5 in the 10-point label font and
+  // its value follows it directly, in line with the artist's.
+  EXPECT_EQ(Only(painter, "Category:").box.right, 468 + 396);
+  EXPECT_EQ(Only(painter, "rock").box.left, 468 + 396);
+  EXPECT_EQ(Only(painter, "Ann").box.left, 468 + 396);
+}
+
+TEST(LabelValueTest, ALabelLongerThanItsWidthIsCutAndNothingLeavesTheSpan) {
+  // One column, no header: lines from x 200 to 4600; 12 mm make 283 × 1.2 = 339 pixels and a
+  // label-font byte 41.5 of them.
+  struct Case {
+    const char* label;
+    const char* value;
+    int fromPct, toPct;
+    const char* drawnLabel;  // as cut to its width
+    Rect labelBox;
+    const char* drawnValue;  // null: no room left for it
+    Rect valueBox;
+  } cases[] = {
+      {"Year", "2003", 0, 100, "Year:", {200, 200, 539, 300}, "2003", {539, 200, 4600, 300}},
+      {"Disc Copyright", "(c) Ann", 0, 100, "Disc Cop", {200, 200, 539, 300}, "(c) Ann", {539, 200, 4600, 300}},
+      {"Time", "", 50, 100, "Time:", {2400, 200, 2739, 300}, "Unknown", {2739, 200, 4600, 300}},
+      {"Disc Copyright", "(c) Ann", 95, 100, "Disc ", {4380, 200, 4600, 300}, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakePainter painter;
+    ReportPage page(painter, false, PageTexts{false, "", "", "", {}});
+    ASSERT_TRUE(page.Begin("doc"));
+    painter.texts.clear();
+    LabelValue(page, ReportPage::Span(page.Line(), c.fromPct, c.toPct), c.label, 12, c.value);
+    ASSERT_EQ(painter.texts.size(), c.drawnValue ? 2u : 1u);
+    EXPECT_EQ(painter.texts[0].text, c.drawnLabel);
+    EXPECT_EQ(painter.texts[0].box, c.labelBox);
+    if (!c.drawnValue) continue;
+    EXPECT_EQ(painter.texts[1].text, c.drawnValue);
+    EXPECT_EQ(painter.texts[1].box, c.valueBox);
+    EXPECT_EQ(painter.texts[1].color, *c.value ? kBlack : kUnknownGrey);
+  }
 }
 
 db::CDisqueObject& Detailed(db::CDisqueObject& disc) {

@@ -53,6 +53,11 @@ void QtPagePainter::AbortDocument() {
   if (painter_.isActive()) painter_.end();
 }
 
+void QtPagePainter::AbandonDocument() {
+  // The painter lets the device go; on a printer the queue keeps the pages it was given.
+  if (painter_.isActive()) painter_.end();
+}
+
 PageMetrics QtPagePainter::Metrics() const {
   return PageMetrics{device_.width(), device_.height(), device_.logicalDpiX(), device_.logicalDpiY()};
 }

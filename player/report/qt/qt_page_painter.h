@@ -27,6 +27,7 @@ class QtPagePainter : public PagePainter {
   bool EndPage() override { return true; }  // a page ends when the next starts or the document ends
   bool EndDocument() override;
   void AbortDocument() override;
+  void AbandonDocument() override;
   PageMetrics Metrics() const override;
   void SetFont(const FontSpec& font) override;
   int TextWidth(std::string_view text) const override;
