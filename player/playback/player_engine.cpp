@@ -46,7 +46,14 @@ void PlayerEngine::CloseDevice() {
 }
 
 void PlayerEngine::CheckMedia() {
-  if (!device_) return;
+  if (!device_) {
+    // No device open (a drive that did not open, or none chosen): no disc, nothing playing.
+    mediaPresent_ = false;
+    audioDisc_ = false;
+    customMode_ = false;
+    playing_ = paused_ = false;
+    return;
+  }
   std::optional<bool> present = device_->MediaPresent();
   mediaPresent_ = present.value_or(false);
   if (mediaPresent_) {

@@ -6,105 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/fake_prompter.h"
+#include "tests/support/queue_dispatcher.h"
 
 namespace kv::app {
 namespace {
 
 using namespace std::chrono_literals;
 using Choice = platform::Prompter::Choice;
-
-// Queued calls, run only when the test says so, on the test's thread.
-class QueueDispatcher : public platform::Dispatcher {
- public:
-  void Post(std::function<void()> fn) override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      queue_.push_back(std::move(fn));
-    }
-    posted_.notify_all();
-  }
-  // Waits until at least `count` calls are queued.
-  bool WaitForPending(std::size_t count) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return posted_.wait_for(lock, 10s, [&] { return queue_.size() >= count; });
-  }
-  std::size_t Pending() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size();
-  }
-  // Runs the queued calls, oldest first, each without the queue's lock held.
-  void RunPending() {
-    for (;;) {
-      std::function<void()> fn;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (queue_.empty()) return;
-        fn = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      fn();
-    }
-  }
-  // What a closed window's queue does: the calls are destroyed without running.
-  void DropPending() {
-    std::deque<std::function<void()>> dropped;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      dropped.swap(queue_);
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> queue_;
-};
-
-// The window's prompter: answers from its fields and records each call with the calling thread.
-class RecordingPrompter : public platform::Prompter {
- public:
-  struct Record {
-    std::string kind;
-    int id;
-    std::string text;
-    std::thread::id thread;
-  };
-  bool yes = true;
-  Choice choice = Choice::Retry;
-  std::function<void(int id)> whileAsking;  // runs inside Ask, as a modal box runs the event loop
-
-  bool Ask(int id, const std::string& text) override {
-    Add("Ask", id, text);
-    if (whileAsking) whileAsking(id);
-    return yes;
-  }
-  void Inform(int id, const std::string& text) override { Add("Inform", id, text); }
-  void Error(int id, const std::string& text) override { Add("Error", id, text); }
-  Choice AskRetryIgnoreAbort(int id, const std::string& text) override {
-    Add("AskRetryIgnoreAbort", id, text);
-    return choice;
-  }
-  std::vector<Record> Records() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return records_;
-  }
-
- private:
-  void Add(const char* kind, int id, const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    records_.push_back({kind, id, text, std::this_thread::get_id()});
-  }
-  std::mutex mutex_;
-  std::vector<Record> records_;
-};
+using Kind = test::FakePrompter::Kind;
+using test::QueueDispatcher;
 
 // One prompter call and the answer it gave, as text.
 using PromptCall = std::function<std::string(platform::Prompter&)>;
@@ -159,24 +76,24 @@ TEST(MarshallingPrompterTest, WorkerCallsAreAnsweredOnTheUiThread) {
     PromptCall call;
     bool yes;
     Choice choice;
-    const char* kind;
+    Kind kind;
     std::string text;
     std::string answer;
   };
   const Case cases[] = {
-      {"question answered yes", AskCall(103), true, Choice::Retry, "Ask", "question 103", "Yes"},
-      {"question answered no", AskCall(103), false, Choice::Retry, "Ask", "question 103", "No"},
-      {"file error: retry", ChoiceCall(7), true, Choice::Retry, "AskRetryIgnoreAbort", "file error", "Retry"},
-      {"file error: ignore", ChoiceCall(7), true, Choice::Ignore, "AskRetryIgnoreAbort", "file error", "Ignore"},
-      {"file error: abort", ChoiceCall(7), true, Choice::Abort, "AskRetryIgnoreAbort", "file error", "Abort"},
-      {"information", InformCall(105), true, Choice::Retry, "Inform", "note", "shown"},
-      {"error", ErrorCall(52), true, Choice::Retry, "Error", "failure", "shown"},
+      {"question answered yes", AskCall(103), true, Choice::Retry, Kind::Ask, "question 103", "Yes"},
+      {"question answered no", AskCall(103), false, Choice::Retry, Kind::Ask, "question 103", "No"},
+      {"file error: retry", ChoiceCall(7), true, Choice::Retry, Kind::FileError, "file error", "Retry"},
+      {"file error: ignore", ChoiceCall(7), true, Choice::Ignore, Kind::FileError, "file error", "Ignore"},
+      {"file error: abort", ChoiceCall(7), true, Choice::Abort, Kind::FileError, "file error", "Abort"},
+      {"information", InformCall(105), true, Choice::Retry, Kind::Inform, "note", "shown"},
+      {"error", ErrorCall(52), true, Choice::Retry, Kind::Error, "failure", "shown"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RecordingPrompter window;
-    window.yes = c.yes;
-    window.choice = c.choice;
+    test::FakePrompter window;  // the window's prompter
+    window.answer = c.yes;
+    window.fileErrorAnswer = c.choice;
     QueueDispatcher ui;
     MarshallingPrompter prompter(window, ui);
 
@@ -185,11 +102,11 @@ TEST(MarshallingPrompterTest, WorkerCallsAreAnsweredOnTheUiThread) {
     // Posted, not asked: the worker waits for the user-interface thread.
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(worker.Returned());
-    EXPECT_TRUE(window.Records().empty());
+    EXPECT_TRUE(window.Calls().empty());
 
     ui.RunPending();
     EXPECT_EQ(worker.Answer(), c.answer);
-    const auto records = window.Records();
+    const auto records = window.Calls();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].kind, c.kind);
     EXPECT_EQ(records[0].text, c.text);
@@ -200,11 +117,11 @@ TEST(MarshallingPrompterTest, WorkerCallsAreAnsweredOnTheUiThread) {
 
 // Answers go back to the worker that asked, whatever the order the questions are answered in.
 TEST(MarshallingPrompterTest, SeveralWorkersEachGetTheirOwnAnswer) {
-  RecordingPrompter window;
+  test::FakePrompter window;  // the window's prompter
   QueueDispatcher ui;
   MarshallingPrompter prompter(window, ui);
   // The answer depends on the question: odd numbers are answered Yes.
-  window.whileAsking = [&](int id) { window.yes = id % 2 == 1; };
+  window.whileAsking = [&](int id) { window.answer = id % 2 == 1; };
 
   std::vector<std::unique_ptr<WorkerCall>> workers;
   for (int id = 1; id <= 6; ++id) {
@@ -213,14 +130,14 @@ TEST(MarshallingPrompterTest, SeveralWorkersEachGetTheirOwnAnswer) {
   }
   ui.RunPending();
   for (int id = 1; id <= 6; ++id) EXPECT_EQ(workers[id - 1]->Answer(), id % 2 == 1 ? "Yes" : "No") << id;
-  EXPECT_EQ(window.Records().size(), 6u);
+  EXPECT_EQ(window.Calls().size(), 6u);
 }
 
 // The user-interface thread asks directly: nothing is queued, so a queue nobody else runs is no deadlock.
 TEST(MarshallingPrompterTest, CallOnTheUiThreadAsksDirectly) {
-  RecordingPrompter window;
-  window.yes = true;
-  window.choice = Choice::Ignore;
+  test::FakePrompter window;  // the window's prompter
+  window.answer = true;
+  window.fileErrorAnswer = Choice::Ignore;
   QueueDispatcher ui;
   MarshallingPrompter prompter(window, ui);
   // Should a call wait for the queue after all, this ends the wait (with No / Abort) after ten seconds.
@@ -236,17 +153,18 @@ TEST(MarshallingPrompterTest, CallOnTheUiThreadAsksDirectly) {
   finished.set_value();
   watchdog.join();
   EXPECT_EQ(ui.Pending(), 0u);
-  const auto records = window.Records();
+  const auto records = window.Calls();
   ASSERT_EQ(records.size(), 4u);
-  for (const auto& r : records) EXPECT_EQ(r.thread, std::this_thread::get_id()) << r.kind;
+  for (const auto& r : records) EXPECT_EQ(r.thread, std::this_thread::get_id()) << static_cast<int>(r.kind);
 }
 
 // A question asked while another one is open (a modal box runs the event loop) is answered too:
 // no lock is held while the user answers.
 TEST(MarshallingPrompterTest, QuestionAnsweredWhileAnotherIsOpen) {
-  RecordingPrompter window;
+  test::FakePrompter window;  // the window's prompter
   QueueDispatcher ui;
   MarshallingPrompter prompter(window, ui);
+  window.fileErrorAnswer = Choice::Retry;
   std::unique_ptr<WorkerCall> second;
   window.whileAsking = [&](int id) {
     if (id != 1) return;
@@ -260,13 +178,13 @@ TEST(MarshallingPrompterTest, QuestionAnsweredWhileAnotherIsOpen) {
   ui.RunPending();
   EXPECT_EQ(first.Answer(), "Yes");
   ASSERT_TRUE(second);
-  EXPECT_EQ(window.Records().size(), 2u);
+  EXPECT_EQ(window.Calls().size(), 2u);
 }
 
 // Shutdown while questions wait: the workers get No / Abort / return, the questions still queued
 // never reach the window (not even after the prompter is gone), and later calls return at once.
 TEST(MarshallingPrompterTest, ShutdownReleasesWaitingWorkers) {
-  RecordingPrompter window;
+  test::FakePrompter window;  // the window's prompter
   QueueDispatcher ui;
   auto prompter = std::make_unique<MarshallingPrompter>(window, ui);
 
@@ -287,12 +205,12 @@ TEST(MarshallingPrompterTest, ShutdownReleasesWaitingWorkers) {
 
   prompter.reset();
   ui.RunPending();
-  EXPECT_TRUE(window.Records().empty());
+  EXPECT_TRUE(window.Calls().empty());
 }
 
 // A dispatcher that drops a question without running it (its window is gone) releases the worker.
 TEST(MarshallingPrompterTest, DroppedQuestionReleasesTheWorker) {
-  RecordingPrompter window;
+  test::FakePrompter window;  // the window's prompter
   QueueDispatcher ui;
   MarshallingPrompter prompter(window, ui);
   WorkerCall ask(prompter, AskCall(1));
@@ -301,7 +219,7 @@ TEST(MarshallingPrompterTest, DroppedQuestionReleasesTheWorker) {
   ui.DropPending();
   EXPECT_EQ(ask.Answer(), "No");
   EXPECT_EQ(choose.Answer(), "Abort");
-  EXPECT_TRUE(window.Records().empty());
+  EXPECT_TRUE(window.Calls().empty());
   EXPECT_FALSE(prompter.IsShutDown());  // only those questions are lost
   prompter.Shutdown();  // should a worker still wait (a failure above), the test ends instead of hanging
 }
@@ -312,8 +230,8 @@ TEST(MarshallingPrompterTest, DispatcherThatRunsAtOnce) {
    public:
     void Post(std::function<void()> fn) override { fn(); }
   };
-  RecordingPrompter window;
-  window.yes = false;
+  test::FakePrompter window;  // the window's prompter
+  window.answer = false;
   ImmediateDispatcher now;
   MarshallingPrompter prompter(window, now);
   std::thread::id workerThread;
@@ -324,7 +242,7 @@ TEST(MarshallingPrompterTest, DispatcherThatRunsAtOnce) {
   });
   worker.join();
   EXPECT_EQ(answer, "No");
-  const auto records = window.Records();
+  const auto records = window.Calls();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].thread, workerThread);
 }

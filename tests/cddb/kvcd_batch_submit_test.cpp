@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "player/database/database.h"
 #include "tests/cddb/cddb_test_util.h"
-#include "tests/net/kvcd_run.h"
+#include "tests/support/kvcd_runner.h"
 #include "tests/net/python_servers.h"
 
 namespace kv::cddb {
@@ -38,6 +40,14 @@ void Set(const std::string& section, const std::string& name, const std::string&
   ASSERT_EQ(r.status, 0) << name << r.err;
 }
 
+// Lookups go to "cddb.test" through the gateway as the HTTP proxy.
+void LookUpThrough(const test::CddbGateway& gateway) {
+  Set("Internet Access*", "UseProxy", "1");
+  Set("Internet Access*", "ProxyAddress", "127.0.0.1");
+  Set("Internet Access*", "ProxyPort", std::to_string(gateway.Port()));
+  Set("prefs", "CddbSite", "cddb.test");
+}
+
 TEST(KvcdBatchTest, PrintsTheResultLines) {
   const std::int32_t found = StoreDisc({150, 14287}, 30150, "", "");
   StoreDisc({150, 20000, 40000}, 60000, "", "");
@@ -45,10 +55,7 @@ TEST(KvcdBatchTest, PrintsTheResultLines) {
   test::CddbGateway gateway;
   gateway.AddEntry("rock", test::IdText(found), test::Entry({150, 14287}, 402, "DTITLE=Band / Record\nTTITLE0=A\n"));
   ASSERT_TRUE(gateway.Start());
-  Set("Internet Access*", "UseProxy", "1");
-  Set("Internet Access*", "ProxyAddress", "127.0.0.1");
-  Set("Internet Access*", "ProxyPort", std::to_string(gateway.Port()));
-  Set("prefs", "CddbSite", "cddb.test");
+  LookUpThrough(gateway);
 
   auto r = test::RunKvcd("cddb batch");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -62,6 +69,26 @@ TEST(KvcdBatchTest, PrintsTheResultLines) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("Error While Performing Batch CDDB Query (see below)\n", 0), 0u) << r.out;
   EXPECT_EQ(test::RunKvcd("cddb batch extra").status, 2);
+}
+
+// A disc the batch finds is saved from its worker; the pack that save asks for runs once the
+// batch has ended.
+TEST(KvcdBatchTest, ItsSavesCountTowardsTheAutomaticPack) {
+  const std::int32_t found = StoreDisc({150, 14287}, 30150, "", "");
+  test::CddbGateway gateway;
+  gateway.AddEntry("rock", test::IdText(found), test::Entry({150, 14287}, 402, "DTITLE=Band / Record\nTTITLE0=A\n"));
+  ASSERT_TRUE(gateway.Start());
+  LookUpThrough(gateway);
+  Set("misc", "DatabaseAppendCount", "99");
+
+  const auto r = test::RunKvcd("cddb batch");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Batch CDDB Query successfully completed.\n1 Disc(s) updated, 0 not found.\n");
+  EXPECT_EQ(r.err, "kvcd: the database was packed automatically (1 discs)\n");
+  EXPECT_NE(test::RunKvcd("settings").out.find("misc\\DatabaseAppendCount=0\n"), std::string::npos);
+  const auto dump = test::RunKvcd("db dump " + (DataDir() / "KVCDPlay.dbd").string());
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 1) << dump.out;
+  EXPECT_NE(dump.out.find("Band / Record"), std::string::npos) << dump.out;
 }
 
 TEST(KvcdSubmitTest, SendsTheEntryAndRaisesTheRevision) {

@@ -2,36 +2,15 @@
 // pointing its proxy at our gateway.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/cddb/cddb_test_util.h"
+#include "tests/support/kvcd_runner.h"
 
 namespace kv::cddb {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Outcome Kvcd(const std::string& args) {
-  const std::string program = (test::BinaryDir() / "tools/kvcd/kvcd").string();
-  static const test::ScratchDir scratch;
-  const std::filesystem::path errFile = scratch.path() / "stderr.txt";
-  Outcome r;
-  std::FILE* p = ::popen((program + " " + args + " 2>" + errFile.string()).c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = test::ReadFile(errFile);
-  return r;
-}
 
 const char* kRealToc =
     "toc:15,150,21052,43715,58057,71430,92865,117600,131987,150625,163292,181490,195685,210197,233230,249257,265575";
@@ -51,7 +30,7 @@ class KvcdCddbTest : public ::testing::Test {
              "\"Internet Access*\" UseProxy 1", "\"Internet Access*\" ProxyAddress 127.0.0.1",
           "\"Internet Access*\" ProxyPort " + std::to_string(gateway.Port()), "prefs CddbSite cddb.test",
           "prefs Email me@example.org"})
-      ASSERT_EQ(Kvcd("settings set " + set).status, 0) << set;
+      ASSERT_EQ(test::RunKvcd("settings set " + set).status, 0) << set;
   }
   std::string DataDir() const { return "--data-dir " + data.str(); }
 
@@ -60,7 +39,7 @@ class KvcdCddbTest : public ::testing::Test {
 };
 
 TEST_F(KvcdCddbTest, QueryPrintsResultAndTitles) {
-  const Outcome r = Kvcd(DataDir() + " cddb query " + kRealToc);
+  const test::KvcdRun r = test::RunKvcd(DataDir() + " cddb query " + kRealToc);
   EXPECT_EQ(r.status, 0) << gateway.Log();
   EXPECT_EQ(r.out.substr(0, r.out.find("Shame")),
             "Success\nVarious / Ska Island\nKing of Kings\nMagic Star\nCan't You See\nThe Stage\nCrazy Bald Heads\n"
@@ -72,7 +51,7 @@ TEST_F(KvcdCddbTest, QueryPrintsResultAndTitles) {
             std::string::npos);
 
   // The new disc was stored as read, then again with its titles.
-  const Outcome dump = Kvcd("db dump " + (data / "KVCDPlay.dbd").string());
+  const test::KvcdRun dump = test::RunKvcd("db dump " + (data / "KVCDPlay.dbd").string());
   ASSERT_EQ(dump.status, 0);
   std::vector<std::string> records;
   for (std::size_t at = 0, end; (end = dump.out.find('\n', at)) != std::string::npos; at = end + 1)
@@ -86,22 +65,37 @@ TEST_F(KvcdCddbTest, QueryPrintsResultAndTitles) {
   EXPECT_TRUE(endsWith(records[1], " 15 Various / Ska Island")) << records[1];
 }
 
+// The saves of a query count towards the automatic pack, as every writer's do.
+TEST_F(KvcdCddbTest, AQueryCountsTowardsTheAutomaticPack) {
+  ASSERT_EQ(test::RunKvcd("settings set misc DatabaseAppendCount 98").status, 0);
+  const test::KvcdRun r = test::RunKvcd(DataDir() + " cddb query " + kRealToc);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Stored as read (the 99th append), then with its titles (the 100th): packed to the one record.
+  EXPECT_NE(r.err.find("kvcd: the database was packed automatically (1 discs)\n"), std::string::npos) << r.err;
+  EXPECT_NE(test::RunKvcd("settings").out.find("misc\\DatabaseAppendCount=0\n"), std::string::npos);
+  const test::KvcdRun dump = test::RunKvcd("db dump " + (data / "KVCDPlay.dbd").string());
+  ASSERT_EQ(dump.status, 0);
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 1) << dump.out;
+  EXPECT_NE(dump.out.find(" D50DD30F "), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("Various / Ska Island"), std::string::npos) << dump.out;
+}
+
 TEST_F(KvcdCddbTest, ChooseAmongCloseMatchesAndNoMatch) {
-  const Outcome second = Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 2");
+  const test::KvcdRun second = test::RunKvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 2");
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(second.out, "Success\nJazz / Two\nj\xc3\xa9\nj1\n");
-  const Outcome beyond = Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 3");
+  const test::KvcdRun beyond = test::RunKvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 3");
   EXPECT_EQ(beyond.status, 1);
   EXPECT_EQ(beyond.out, "Cancelled\n");
-  const Outcome none = Kvcd(DataDir() + " cddb query toc:3,150,10000,20000,40000");
+  const test::KvcdRun none = test::RunKvcd(DataDir() + " cddb query toc:3,150,10000,20000,40000");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "NoMatch\n");
   // Stored: the two-track disc as read, then with its titles; the three-track disc as read.
-  const Outcome dump = Kvcd("db dump " + (data / "KVCDPlay.dbd").string());
+  const test::KvcdRun dump = test::RunKvcd("db dump " + (data / "KVCDPlay.dbd").string());
   EXPECT_NE(dump.out.find(" 2 Jazz / Two\n"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find(" 3  / \n"), std::string::npos) << dump.out;
-  EXPECT_EQ(Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose x").status, 2);
-  EXPECT_EQ(Kvcd(DataDir() + " cddb query 150,14287").status, 2);
+  EXPECT_EQ(test::RunKvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose x").status, 2);
+  EXPECT_EQ(test::RunKvcd(DataDir() + " cddb query 150,14287").status, 2);
 }
 
 TEST_F(KvcdCddbTest, LineBreaksInTitlesPrintAsEscapes) {
@@ -109,7 +103,7 @@ TEST_F(KvcdCddbTest, LineBreaksInTitlesPrintAsEscapes) {
                    test::Entry({150, 10000, 20000, 30000}, 600,
                                "DTITLE=Big\\nBand / Live\\nTonight\nTTITLE0=First\\nPart\nTTITLE1=Second\nTTITLE2=\\n\n"
                                "TTITLE3=Last\n"));
-  const Outcome r = Kvcd(DataDir() + " cddb query toc:4,150,10000,20000,30000,45000");
+  const test::KvcdRun r = test::RunKvcd(DataDir() + " cddb query toc:4,150,10000,20000,30000,45000");
   EXPECT_EQ(r.status, 0) << gateway.Log();
   // One line for the disc and one for each track, the breaks shown as the entry wrote them.
   EXPECT_EQ(r.out, "Success\nBig\\nBand / Live\\nTonight\nFirst\\nPart\nSecond\n\\n\nLast\n");
@@ -119,7 +113,7 @@ TEST_F(KvcdCddbTest, QueryOfADiscImage) {
   const auto image = test::BinaryDir() / "share/demo/demo.cue";
   ASSERT_TRUE(std::filesystem::exists(image)) << "the demo_disc target makes " << image;
   // Its id and offsets as kvcd discid reads them: "ID N OFFSETS... SECONDS".
-  const Outcome id = Kvcd("discid " + image.string());
+  const test::KvcdRun id = test::RunKvcd("discid " + image.string());
   ASSERT_EQ(id.status, 0);
   std::vector<int> numbers;
   const std::string first = id.out.substr(0, id.out.find('\n'));
@@ -135,27 +129,27 @@ TEST_F(KvcdCddbTest, QueryOfADiscImage) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   gateway.AddEntry("misc", lower, test::Entry(offsets, numbers.back(), "DTITLE=Demo / Disc\nTTITLE0=Opening\n"));
 
-  const Outcome r = Kvcd(DataDir() + " cddb query " + image.string());
+  const test::KvcdRun r = test::RunKvcd(DataDir() + " cddb query " + image.string());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, r.out.find("Opening") + 8), "Success\nDemo / Disc\nOpening\n");
-  EXPECT_EQ(Kvcd(DataDir() + " cddb query " + (data / "missing.cue").string()).status, 2);
+  EXPECT_EQ(test::RunKvcd(DataDir() + " cddb query " + (data / "missing.cue").string()).status, 2);
 }
 
 TEST_F(KvcdCddbTest, ListsAreUpdatedSavedAndPrinted) {
-  const Outcome sites = Kvcd(DataDir() + " cddb sites");
+  const test::KvcdRun sites = test::RunKvcd(DataDir() + " cddb sites");
   EXPECT_EQ(sites.status, 0);
   EXPECT_EQ(sites.out, "one.example.org 80 N1 E2 First\ntwo.example.org 8880 N3 W4 Second\n");
   EXPECT_TRUE(std::filesystem::exists(data / "Sites.sav"));
   EXPECT_NE(gateway.Requests().back().find("GET http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=sites+&hello="),
             std::string::npos);
-  const Outcome categories = Kvcd(DataDir() + " cddb lscat");
+  const test::KvcdRun categories = test::RunKvcd(DataDir() + " cddb lscat");
   EXPECT_EQ(categories.status, 0);
   EXPECT_EQ(categories.out, "blues\njazz\nreggae\n");
   EXPECT_TRUE(std::filesystem::exists(data / "Categories.sav"));
 }
 
 TEST_F(KvcdCddbTest, MotdPrintsTheRawAnswer) {
-  const Outcome r = Kvcd(DataDir() + " cddb motd cddb.test");
+  const test::KvcdRun r = test::RunKvcd(DataDir() + " cddb motd cddb.test");
   EXPECT_EQ(r.status, 0);
   // stdout is the server's answer alone; the connecting notes are on stderr.
   EXPECT_EQ(r.out.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << r.out;
@@ -166,15 +160,15 @@ TEST_F(KvcdCddbTest, MotdPrintsTheRawAnswer) {
 }
 
 TEST_F(KvcdCddbTest, FailedQueriesSayWhyOnStderr) {
-  const Outcome none = Kvcd(DataDir() + " cddb query toc:3,150,10000,20000,40000");
+  const test::KvcdRun none = test::RunKvcd(DataDir() + " cddb query toc:3,150,10000,20000,40000");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "NoMatch\n");
   EXPECT_EQ(none.err, "kvcd: no match: the server answered \"202 No match found\"\n");
-  const Outcome beyond = Kvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 3");
+  const test::KvcdRun beyond = test::RunKvcd(DataDir() + " cddb query toc:2,150,14287,30150 --choose 3");
   EXPECT_EQ(beyond.err, "kvcd: no match was chosen\n");
   const int closed = test::ClosedPort();
-  ASSERT_EQ(Kvcd("settings set \"Internet Access*\" ProxyPort " + std::to_string(closed)).status, 0);
-  const Outcome refused = Kvcd(DataDir() + " cddb query " + std::string(kRealToc));
+  ASSERT_EQ(test::RunKvcd("settings set \"Internet Access*\" ProxyPort " + std::to_string(closed)).status, 0);
+  const test::KvcdRun refused = test::RunKvcd(DataDir() + " cddb query " + std::string(kRealToc));
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "Failed\n");
   EXPECT_EQ(refused.err,
@@ -182,11 +176,11 @@ TEST_F(KvcdCddbTest, FailedQueriesSayWhyOnStderr) {
 }
 
 TEST_F(KvcdCddbTest, UnreachableServer) {
-  ASSERT_EQ(Kvcd("settings set \"Internet Access*\" ProxyPort " + std::to_string(test::ClosedPort())).status, 0);
-  EXPECT_EQ(Kvcd(DataDir() + " cddb query " + std::string(kRealToc)).out, "Failed\n");
-  EXPECT_EQ(Kvcd(DataDir() + " cddb sites").status, 1);
-  EXPECT_EQ(Kvcd(DataDir() + " cddb lscat").status, 1);
-  EXPECT_EQ(Kvcd(DataDir() + " cddb motd cddb.test").status, 1);
+  ASSERT_EQ(test::RunKvcd("settings set \"Internet Access*\" ProxyPort " + std::to_string(test::ClosedPort())).status, 0);
+  EXPECT_EQ(test::RunKvcd(DataDir() + " cddb query " + std::string(kRealToc)).out, "Failed\n");
+  EXPECT_EQ(test::RunKvcd(DataDir() + " cddb sites").status, 1);
+  EXPECT_EQ(test::RunKvcd(DataDir() + " cddb lscat").status, 1);
+  EXPECT_EQ(test::RunKvcd(DataDir() + " cddb motd cddb.test").status, 1);
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST(DatabaseDelete, BusyDatabaseChangesNothing) {
   EXPECT_EQ(Titles(db), (std::vector<std::string>{"B", "A"}));
   EXPECT_FALSE(db.IndexChanged());
   EXPECT_EQ(f.DatabaseBytes(), before);
-  EXPECT_EQ(f.prompter.errors, std::vector<std::string>{kDatabaseBusyText});
+  EXPECT_EQ(f.prompter.Texts(test::FakePrompter::Kind::Error), std::vector<std::string>{kDatabaseBusyText});
   EXPECT_FALSE(db.DeleteDisc(0xC, 3)) << "not indexed";
   EXPECT_TRUE(db.DeleteDisc(0xB, 2));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the database suites: a database in a scratch folder, a recording prompter and
-// discs made from tables of contents.
+// Shared pieces of the database suites: a database in a scratch folder with the tests' prompter,
+// and discs made from tables of contents.
 
 #include <gtest/gtest.h>
 
@@ -10,22 +10,10 @@
 
 #include "player/database/database.h"
 #include "player/database/disc_identity.h"
+#include "tests/support/fake_prompter.h"
 #include "tests/support/test_support.h"
 
 namespace kv::db::testing {
-
-class RecordingPrompter : public platform::Prompter {
- public:
-  bool Ask(int, const std::string& text) override {
-    asked.push_back(text);
-    return answer;
-  }
-  void Inform(int, const std::string& text) override { informed.push_back(text); }
-  void Error(int, const std::string& text) override { errors.push_back(text); }
-  Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
-  bool answer = true;
-  std::vector<std::string> asked, informed, errors;
-};
 
 // A complete disc with `tracks` tracks, both ids derived from its table of contents (`seed`
 // shifts the offsets so discs differ).
@@ -42,7 +30,7 @@ inline void MakeCompleteDisc(CDisqueObject& disc, int tracks, int seed) {
 
 struct DbFolder {
   test::ScratchDir dir;
-  RecordingPrompter prompter;
+  test::FakePrompter prompter;
   std::unique_ptr<Database> db;
 
   DbFolder() { Reopen(); }

@@ -1,34 +1,14 @@
 // kvcd db import and kvcd db export, run as a program.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 
 #include "player/database/import_v1_reader.h"
 #include "tests/database/db_fixture.h"
+#include "tests/support/kvcd_runner.h"
 
 namespace kv::db {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome Kvcd(const std::string& args) {
-  const std::string program = (test::BinaryDir() / "tools/kvcd/kvcd").string();
-  const std::string errFile = (std::filesystem::path(std::getenv("HOME")) / "kvcd-stderr").string();
-  Outcome r;
-  std::FILE* p = ::popen((program + " " + args + " 2>" + errFile).c_str(), "r");
-  if (!p) return r;
-  char buf[1024];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = test::ReadFile(errFile);
-  return r;
-}
 
 class KvcdImportExport : public ::testing::Test {
  protected:
@@ -42,14 +22,14 @@ TEST_F(KvcdImportExport, ImportPrintsFormatAndCountsAndKeepsOrOverwrites) {
   const auto ini = folder.dir / "cdplayer.ini";
   test::WriteFile(ini, "[10]\r\nartist=A\r\ntitle=From INI\r\nnumtracks=1\r\n[20]\r\nnumtracks=2\r\n");
 
-  Outcome r = Kvcd(Dir() + "db import " + ini.string());
+  test::KvcdRun r = test::RunKvcd(Dir() + "db import " + ini.string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "Windows CD Player (compatible cdplayer.ini): 2 disc(s)\n"
             "1 disc(s) imported, 2 disc(s) in the database\n");
   EXPECT_EQ(folder.Reopen().Index().ViewAt(0).Title, "Stored title");
 
-  r = Kvcd(Dir() + "db import --overwrite " + ini.string());
+  r = test::RunKvcd(Dir() + "db import --overwrite " + ini.string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "Windows CD Player (compatible cdplayer.ini): 2 disc(s)\n"
@@ -63,7 +43,7 @@ TEST_F(KvcdImportExport, ImportPrintsFormatAndCountsAndKeepsOrOverwrites) {
 TEST_F(KvcdImportExport, ImportTellsHowManySectionsWereSkippedAndWhy) {
   const auto ini = folder.dir / "counts.ini";
   test::WriteFile(ini, "[10]\r\nnumtracks=-5\r\n[20]\r\nnumtracks=150\r\n[30]\r\ntitle=Kept\r\nnumtracks=2\r\n");
-  Outcome r = Kvcd(Dir() + "db import " + ini.string());
+  test::KvcdRun r = test::RunKvcd(Dir() + "db import " + ini.string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "kvcd: 2 sections of the file were skipped: their track count (numtracks) is missing or not between "
                    "1 and 99.\n");
@@ -74,7 +54,7 @@ TEST_F(KvcdImportExport, ImportTellsHowManySectionsWereSkippedAndWhy) {
 
   // Nothing left: the user learns why nothing was found.
   test::WriteFile(ini, "[40]\r\nnumtracks=-1\r\n");
-  r = Kvcd(Dir() + "db import " + ini.string());
+  r = test::RunKvcd(Dir() + "db import " + ini.string());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "kvcd: 1 section of the file was skipped: its track count (numtracks) is missing or not between 1 "
                    "and 99.\nNo disc found or invalid file format.\n");
@@ -94,7 +74,7 @@ TEST_F(KvcdImportExport, ImportsAVersion1Database) {
   };
   const auto dat = folder.dir / "KVCDPLAY.DAT";
   test::WriteFile(dat, V1Header() + record(0x10, "Same disc") + record(0x20, "Second"));
-  Outcome r = Kvcd(Dir() + "db import " + dat.string());
+  test::KvcdRun r = test::RunKvcd(Dir() + "db import " + dat.string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "Corvane KV-CDPlayer 1.0: 2 disc(s)\n"
@@ -110,20 +90,20 @@ TEST_F(KvcdImportExport, NothingImportableOrNothingFound) {
   const auto junk = folder.dir / "notes.txt";
   test::WriteFile(junk, "[10]\nnumtracks=1\n");
   const std::string before = folder.DatabaseBytes();
-  Outcome r = Kvcd(Dir() + "db import " + junk.string());
+  test::KvcdRun r = test::RunKvcd(Dir() + "db import " + junk.string());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "No disc found or invalid file format.\n");
   EXPECT_EQ(folder.DatabaseBytes(), before);
 
   ASSERT_TRUE(testing::SaveDisc(*folder.db, 1, 0, "Title", ""));  // no artist: never found
-  r = Kvcd(Dir() + "db export --format csv " + (folder.dir / "out.csv").string());
+  r = test::RunKvcd(Dir() + "db export --format csv " + (folder.dir / "out.csv").string());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("No match found.\n"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(folder.dir / "out.csv"));
 
   for (const char* bad : {"db import", "db import a b", "db import --keep x", "db export out.csv",
                           "db export --format xls out.csv", "db export --format csv a b"})
-    EXPECT_EQ(Kvcd(Dir() + bad).status, 2) << bad;
+    EXPECT_EQ(test::RunKvcd(Dir() + bad).status, 2) << bad;
 }
 
 TEST_F(KvcdImportExport, ExportUsesTheCriteriaAndTheExportSettings) {
@@ -142,12 +122,12 @@ TEST_F(KvcdImportExport, ExportUsesTheCriteriaAndTheExportSettings) {
   ASSERT_TRUE(folder.db->SaveToDatabase(d));
   ASSERT_TRUE(testing::SaveDisc(*folder.db, 7, 0, "Other", "Someone"));
   ASSERT_TRUE(folder.db->SaveIndex());
-  ASSERT_EQ(Kvcd("settings set misc ExportFieldDelimiter '<none>'").status, 0);
-  ASSERT_EQ(Kvcd("settings set misc ExportFieldSeparator ';'").status, 0);
+  ASSERT_EQ(test::RunKvcd("settings set misc ExportFieldDelimiter '<none>'").status, 0);
+  ASSERT_EQ(test::RunKvcd("settings set misc ExportFieldSeparator ';'").status, 0);
 
   const auto out = folder.dir / "out.csv";
   // The criterion is typed in UTF-8 and matches the single-byte artist text.
-  Outcome r = Kvcd(Dir() + "db export --format csv --artist 'caf\xC3\xA9 B' --year 99 " + out.string());
+  test::KvcdRun r = test::RunKvcd(Dir() + "db export --format csv --artist 'caf\xC3\xA9 B' --year 99 " + out.string());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(test::ReadFile(out), "Caf\xE9 Band;Songs;;1999;;1:05;0A0B0C0D;00001234;1;Only;1:05\r\n");
 }
@@ -166,7 +146,7 @@ TEST_F(KvcdImportExport, ExportRefusesTheDatabasesOwnFiles) {
       dir / "hard-link.csv",     dir / "sym-link.csv",   dir / "sub" / ".." / kDatabaseFileName};
   for (const auto& out : outs) {
     for (const char* format : {"csv", "dbd"}) {
-      const Outcome r = Kvcd(Dir() + "db export --format " + format + " " + out.string());
+      const test::KvcdRun r = test::RunKvcd(Dir() + "db export --format " + format + " " + out.string());
       EXPECT_EQ(r.status, 1) << out << " " << format;
       EXPECT_NE(r.err.find("it is a file of the database itself"), std::string::npos) << out << ": " << r.err;
     }
@@ -175,7 +155,7 @@ TEST_F(KvcdImportExport, ExportRefusesTheDatabasesOwnFiles) {
   EXPECT_EQ(test::ReadFile(folder.db->IndexPath()), index);
   EXPECT_FALSE(std::filesystem::exists(folder.db->PackPath()));
   // Another file of the folder is fine.
-  EXPECT_EQ(Kvcd(Dir() + "db export --format csv " + (dir / "export.csv").string()).status, 0);
+  EXPECT_EQ(test::RunKvcd(Dir() + "db export --format csv " + (dir / "export.csv").string()).status, 0);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ namespace kv::db {
 namespace {
 
 using testing::DbFolder;
-using testing::RecordingPrompter;
 
 TEST(ImportStartup, PreviousDatabaseIsBesideTheProgramFolder) {
   EXPECT_EQ(PreviousVersionDatabase("/opt/corvane/kvcd/"), "/opt/corvane/KV-CDPlayer21/KVCDPlay.dbd");
@@ -45,7 +44,7 @@ TEST(ImportStartup, OfferRules) {
       std::filesystem::create_directories(previous.parent_path());
       test::WriteFile(previous, DatabaseHeader());
     }
-    RecordingPrompter prompter;
+    test::FakePrompter prompter;
     prompter.answer = c.answer;
     std::int32_t flag = c.flagBefore;
     int imports = 0;
@@ -58,8 +57,8 @@ TEST(ImportStartup, OfferRules) {
     EXPECT_EQ(offered, c.offered) << c.what;
     EXPECT_EQ(flag, c.flagAfter) << c.what;
     EXPECT_EQ(imports, c.imports) << c.what;
-    EXPECT_EQ(prompter.asked, c.offered ? std::vector<std::string>{question} : std::vector<std::string>{}) << c.what;
-    EXPECT_EQ(prompter.informed, c.toldLater ? std::vector<std::string>{later} : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Ask), c.offered ? std::vector<std::string>{question} : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Inform), c.toldLater ? std::vector<std::string>{later} : std::vector<std::string>{}) << c.what;
   }
 }
 
@@ -82,7 +81,7 @@ TEST(ImportStartup, AutomaticImportKeepsExistingDiscs) {
 
   test::WriteFile(previous, "not a database");
   EXPECT_FALSE(ImportFileAutomatically(*f.db, previous, &f.prompter));
-  EXPECT_EQ(f.prompter.errors, std::vector<std::string>{"No disc found or invalid file format."});
+  EXPECT_EQ(f.prompter.Texts(test::FakePrompter::Kind::Error), std::vector<std::string>{"No disc found or invalid file format."});
 }
 
 }  // namespace

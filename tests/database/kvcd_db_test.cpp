@@ -1,33 +1,13 @@
 // kvcd discid and kvcd db ..., run as a program on databases made by the library.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 
 #include "tests/database/db_fixture.h"
+#include "tests/support/kvcd_runner.h"
 
 namespace kv::db {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome Kvcd(const std::string& args) {
-  const std::string program = (test::BinaryDir() / "tools/kvcd/kvcd").string();
-  const std::string errFile = (std::filesystem::path(std::getenv("HOME")) / "kvcd-stderr").string();
-  Outcome r;
-  std::FILE* p = ::popen((program + " " + args + " 2>" + errFile).c_str(), "r");
-  if (!p) return r;
-  char buf[1024];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = test::ReadFile(errFile);
-  return r;
-}
 
 class KvcdDb : public ::testing::Test {
  protected:
@@ -37,11 +17,11 @@ class KvcdDb : public ::testing::Test {
 };
 
 TEST_F(KvcdDb, DiscidPrintsBothIds) {
-  Outcome r = Kvcd("discid toc:2,150,14250,27000");
+  test::KvcdRun r = test::RunKvcd("discid toc:2,150,14250,27000");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "0C016602 2 150 14250 360\ninternal 226530\n");
   for (const char* bad : {"discid", "discid 2,150,14250,27000", "discid toc:2,150,27000", "discid toc:1,300,200"})
-    EXPECT_EQ(Kvcd(bad).status, 2) << bad;
+    EXPECT_EQ(test::RunKvcd(bad).status, 2) << bad;
 }
 
 TEST_F(KvcdDb, DumpWalksRecordsAndStopsAtDamage) {
@@ -53,7 +33,7 @@ TEST_F(KvcdDb, DumpWalksRecordsAndStopsAtDamage) {
   ASSERT_TRUE(db.SaveToDatabase(disc));
   ASSERT_TRUE(testing::SaveDisc(db, static_cast<std::int32_t>(0xFFFFFFF0u), -2, "Second", "B"));
   const std::string path = db.DatabasePath().string();
-  Outcome r = Kvcd("db dump " + path);
+  test::KvcdRun r = test::RunKvcd("db dump " + path);
   ASSERT_EQ(r.status, 0) << r.err;
   char first[200];
   std::snprintf(first, sizeof first, "256 %08X %u 3 Caf\xC3\xA9 / First\n", static_cast<unsigned>(disc.CddbId),
@@ -62,7 +42,7 @@ TEST_F(KvcdDb, DumpWalksRecordsAndStopsAtDamage) {
   EXPECT_EQ(r.out, std::string(first) + std::to_string(secondPos) + " FFFFFFF0 4294967294 0 B / Second\n");
 
   test::WriteFile(path, folder.DatabaseBytes().substr(0, folder.DatabaseBytes().size() - 3));
-  r = Kvcd("db dump " + path);
+  r = test::RunKvcd("db dump " + path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, first);
   EXPECT_NE(r.err.find("damaged record at position " + std::to_string(secondPos)), std::string::npos) << r.err;
@@ -94,7 +74,7 @@ TEST_F(KvcdDb, DumpLooksAtTheHeaderFirst) {
   for (const Case& k : cases) {
     const auto path = folder.dir / "dump.dbd";
     test::WriteFile(path, k.bytes);
-    const Outcome r = Kvcd("db dump " + path.string());
+    const test::KvcdRun r = test::RunKvcd("db dump " + path.string());
     EXPECT_EQ(r.status, 1) << k.what;
     EXPECT_EQ(r.out.substr(0, k.out.size()), k.out) << k.what;
     if (k.out.empty()) {
@@ -106,10 +86,10 @@ TEST_F(KvcdDb, DumpLooksAtTheHeaderFirst) {
 
 TEST_F(KvcdDb, CreateListShowSearchDeletePack) {
   test::ScratchDir empty;
-  ASSERT_EQ(Kvcd("--data-dir " + empty.str() + " db list").status, 1) << "no database yet";
-  ASSERT_EQ(Kvcd("--data-dir " + empty.str() + " db create").status, 0);
+  ASSERT_EQ(test::RunKvcd("--data-dir " + empty.str() + " db list").status, 1) << "no database yet";
+  ASSERT_EQ(test::RunKvcd("--data-dir " + empty.str() + " db create").status, 0);
   EXPECT_EQ(test::ReadFile(empty / kDatabaseFileName), DatabaseHeader());
-  EXPECT_EQ(Kvcd("--data-dir " + empty.str() + " db list").out, "");
+  EXPECT_EQ(test::RunKvcd("--data-dir " + empty.str() + " db list").out, "");
 
   Database& db = *folder.db;
   CDisqueObject disc;
@@ -123,7 +103,7 @@ TEST_F(KvcdDb, CreateListShowSearchDeletePack) {
   ASSERT_TRUE(testing::SaveDisc(db, 0x11223344, 0, "Other v2", "Singer", "jazz"));
   ASSERT_TRUE(db.SaveIndex());
 
-  Outcome list = Kvcd(Dir() + "db list");
+  test::KvcdRun list = test::RunKvcd(Dir() + "db list");
   ASSERT_EQ(list.status, 0);
   const std::int32_t otherPos = db.Index().ViewAt(0).RecordPos;
   char expected[300];
@@ -131,43 +111,43 @@ TEST_F(KvcdDb, CreateListShowSearchDeletePack) {
                 otherPos, static_cast<unsigned>(disc.CddbId), static_cast<unsigned>(disc.InternalId), disc.DiscLength);
   EXPECT_EQ(list.out, expected);
 
-  Outcome show = Kvcd(Dir() + "db show " + std::to_string(disc.InternalId).insert(0, "i:"));
+  test::KvcdRun show = test::RunKvcd(Dir() + "db show " + std::to_string(disc.InternalId).insert(0, "i:"));
   ASSERT_EQ(show.status, 0) << show.err;
   EXPECT_NE(show.out.find("Title: Album\n"), std::string::npos);
   EXPECT_NE(show.out.find("Song"), std::string::npos);
-  EXPECT_EQ(Kvcd(Dir() + "db show 11223344").status, 0);
-  EXPECT_EQ(Kvcd(Dir() + "db show 99999999").status, 1);
-  EXPECT_EQ(Kvcd(Dir() + "db show 1234").status, 2);
+  EXPECT_EQ(test::RunKvcd(Dir() + "db show 11223344").status, 0);
+  EXPECT_EQ(test::RunKvcd(Dir() + "db show 99999999").status, 1);
+  EXPECT_EQ(test::RunKvcd(Dir() + "db show 1234").status, 2);
 
-  Outcome search = Kvcd(Dir() + "db search --category ROCK");
+  test::KvcdRun search = test::RunKvcd(Dir() + "db search --category ROCK");
   ASSERT_EQ(search.status, 0);
   EXPECT_EQ(search.out, list.out.substr(list.out.find('\n') + 1));
-  EXPECT_EQ(Kvcd(Dir() + "db search --colour red").status, 2);
+  EXPECT_EQ(test::RunKvcd(Dir() + "db search --colour red").status, 2);
 
   // Pack: the superseded record goes, the count in the settings returns to 0.
-  ASSERT_EQ(Kvcd("settings set misc DatabaseAppendCount 57").status, 0);
-  Outcome pack = Kvcd(Dir() + "db pack");
+  ASSERT_EQ(test::RunKvcd("settings set misc DatabaseAppendCount 57").status, 0);
+  test::KvcdRun pack = test::RunKvcd(Dir() + "db pack");
   ASSERT_EQ(pack.status, 0) << pack.err;
   EXPECT_EQ(pack.out.rfind("packed: 2 discs", 0), 0u) << pack.out;
-  EXPECT_NE(Kvcd("settings").out.find("misc\\DatabaseAppendCount=0\n"), std::string::npos);
-  Outcome after = Kvcd(Dir() + "db list");
+  EXPECT_NE(test::RunKvcd("settings").out.find("misc\\DatabaseAppendCount=0\n"), std::string::npos);
+  test::KvcdRun after = test::RunKvcd(Dir() + "db list");
   EXPECT_NE(after.out.find(" 256 2 "), std::string::npos) << "file order after packing: " << after.out;
 
   {
     // Another program writing: nothing is deleted and the failure is reported.
     WriterLock other(folder.dir / kDatabaseFileName);
     ASSERT_TRUE(other.Ok());
-    Outcome busy = Kvcd(Dir() + "db delete 11223344");
+    test::KvcdRun busy = test::RunKvcd(Dir() + "db delete 11223344");
     EXPECT_EQ(busy.status, 1);
     EXPECT_NE(busy.err.find(kDatabaseBusyText), std::string::npos) << busy.err;
   }
-  EXPECT_NE(Kvcd(Dir() + "db list").out.find("Singer"), std::string::npos) << "still listed";
-  ASSERT_EQ(Kvcd(Dir() + "db delete 11223344").status, 0);
-  EXPECT_EQ(Kvcd(Dir() + "db delete 11223344").status, 1);
-  Outcome remaining = Kvcd(Dir() + "db list");
+  EXPECT_NE(test::RunKvcd(Dir() + "db list").out.find("Singer"), std::string::npos) << "still listed";
+  ASSERT_EQ(test::RunKvcd(Dir() + "db delete 11223344").status, 0);
+  EXPECT_EQ(test::RunKvcd(Dir() + "db delete 11223344").status, 1);
+  test::KvcdRun remaining = test::RunKvcd(Dir() + "db list");
   EXPECT_EQ(remaining.out.find("Singer"), std::string::npos);
   EXPECT_NE(remaining.out.find("Band / Album"), std::string::npos);
-  Outcome dump = Kvcd(Dir() + "db dump " + (folder.dir / kDatabaseFileName).string());
+  test::KvcdRun dump = test::RunKvcd(Dir() + "db dump " + (folder.dir / kDatabaseFileName).string());
   EXPECT_NE(dump.out.find(" 00000000 0 0 Singer / Other v2"), std::string::npos) << "kept as a dead record";
 }
 

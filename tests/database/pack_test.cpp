@@ -361,7 +361,7 @@ TEST(IndexRecovery, DatabaseCutAtEveryOffsetOfItsLastRecordKeepsEveryEarlierReco
     for (bool indexSavedWithLast : {false, true}) {
       test::WriteFile(f.dir / kDatabaseFileName, full.substr(0, cut));
       if (indexSavedWithLast) test::WriteFile(f.dir / kIndexFileName, indexWithLast);
-      f.prompter.informed.clear();
+      f.prompter.Clear();
       std::filesystem::remove(f.dir / (std::string(kDatabaseFileName) + ".damaged"));
       Database& db = f.Reopen();
       auto entries = IndexOf(db);
@@ -370,7 +370,7 @@ TEST(IndexRecovery, DatabaseCutAtEveryOffsetOfItsLastRecordKeepsEveryEarlierReco
       // The damaged tail was cut off, kept beside the database, and the user told.
       ASSERT_EQ(f.DatabaseBytes(), before) << cut;
       EXPECT_EQ(test::ReadFile(f.dir / (std::string(kDatabaseFileName) + ".damaged")), full.substr(before.size(), cut - before.size()));
-      ASSERT_EQ(f.prompter.informed.size(), 1u) << cut;
+      ASSERT_EQ(f.prompter.Texts(test::FakePrompter::Kind::Inform).size(), 1u) << cut;
       // Saving works again and is found after a restart.
       ASSERT_TRUE(SaveDisc(db, 50, 50, "after repair"));
       bool damaged = false;
@@ -403,7 +403,7 @@ TEST(IndexRecovery, RecordCompletedAfterOurReadIsNotCut) {
   EXPECT_EQ(IndexOf(db), (std::vector<Live>{{3, 3, "ours"}, {2, 2, "being written"}, {1, 1, "first"}}));
   EXPECT_EQ(f.DatabaseBytes().substr(0, before.size() + record.size()), before + record);
   EXPECT_FALSE(std::filesystem::exists(f.dir / (std::string(kDatabaseFileName) + ".damaged")));
-  EXPECT_TRUE(f.prompter.informed.empty());
+  EXPECT_TRUE(f.prompter.Texts(test::FakePrompter::Kind::Inform).empty());
 }
 
 TEST(IndexRecovery, AnotherWritersAppendsAreIndexedBeforeOurOwn) {

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FailingIo;
-using testing::RecordingPrompter;
+using test::FakePrompter;
 
 using Files = std::map<std::string, std::string>;  // every file below a folder, by relative path
 
@@ -76,7 +76,7 @@ struct Result {
 
 struct Op {
   const char* name;
-  std::function<Result(Database&, RecordingPrompter&)> run;
+  std::function<Result(Database&, FakePrompter&)> run;
 };
 
 class WriteFailure : public ::testing::Test {
@@ -150,32 +150,33 @@ class WriteFailure : public ::testing::Test {
     const std::int32_t twiceInternal = twiceInternalId_;
     return {
         {"pack",
-         [](Database& db, RecordingPrompter&) {
+         [](Database& db, FakePrompter&) {
            platform::WorkerBlock block;
            const PackOutcome out = ReindexAndPack(db, block);
            return Result{out.status == kPackDone, out.notice};
          }},
-        {"import of a 2.x database", [=](Database& db, RecordingPrompter&) { return Import(db, sourceDbd, ImportMode::Keep); }},
+        {"import of a 2.x database", [=](Database& db, FakePrompter&) { return Import(db, sourceDbd, ImportMode::Keep); }},
         {"import of a CDPLAYER.INI",
-         [=](Database& db, RecordingPrompter&) { return Import(db, sourceIni, ImportMode::Overwrite); }},
-        {"export as CSV", [=](Database& db, RecordingPrompter&) { return Export(db, ExportFormat::Csv, csv); }},
-        {"export as a database", [=](Database& db, RecordingPrompter&) { return Export(db, ExportFormat::Database, dbd); }},
+         [=](Database& db, FakePrompter&) { return Import(db, sourceIni, ImportMode::Overwrite); }},
+        {"export as CSV", [=](Database& db, FakePrompter&) { return Export(db, ExportFormat::Csv, csv); }},
+        {"export as a database", [=](Database& db, FakePrompter&) { return Export(db, ExportFormat::Database, dbd); }},
         {"export as CDPLAYER.INI",
-         [=](Database& db, RecordingPrompter&) { return Export(db, ExportFormat::CdPlayerIni, ini); }},
+         [=](Database& db, FakePrompter&) { return Export(db, ExportFormat::CdPlayerIni, ini); }},
         {"save",
-         [](Database& db, RecordingPrompter& prompter) {
+         [](Database& db, FakePrompter& prompter) {
            CDisqueObject d;
            testing::MakeCompleteDisc(d, 10, 9999);
            d.Title = "new";
            d.Modified = 1;
            const bool ok = db.SaveToDatabase(d);
            EXPECT_EQ(d.Modified, ok ? 0 : 1) << "a disc that was not saved stays modified";
-           return Result{ok, prompter.errors.empty() ? "" : prompter.errors.back()};
+           const auto errors = prompter.Texts(FakePrompter::Kind::Error);
+           return Result{ok, errors.empty() ? "" : errors.back()};
          }},
         {"delete by internal id",
-         [=](Database& db, RecordingPrompter&) { return Result{db.DeleteDisc(0, twiceInternal), db.LastFailure()}; }},
+         [=](Database& db, FakePrompter&) { return Result{db.DeleteDisc(0, twiceInternal), db.LastFailure()}; }},
         {"index save",
-         [](Database& db, RecordingPrompter&) {
+         [](Database& db, FakePrompter&) {
            db.UpdateIndexEntry(0x7777, 0x7777, 300, "moved", "", "", 0, 0);
            return Result{db.SaveIndex(), db.LastFailure()};
          }},
@@ -189,7 +190,7 @@ class WriteFailure : public ::testing::Test {
   // Runs `op` on the folder as it was with `io` set up by `limit`; the outcome and the files after.
   Result RunOnce(const Op& op, FailingIo& io, const std::function<void(FailingIo&)>& limit, Files& after) {
     Restore(dir_.path(), before_);
-    RecordingPrompter prompter;
+    FakePrompter prompter;
     Database db(data(), &prompter);
     db.LoadIndex();  // reads only: a damaged end is left for the operation
     io.Reset();

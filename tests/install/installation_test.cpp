@@ -14,7 +14,7 @@
 #include "install/uninstaller.h"
 #include "platform/registry_memory.h"
 #include "tests/install/cabinet_builder.h"
-#include "tests/install/scripted_prompter.h"
+#include "tests/support/fake_prompter.h"
 #include "tests/support/test_support.h"
 
 namespace kv::install {
@@ -57,7 +57,7 @@ std::optional<std::string> Value(platform::Registry& r, const std::string& key, 
 TEST(Installation, SuccessfulInstallationRegistersEverything) {
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::ScratchDir dir;
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   Payload payload(PlayerCabinet());
   const std::string target = dir.str() + "/Apps/Player";
   std::string temp;
@@ -76,7 +76,7 @@ TEST(Installation, SuccessfulInstallationRegistersEverything) {
     EXPECT_TRUE(fs::exists(tempCabinet));
   }
   EXPECT_FALSE(fs::exists(tempCabinet));  // deleted at exit
-  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_TRUE(prompter.Calls().empty());
   const std::string t = target + "/";
   const std::string link =
       std::string(std::getenv("XDG_DATA_HOME")) + "/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop";
@@ -111,7 +111,7 @@ TEST(Installation, MenuEntryUnderANonAsciiHomeAndTarget) {
   ASSERT_EQ(::setenv("HOME", home.c_str(), 1), 0);
   ASSERT_EQ(::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1), 0);
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   Payload payload(PlayerCabinet());
   const std::string target = dir.str() + "/Lecteur \xC3\xA9/Player";
   {
@@ -150,7 +150,7 @@ TEST(Installation, FailuresRollBackOnlyWhatTheInstallationMade) {
   test::WriteFile(dir / "Player/mine.txt", "mine");
   test::WriteFile(dir / "Player/doc/locked.txt", "old");
   ::chmod((dir / "Player/doc/locked.txt").c_str(), 0444);
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   prompter.fileErrorAnswers = {platform::Prompter::Choice::Abort};
   {
     Installation inst(payload.module, registry, prompter);
@@ -160,10 +160,10 @@ TEST(Installation, FailuresRollBackOnlyWhatTheInstallationMade) {
     EXPECT_EQ(inst.ExtractResult(), kExtractCopyFailed);
     EXPECT_EQ(inst.ExtractError().code, kCabUserAbort);
     EXPECT_TRUE(fs::exists(dir / "Player/sub/deep/x.bin"));  // until the exit
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_NE(prompter.asked[0].second.find("locked.txt\nTo the folder :\n" + dir.str() + "/Player/doc\n"),
+    ASSERT_EQ(prompter.Calls().size(), 1u);
+    EXPECT_NE(prompter.Calls()[0].text.find("locked.txt\nTo the folder :\n" + dir.str() + "/Player/doc\n"),
               std::string::npos)
-        << prompter.asked[0].second;
+        << prompter.Calls()[0].text;
   }
   EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"Player", "Player/doc", "Player/doc/locked.txt",
                                                          "Player/mine.txt"}));
@@ -174,7 +174,7 @@ TEST(Installation, AbortWhileCopyingRemovesTheFoldersItMade) {
   Payload payload(PlayerCabinet());
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::ScratchDir dir;
-  test::ScriptedPrompter prompter;  // answers yes to the abort question
+  test::FakePrompter prompter;  // answers yes to the abort question
   std::string tempCabinet;
   {
     Installation inst(payload.module, registry, prompter);
@@ -184,8 +184,8 @@ TEST(Installation, AbortWhileCopyingRemovesTheFoldersItMade) {
     EXPECT_FALSE(inst.Succeeded());
     EXPECT_EQ(inst.busyCount(), 0);
     tempCabinet = inst.TempCabinetName();
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].first, strings::kAbortQuestion);
+    ASSERT_EQ(prompter.Calls().size(), 1u);
+    EXPECT_EQ(prompter.Calls()[0].id, strings::kAbortQuestion);
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
   EXPECT_FALSE(tempCabinet.empty() || fs::exists(tempCabinet));
@@ -201,12 +201,12 @@ TEST(Installation, HeldWorkerMakesNoProgressWhileTheQuestionIsOpen) {
   Payload payload(b.Build());
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::ScratchDir dir;
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   prompter.askAnswers = {false};  // "No": the installation goes on
   Installation inst(payload.module, registry, prompter);
   long long before = -1, after = -2;
   bool workerWaited = false;
-  prompter.whileAsking = [&] {
+  prompter.whileAsking = [&](int) {
     before = inst.BytesDone();
     // A definite point: the worker has reached its next step and waits there.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -232,7 +232,7 @@ TEST(Installation, IgnoredFileTakesNoNumber) {
   test::ScratchDir dir;
   test::WriteFile(dir / "P/kvcdplay", "old program");
   ::chmod((dir / "P/kvcdplay").c_str(), 0555);
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   prompter.fileErrorAnswers = {platform::Prompter::Choice::Ignore};
   {
     Installation inst(payload.module, registry, prompter);
@@ -256,12 +256,12 @@ TEST(Installation, TargetProblemsKeepTheChoosingState) {
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::ScratchDir dir;
   test::WriteFile(dir / "taken", "a file");
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   Installation inst(payload.module, registry, prompter);
   EXPECT_EQ(inst.Install((dir / "taken").string()), Installation::InstallRequest::CannotCreateTarget);
   EXPECT_EQ(inst.state(), InstallState::Choosing);
-  ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].second,
+  ASSERT_EQ(prompter.Calls().size(), 1u);
+  EXPECT_EQ(prompter.Calls()[0].text,
             "Unable to create the target directory:\n\"" + dir.str() + "/taken\".\nPlease check the target drive or directory.");
   // A later attempt elsewhere still works.
   EXPECT_EQ(inst.Install((dir / "ok").string()), Installation::InstallRequest::Started);
@@ -285,7 +285,7 @@ TEST(Installation, DamagedOrMissingPayloadFails) {
     if (k.cabinet) module = payload.module;
     platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
     test::ScratchDir dir;
-    test::ScriptedPrompter prompter;
+    test::FakePrompter prompter;
     {
       Installation inst(module, registry, prompter);
       ASSERT_EQ(inst.Install((dir / "P").string()), Installation::InstallRequest::Started) << k.what;
@@ -305,7 +305,7 @@ TEST(Installation, MacroNamesInTheTargetAndNoUninstaller) {
   Payload payload(PlayerCabinet(), /*withUninstaller=*/false);
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::ScratchDir dir;
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   const std::string target = dir.str() + "/{ProductName}";
   {
     Installation inst(payload.module, registry, prompter);
@@ -327,7 +327,7 @@ TEST(Uninstaller, RemovesTheInstallationAndNothingElse) {
   Payload payload(PlayerCabinet());
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::ScratchDir dir;
-  test::ScriptedPrompter prompter;
+  test::FakePrompter prompter;
   test::WriteFile(dir / "Corvane/other/keep.txt", "another product");
   {
     Installation inst(payload.module, registry, prompter);

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "tests/install/cabinet_builder.h"
+#include "tests/support/kvcd_runner.h"
 #include "tests/support/test_support.h"
 
 namespace kv::install {
@@ -30,8 +31,6 @@ int Shell(const std::string& command, std::string* err = nullptr, const fs::path
   if (err) *err = test::ReadFile(errFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-std::string Kvcd() { return (test::BinaryDir() / "tools/kvcd/kvcd").string(); }
 
 struct FileFacts {
   std::string bytes;
@@ -88,7 +87,7 @@ TEST(CabinetTools, GcabCabinetsExtractLikeCabextract) {
     fs::remove_all(dir / "ours");
     fs::remove_all(dir / "theirs");
     ASSERT_EQ(Shell("cabextract -q -d '" + (dir / "theirs").string() + "' '" + cab.string() + "'"), 0);
-    ASSERT_EQ(Shell(Kvcd() + " cab extract '" + cab.string() + "' '" + (dir / "ours").string() + "'"), 0);
+    ASSERT_EQ(test::RunKvcd("cab extract '" + cab.string() + "' '" + (dir / "ours").string() + "'").status, 0);
     const auto ours = Collect(dir / "ours");
     const auto theirs = Collect(dir / "theirs");
     ASSERT_EQ(ours.size(), names.size());
@@ -104,11 +103,9 @@ TEST(CabinetTools, GcabCabinetsExtractLikeCabextract) {
 TEST(CabinetTools, ListingAndErrors) {
   test::ScratchDir dir;
   const fs::path data = test::SourceDir() / "tests/install/data";
-  std::string out;
-  ASSERT_EQ(Shell(Kvcd() + " cab list '" + (data / "libarchive_test_read_format_cab_1.cab").string() + "' >" +
-                (dir / "list").string()),
-            0);
-  EXPECT_EQ(test::ReadFile(dir / "list"),
+  const test::KvcdRun list = test::RunKvcd("cab list '" + (data / "libarchive_test_read_format_cab_1.cab").string() + "'");
+  ASSERT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
             "0 12/17/2010 20:42:12 0x0020 empty\n"
             "60 12/17/2010 20:42:12 0x0020 dir1\\file1\n"
             "78 12/17/2010 20:42:12 0x0020 dir2\\file2\n");
@@ -123,16 +120,14 @@ TEST(CabinetTools, ListingAndErrors) {
        "kvcd: cabinet error 8: the file name \"/absolute/path\" would place the file outside the target folder\n"},
   };
   for (const Case& k : cases) {
-    std::string err;
-    EXPECT_EQ(Shell(Kvcd() + " cab extract '" + (data / k.cab).string() + "' '" + (dir / k.cab).string() + "'", &err,
-                  dir / "err"),
-              k.exit)
-        << k.cab;
-    EXPECT_EQ(err, k.message) << k.cab;
+    const test::KvcdRun run = test::RunKvcd("cab extract '" + (data / k.cab).string() + "' '" + (dir / k.cab).string() + "'");
+    EXPECT_EQ(run.status, k.exit) << k.cab;
+    EXPECT_EQ(run.err, k.message) << k.cab;
   }
-  EXPECT_EQ(Shell(Kvcd() + " cab list /nonexistent.cab", &out, dir / "err"), 1);
-  EXPECT_EQ(out, "kvcd: cabinet error 1: cabinet not found\n");
-  EXPECT_EQ(Shell(Kvcd() + " cab frobnicate x", &out, dir / "err"), 2);
+  const test::KvcdRun missing = test::RunKvcd("cab list /nonexistent.cab");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "kvcd: cabinet error 1: cabinet not found\n");
+  EXPECT_EQ(test::RunKvcd("cab frobnicate x").status, 2);
 }
 
 TEST(CabinetTools, ExtractionRefusesALinkedFolderInTheTarget) {
@@ -146,11 +141,9 @@ TEST(CabinetTools, ExtractionRefusesALinkedFolderInTheTarget) {
   b.AddFile(f, "sub\\x.txt", "escaped");
   b.AddFile(f, "sub\\K.hlp", "help");
   test::WriteFile(dir / "x.cab", b.Build());
-  std::string err;
-  EXPECT_EQ(Shell(Kvcd() + " cab extract '" + (dir / "x.cab").string() + "' '" + (dir / "target").string() + "'", &err,
-                  dir / "err"),
-            1);
-  EXPECT_EQ(err, "kvcd: cabinet error 8: target file cannot be written\n");
+  const test::KvcdRun run = test::RunKvcd("cab extract '" + (dir / "x.cab").string() + "' '" + (dir / "target").string() + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kvcd: cabinet error 8: target file cannot be written\n");
   EXPECT_EQ(test::ReadFile(dir / "outside/K.gid"), "not ours");
   EXPECT_FALSE(fs::exists(dir / "outside/x.txt"));
   EXPECT_FALSE(fs::exists(dir / "outside/K.hlp"));
@@ -171,19 +164,19 @@ TEST(CabinetTools, ExtractionProblemsAreMessagesNotCrashes) {
   test::WriteFile(dir / "set.cab", c.Build());
   test::WriteFile(dir / "plain", "a file, not a folder");
   const std::string a = (dir / "a.cab").string();
-  struct Case { std::string what, command; int exit; std::string message; };
+  struct Case { std::string what, args; int exit; std::string message; };
   const Case cases[] = {
-      {"empty target", Kvcd() + " cab extract '" + a + "' ''", 2,
+      {"empty target", "cab extract '" + a + "' ''", 2,
        "kvcd: cab extract: the target folder name is empty\n"},
-      {"target below a file", Kvcd() + " cab extract '" + a + "' '" + (dir / "plain/x").string() + "'", 1,
+      {"target below a file", "cab extract '" + a + "' '" + (dir / "plain/x").string() + "'", 1,
        "kvcd: cannot create the folder " + (dir / "plain/x").string() + "\n"},
-      {"continued file", Kvcd() + " cab extract '" + (dir / "set.cab").string() + "' '" + (dir / "set").string() + "'", 1,
+      {"continued file", "cab extract '" + (dir / "set.cab").string() + "' '" + (dir / "set").string() + "'", 1,
        "kvcd: continued.txt not extracted: it begins in a previous cabinet\n"},
   };
   for (const Case& k : cases) {
-    std::string err;
-    EXPECT_EQ(Shell(k.command, &err, dir / "err"), k.exit) << k.what;
-    EXPECT_EQ(err, k.message) << k.what;
+    const test::KvcdRun run = test::RunKvcd(k.args);
+    EXPECT_EQ(run.status, k.exit) << k.what;
+    EXPECT_EQ(run.err, k.message) << k.what;
   }
   EXPECT_EQ(test::ReadFile(dir / "set/whole.txt"), "whole data");
   EXPECT_FALSE(fs::exists(dir / "set/continued.txt"));
@@ -213,10 +206,10 @@ TEST(CabinetTools, NamesSetsAndEmptyCabinetsHaveTheirOwnMessages) {
     b.DropLastBlocks(f, 1);
   });
   const std::string none = cabinet("none.cab", [](test::CabinetBuilder& b) { b.AddFolder(0); });
-  const std::string extract = Kvcd() + " cab extract ";
+  const std::string extract = "cab extract ";
   const std::string out = " '" + (dir / "out").string() + "'";
   struct Case {
-    std::string what, command, message;
+    std::string what, args, message;
   };
   const Case cases[] = {
       {"empty name", extract + emptyName + out, "kvcd: cabinet error 8: a file in the cabinet has an empty name\n"},
@@ -228,50 +221,52 @@ TEST(CabinetTools, NamesSetsAndEmptyCabinetsHaveTheirOwnMessages) {
        "kvcd: cabinet error 1: the file \"split.bin\" continues in the next cabinet \"disk2.cab\", which is not "
        "read; it was not extracted\n"},
       {"no files", extract + none + out, "kvcd: cabinet error 4: the cabinet holds no files\n"},
-      {"list: no files", Kvcd() + " cab list " + none + " >/dev/null", "kvcd: cabinet error 4: the cabinet holds no files\n"},
-      {"list: empty name", Kvcd() + " cab list " + emptyName + " >/dev/null",
+      {"list: no files", "cab list " + none, "kvcd: cabinet error 4: the cabinet holds no files\n"},
+      {"list: empty name", "cab list " + emptyName,
        "kvcd: a file in the cabinet has an empty name\n"},
-      {"list: control characters", Kvcd() + " cab list " + control + " >/dev/null",
+      {"list: control characters", "cab list " + control,
        "kvcd: the file name \"title\\x1B]0;pwned\\x07.txt\" holds control characters\n"},
   };
   for (const Case& k : cases) {
-    std::string err;
-    EXPECT_EQ(Shell(k.command, &err, dir / "err"), 1) << k.what;
-    EXPECT_EQ(err, k.message) << k.what;
+    const test::KvcdRun run = test::RunKvcd(k.args);
+    EXPECT_EQ(run.status, 1) << k.what;
+    EXPECT_EQ(run.err, k.message) << k.what;
   }
   EXPECT_FALSE(fs::exists(dir / "out/split.bin")) << "the part written is removed";
   // The listing shows every entry, with control characters escaped for the terminal.
-  ASSERT_EQ(Shell(Kvcd() + " cab list " + control + " >" + (dir / "list").string() + " 2>/dev/null"), 1);
-  EXPECT_EQ(test::ReadFile(dir / "list"), "1 04/12/2009 13:17:30 0x0020 title\\x1B]0;pwned\\x07.txt\n");
+  const test::KvcdRun listing = test::RunKvcd("cab list " + control);
+  ASSERT_EQ(listing.status, 1);
+  EXPECT_EQ(listing.out, "1 04/12/2009 13:17:30 0x0020 title\\x1B]0;pwned\\x07.txt\n");
 }
 
 TEST(CabinetTools, KvzbPackAndUnpack) {
   test::ScratchDir dir;
   test::WriteFile(dir / "in", std::string(10000, 'k') + "end");
-  ASSERT_EQ(Shell(Kvcd() + " kvzb pack " + (dir / "in").string() + " " + (dir / "p").string()), 0);
+  ASSERT_EQ(test::RunKvcd("kvzb pack " + (dir / "in").string() + " " + (dir / "p").string()).status, 0);
   EXPECT_EQ(test::ReadFile(dir / "p").substr(0, 4), "KVZB");
-  ASSERT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "p").string() + " " + (dir / "out").string()), 0);
+  ASSERT_EQ(test::RunKvcd("kvzb unpack " + (dir / "p").string() + " " + (dir / "out").string()).status, 0);
   EXPECT_EQ(test::ReadFile(dir / "out"), test::ReadFile(dir / "in"));
-  std::string err;
-  EXPECT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "in").string() + " " + (dir / "x").string(), &err, dir / "err"), 1);
+  EXPECT_EQ(test::RunKvcd("kvzb unpack " + (dir / "in").string() + " " + (dir / "x").string()).status, 1);
   EXPECT_FALSE(fs::exists(dir / "x"));
 }
 
 TEST(CabinetTools, KvzbRefusesForeignAndEndlessInputsAtOnceAndPacksPipes) {
   test::ScratchDir dir;
-  std::string err;
   // /dev/zero never ends: only its first eight bytes are read.
-  EXPECT_EQ(Shell(Kvcd() + " kvzb unpack /dev/zero " + (dir / "x").string(), &err, dir / "err"), 1);
-  EXPECT_NE(err.find("/dev/zero: not a KVZB container"), std::string::npos) << err;
+  test::KvcdRun run = test::RunKvcd("kvzb unpack /dev/zero " + (dir / "x").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("/dev/zero: not a KVZB container"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir / "x"));
   // A container that claims 4 GiB from 20 bytes is refused from its header.
   test::WriteFile(dir / "claim", std::string("KVZB\xff\xff\xff\xff", 8) + std::string(12, 'x'));
-  EXPECT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "claim").string() + " " + (dir / "x").string(), &err, dir / "err"),
-            1);
-  EXPECT_NE(err.find("stored length is more than its size can hold"), std::string::npos) << err;
+  run = test::RunKvcd("kvzb unpack " + (dir / "claim").string() + " " + (dir / "x").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("stored length is more than its size can hold"), std::string::npos) << run.err;
   // A pipe has no size: the length is stored once all of it is read.
-  ASSERT_EQ(Shell("printf 'piped data' | " + Kvcd() + " kvzb pack /dev/stdin " + (dir / "p").string()), 0);
-  ASSERT_EQ(Shell(Kvcd() + " kvzb unpack " + (dir / "p").string() + " " + (dir / "out").string()), 0);
+  // (stdin is the pipe here, so the shell runs kvcd itself)
+  ASSERT_EQ(Shell("printf 'piped data' | '" + test::KvcdProgram().string() + "' kvzb pack /dev/stdin " + (dir / "p").string()),
+            0);
+  ASSERT_EQ(test::RunKvcd("kvzb unpack " + (dir / "p").string() + " " + (dir / "out").string()).status, 0);
   EXPECT_EQ(test::ReadFile(dir / "out"), "piped data");
   EXPECT_EQ(test::ReadFile(dir / "p").substr(4, 4), std::string("\x0a\0\0\0", 4));
 }

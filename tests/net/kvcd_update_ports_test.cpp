@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "tests/cddb/gateway.h"
-#include "tests/net/kvcd_run.h"
+#include "tests/support/kvcd_runner.h"
 #include "tests/net/python_servers.h"
 #include "tests/net/update_test_util.h"
 
@@ -36,7 +36,7 @@ TEST(KvcdUpdatePortsTest, OnlyTheSignedPatchBecomesReady) {
     ASSERT_EQ(test::RunKvcd("settings set prefs " + name + " '" + value + "'").status, 0) << name;
 
   // Without --apply: ready, not run.
-  test::KvcdOutcome r = test::RunKvcd("update --server 127.0.0.1");
+  test::KvcdRun r = test::RunKvcd("update --server 127.0.0.1");
   ASSERT_EQ(r.status, 0) << r.out << r.err << ftp.Log();
   const std::string first = "Upgrade patch successfully downloaded!\n";
   ASSERT_EQ(r.out.rfind(first, 0), 0u) << r.out;
@@ -78,7 +78,7 @@ TEST(KvcdUpdatePortsTest, OnlyTheSignedPatchBecomesReady) {
 }
 
 TEST(KvcdUpdatePortsTest, UnreachableServer) {
-  test::KvcdOutcome r = test::RunKvcd("update --server 127.0.0.1 extra");
+  test::KvcdRun r = test::RunKvcd("update --server 127.0.0.1 extra");
   EXPECT_EQ(r.status, 2);
   // Nothing listens on port 80 of this address while the lock is held.
   r = test::RunKvcd("update --server 127.0.0.2");

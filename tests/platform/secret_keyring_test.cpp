@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/secret_store.h"
+#include "tests/support/kvcd_runner.h"
 #include "tests/support/test_support.h"
 
 namespace kv::platform {
@@ -60,11 +61,13 @@ TEST_F(KeyringTest, ProgramStoreUsesTheKeyringWithoutWarning) {
 
 // The command-line tool keeps the proxy password in the keyring and shows it masked.
 TEST_F(KeyringTest, KvcdSetsThePasswordInTheKeyringOnly) {
-  const std::string kvcd = (test::BinaryDir() / "tools/kvcd/kvcd").string();
-  ASSERT_TRUE(std::filesystem::exists(kvcd));
-  EXPECT_EQ(RunCommand(kvcd + " settings set 'Internet Access*' ProxyAuthenticationPassword 's3cret w\xC3\xA9rd'; echo rc=$?"),
-            "rc=0\n");
-  std::string listing = RunCommand(kvcd + " settings");
+  ASSERT_TRUE(std::filesystem::exists(test::KvcdProgram()));
+  const test::KvcdRunOptions withKeyring{.keepSessionBus = true};
+  const test::KvcdRun set =
+      test::RunKvcd("settings set 'Internet Access*' ProxyAuthenticationPassword 's3cret w\xC3\xA9rd'", withKeyring);
+  EXPECT_EQ(set.status, 0);
+  EXPECT_EQ(set.out, "");
+  std::string listing = test::RunKvcd("settings", withKeyring).out;
   EXPECT_NE(listing.find("Internet Access*\\ProxyAuthenticationPassword=***\n"), std::string::npos);
   EXPECT_EQ(listing.find("s3cret"), std::string::npos);
   EXPECT_EQ(RunCommand("secret-tool lookup name ProxyAuthenticationPassword"), "s3cret w\xC3\xA9rd");
@@ -73,9 +76,11 @@ TEST_F(KeyringTest, KvcdSetsThePasswordInTheKeyringOnly) {
   EXPECT_EQ(hive->find("s3cret"), std::string::npos);
   EXPECT_NE(hive->find("ProxyAddress"), std::string::npos) << "the other values were saved";
 
-  EXPECT_EQ(RunCommand(kvcd + " settings set 'Internet Access*' ProxyAuthenticationPassword ''; echo rc=$?"), "rc=0\n");
+  const test::KvcdRun cleared = test::RunKvcd("settings set 'Internet Access*' ProxyAuthenticationPassword ''", withKeyring);
+  EXPECT_EQ(cleared.status, 0);
+  EXPECT_EQ(cleared.out, "");
   EXPECT_EQ(RunCommand("secret-tool lookup name ProxyAuthenticationPassword"), "") << "an empty password removes the item";
-  EXPECT_NE(RunCommand(kvcd + " settings").find("ProxyAuthenticationPassword=\n"), std::string::npos);
+  EXPECT_NE(test::RunKvcd("settings", withKeyring).out.find("ProxyAuthenticationPassword=\n"), std::string::npos);
 }
 
 }  // namespace

@@ -284,14 +284,14 @@ TEST_F(EngineApiTest, AUsersQueryWhileACancelledLookupEndsRunsAfterIt) {
   RunTicks(20);
   EXPECT_EQ(cddb.started.size(), 1u);  // waits for the old one
   FinishLookup(CddbResult::Cancelled);
-  EXPECT_TRUE(prompter.calls.empty());
+  EXPECT_TRUE(prompter.Calls().empty());
   RunTicks(1);
   ASSERT_EQ(cddb.started.size(), 2u);
   EXPECT_EQ(cddb.started[1], engine->Disc().CddbId);
   EXPECT_EQ(view.state.line1, "Accessing CDDB(TM)");
   FinishLookup(CddbResult::Failed);
-  ASSERT_EQ(prompter.calls.size(), 1u);
-  EXPECT_EQ(prompter.calls[0].id, 52);
+  ASSERT_EQ(prompter.Calls().size(), 1u);
+  EXPECT_EQ(prompter.Calls()[0].id, 52);
 }
 
 TEST_F(EngineApiTest, TheNextDiscsAutomaticLookupWaitsForTheCancelledOne) {
@@ -315,8 +315,8 @@ TEST_F(EngineApiTest, AQueryWhileThisDiscsLookupRunsMakesItTheUsers) {
   RunTicks(20);
   EXPECT_EQ(cddb.started.size(), 1u);
   FinishLookup(CddbResult::NoMatch);
-  ASSERT_EQ(prompter.calls.size(), 1u);
-  EXPECT_EQ(prompter.calls[0].id, 51);
+  ASSERT_EQ(prompter.Calls().size(), 1u);
+  EXPECT_EQ(prompter.Calls()[0].id, 51);
   RunTicks(20);
   EXPECT_EQ(cddb.started.size(), 1u);
 }

@@ -74,7 +74,7 @@ TEST_F(EngineTest, AnUntitledDiscIsQueriedOneSecondLater) {
   // An automatic lookup that fails says nothing.
   FinishLookup(CddbResult::Failed);
   EXPECT_FALSE(view.state.cddbActive);
-  EXPECT_TRUE(prompter.calls.empty());
+  EXPECT_TRUE(prompter.Calls().empty());
   EXPECT_EQ(engine->QueryScheduleTick(), 0);
 }
 
@@ -126,19 +126,19 @@ TEST_F(EngineTest, TheUsersLookupReportsItsFailure) {
   RunTicks(10);
   ASSERT_EQ(cddb.started.size(), 1u);
   FinishLookup(CddbResult::Failed);
-  ASSERT_EQ(prompter.calls.size(), 1u);
-  EXPECT_EQ(prompter.calls[0].kind, "error");
-  EXPECT_EQ(prompter.calls[0].text,
+  ASSERT_EQ(prompter.Calls().size(), 1u);
+  EXPECT_EQ(prompter.Calls()[0].kind, test::FakePrompter::Kind::Error);
+  EXPECT_EQ(prompter.Calls()[0].text,
             "Error while connecting the CDDB server (cddb.example). Please check that you are connected to Internet.");
   engine->QueryCddb();
   RunTicks(10);
   FinishLookup(CddbResult::NoMatch);
-  ASSERT_EQ(prompter.calls.size(), 2u);
-  EXPECT_EQ(prompter.calls[1].id, 51);
+  ASSERT_EQ(prompter.Calls().size(), 2u);
+  EXPECT_EQ(prompter.Calls()[1].id, 51);
   engine->QueryCddb();
   RunTicks(10);
   FinishLookup(CddbResult::Success);
-  EXPECT_EQ(prompter.calls.size(), 2u);
+  EXPECT_EQ(prompter.Calls().size(), 2u);
 }
 
 TEST_F(EngineTest, TitleLinesByTitleMode) {

@@ -12,6 +12,7 @@
 #include "player/playback/player_engine.h"
 #include "player/playback/simulated_drive.h"
 #include "tests/playback/fake_mixer.h"
+#include "tests/support/fake_prompter.h"
 
 namespace kv::playback::fakes {
 
@@ -28,21 +29,9 @@ struct View final : PlayerView {
   bool compact = false;
 };
 
-struct Prompter final : platform::Prompter {
-  bool Ask(int id, const std::string& text) override {
-    calls.push_back({"ask", id, text});
-    return answer;
-  }
-  void Inform(int id, const std::string& text) override { calls.push_back({"inform", id, text}); }
-  void Error(int id, const std::string& text) override { calls.push_back({"error", id, text}); }
-  Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
-  struct Call {
-    std::string kind;
-    int id;
-    std::string text;
-  };
-  std::vector<Call> calls;
-  bool answer = false;
+// The engine's questions are answered No unless a test says otherwise.
+struct Prompter final : test::FakePrompter {
+  Prompter() { answer = false; }
 };
 
 struct Store final : DiscStore {

@@ -261,8 +261,8 @@ TEST_F(EngineTest, CustomPlayListAskedForWhenMissing) {
   prompter.answer = true;
   editor.playList = {1, 0};
   engine->CustomPlayList();
-  ASSERT_EQ(prompter.calls.size(), 1u);
-  EXPECT_EQ(prompter.calls[0].id, 50);
+  ASSERT_EQ(prompter.Calls().size(), 1u);
+  EXPECT_EQ(prompter.Calls()[0].id, 50);
   EXPECT_TRUE(engine->CustomMode());
   EXPECT_EQ(engine->Disc().Modified, 1);
   EXPECT_EQ(engine->PositionTrack(), 1);
@@ -270,7 +270,7 @@ TEST_F(EngineTest, CustomPlayListAskedForWhenMissing) {
   EXPECT_FALSE(engine->CustomMode());
   EXPECT_EQ(engine->CurrentIndex(), 1);
 
-  prompter.calls.clear();
+  prompter.Clear();
   engine->Disc().PlayList.clear();
   prompter.answer = false;
   engine->CustomPlayList();

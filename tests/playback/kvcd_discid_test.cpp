@@ -4,17 +4,17 @@
 
 #include <cstdlib>
 
+#include "tests/support/kvcd_runner.h"
 #include "tests/support/test_support.h"
 #include "tools/demodisc/demo_disc.h"
 
 namespace kv::playback {
 namespace {
 
-std::string RunKvcd(const std::string& args, const test::ScratchDir& dir, int& status) {
-  const std::string log = (dir / "out.txt").string();
-  int raw = std::system((std::string("'") + KVCD_PROGRAM + "' " + args + " >'" + log + "' 2>&1").c_str());
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return test::ReadFile(log);
+std::string RunKvcd(const std::string& args, const test::ScratchDir&, int& status) {
+  const test::KvcdRun run = test::RunKvcd(args, {.mergeStderr = true});
+  status = run.status;
+  return run.out;
 }
 
 TEST(KvcdDiscidTest, AnImageIdentifiesAsItsTableOfContents) {

@@ -17,6 +17,7 @@
 
 #include "player/playback/drive_list.h"
 #include "tests/playback/wav_reader.h"
+#include "tests/support/kvcd_runner.h"
 #include "tests/support/test_support.h"
 #include "tools/demodisc/demo_disc.h"
 
@@ -28,11 +29,9 @@ struct ProgramRun {
   std::string output;
 };
 
-ProgramRun Kvcd(const std::string& args, const test::ScratchDir& dir) {
-  const std::string log = (dir / "out.txt").string();
-  const std::string command = std::string("'") + KVCD_PROGRAM + "' " + args + " >'" + log + "' 2>&1 </dev/null";
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(log)};
+ProgramRun Kvcd(const std::string& args, const test::ScratchDir&) {
+  const test::KvcdRun run = test::RunKvcd(args, {.mergeStderr = true});
+  return {run.status, run.out};
 }
 
 std::string Samples(const std::string& bin, int64_t fromSample, int64_t count) {
@@ -132,7 +131,8 @@ TEST_F(KvcdPlayTest, BadArguments) {
                                "play --keys '+5x'" + wav,    "play --keys '<sideways>'" + wav,
                                "play --seconds -1" + wav,    "play a b" + wav};
   for (const std::string& args : cases) EXPECT_EQ(Kvcd(args, dir).status, 2) << args;
-  EXPECT_EQ(Kvcd("play '" + (dir / "missing.cue").string() + "'" + wav, dir).status, 1);
+  // A SOURCE that names nothing is a bad argument, as for every command that takes one.
+  EXPECT_EQ(Kvcd("play '" + (dir / "missing.cue").string() + "'" + wav, dir).status, 2);
 }
 
 // A disc that carries its titles shows them from the first second and keeps them in the database.
@@ -201,7 +201,7 @@ TEST_F(KvcdPlayTest, InterruptFinishesTheRecordingAndLeavesNoTempFile) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     std::filesystem::remove(dir / "out.wav");
-    const std::string command = std::string("exec '") + KVCD_PROGRAM + "' " + Args(keys) + " >/dev/null 2>&1 </dev/null";
+    const std::string command = "exec '" + test::KvcdProgram().string() + "' " + Args(keys) + " >/dev/null 2>&1 </dev/null";
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -231,7 +231,8 @@ TEST_F(KvcdPlayTest, InterruptFinishesTheRecordingAndLeavesNoTempFile) {
 }
 
 TEST_F(KvcdPlayTest, AScanDoesNotChangeTheStoredTimeMode) {
-  Make({4000});
+  // Two tracks: a disc of one track is no audio disc while "IgnoreOneTrackCD" is on.
+  Make({4000, 600});
   ASSERT_EQ(Kvcd("settings set misc TimeMode 4", dir).status, 0);
   ASSERT_EQ(Kvcd(Args("+1s,<right>,+3s,q"), dir).status, 0);
   ProgramRun settings = Kvcd("settings", dir);

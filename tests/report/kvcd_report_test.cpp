@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/net/kvcd_run.h"
+#include "tests/support/kvcd_runner.h"
 #include "tests/report/pdf_tools.h"
 #include "tests/report/sample_discs.h"
 #include "tests/support/test_support.h"
@@ -18,7 +18,7 @@ class KvcdReportTest : public ::testing::Test {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ASSERT_TRUE(WriteSampleDatabase(data.path()));
   }
-  test::KvcdOutcome Report(const std::string& args) {
+  test::KvcdRun Report(const std::string& args) {
     return test::RunKvcd("--data-dir '" + data.str() + "' report " + args);
   }
   test::ScratchDir data, out;
@@ -26,7 +26,7 @@ class KvcdReportTest : public ::testing::Test {
 };
 
 TEST_F(KvcdReportTest, PrintsTheDiscsFoundInTheChosenFormat) {
-  const test::KvcdOutcome r = Report("--format 4 --artist lanterns --pdf '" + pdf.string() + "'");
+  const test::KvcdRun r = Report("--format 4 --artist lanterns --pdf '" + pdf.string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "2 disc(s), 1 page(s) written to " + pdf.string() + "\n");
   const std::string text = PdfText(pdf);
@@ -41,7 +41,7 @@ TEST_F(KvcdReportTest, PrintsTheDiscsFoundInTheChosenFormat) {
 TEST_F(KvcdReportTest, OptionsOnTheCommandLineWinOverTheSettings) {
   ASSERT_EQ(test::RunKvcd("settings set misc ReportFooter 'Sheet {PAGE}'").status, 0);
   ASSERT_EQ(test::RunKvcd("settings set misc ReportExtendedData 0").status, 0);
-  const test::KvcdOutcome r = Report("--format 4 --artist lanterns --pdf '" + pdf.string() + "'");
+  const test::KvcdRun r = Report("--format 4 --artist lanterns --pdf '" + pdf.string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Sheet 1"), std::string::npos);
@@ -73,12 +73,12 @@ TEST_F(KvcdReportTest, FailuresExitWithAReason) {
       {"--pdf '/nonexistent-folder/x.pdf'", 1, "cannot write the report to /nonexistent-folder/x.pdf"},
   };
   for (const Case& c : cases) {
-    const test::KvcdOutcome r = Report(c.args);
+    const test::KvcdRun r = Report(c.args);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     EXPECT_FALSE(std::filesystem::exists(pdf)) << c.args;
   }
-  const test::KvcdOutcome none = test::RunKvcd("--data-dir '" + out.str() + "' report --pdf '" + pdf.string() + "'");
+  const test::KvcdRun none = test::RunKvcd("--data-dir '" + out.str() + "' report --pdf '" + pdf.string() + "'");
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no database in"), std::string::npos);
 }

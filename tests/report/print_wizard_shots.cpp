@@ -12,15 +12,13 @@
 
 #include "player/dialogs/print_wizard.h"
 #include "tests/report/sample_discs.h"
+#include "tests/support/fake_prompter.h"
 
 namespace {
 
-class QuietPrompter : public kv::platform::Prompter {
- public:
-  bool Ask(int, const std::string&) override { return false; }
-  void Inform(int, const std::string&) override {}
-  void Error(int, const std::string&) override {}
-  Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
+// Every question answered No.
+struct QuietPrompter : kv::test::FakePrompter {
+  QuietPrompter() { answer = false; }
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ class PrintWizardTest : public ::testing::Test {
   db::Database database{data.path()};
   settings::Settings settings;
   db::SearchCriteria criteria;
-  db::testing::RecordingPrompter prompter;
+  test::FakePrompter prompter;
   std::vector<QString> runs;  // titles of the workers run
   bool cancelNextRun = false;
   std::filesystem::path pdf = out / "printed.pdf";
@@ -99,11 +99,11 @@ TEST_F(PrintWizardTest, NoMatchOrACancelledSearchStaysOnTheFirstStep) {
   wizard.show();
   SearchArtist(wizard, "nobody at all");
   EXPECT_EQ(wizard.currentId(), PrintWizard::kCriteria);
-  EXPECT_EQ(prompter.informed, std::vector<std::string>{"No match found."});
+  EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Inform), std::vector<std::string>{"No match found."});
   cancelNextRun = true;
   SearchArtist(wizard, "lanterns");
   EXPECT_EQ(wizard.currentId(), PrintWizard::kCriteria);
-  EXPECT_EQ(prompter.informed.size(), 1u);  // cancelled: nothing to say
+  EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Inform).size(), 1u);  // cancelled: nothing to say
 }
 
 TEST_F(PrintWizardTest, RemovingEveryMatchEndsTheWizard) {
@@ -121,7 +121,7 @@ TEST_F(PrintWizardTest, RemovingEveryMatchEndsTheWizard) {
   list->selectAll();
   Find<QPushButton>(wizard, "remove")->click();
   wizard.next();
-  EXPECT_EQ(prompter.informed, std::vector<std::string>{"No disc to print. Aborting."});
+  EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Inform), std::vector<std::string>{"No disc to print. Aborting."});
   EXPECT_EQ(wizard.result(), QDialog::Rejected);
   EXPECT_FALSE(wizard.isVisible());
 }
@@ -195,12 +195,12 @@ TEST_F(PrintWizardTest, APrintThatCannotStartIsToldAndACancelledOneIsNot) {
   printerChosen = true;
   cancelNextRun = true;
   EXPECT_FALSE(PrintMatches(context, one, nullptr));
-  EXPECT_TRUE(prompter.errors.empty());
+  EXPECT_TRUE(prompter.Texts(test::FakePrompter::Kind::Error).empty());
   EXPECT_FALSE(std::filesystem::exists(pdf));
   cancelNextRun = false;
   pdf = "/nonexistent-folder/printed.pdf";
   EXPECT_FALSE(PrintMatches(context, one, nullptr));
-  EXPECT_EQ(prompter.errors, std::vector<std::string>{"Unable to print. Please check your Printer and try again."});
+  EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Error), std::vector<std::string>{"Unable to print. Please check your Printer and try again."});
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // kvcd settings, run as a program in the test's own HOME and XDG folders.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "platform/registry.h"
 #include "player/settings/settings.h"
 #include "player/settings/settings_table.h"
+#include "tests/support/kvcd_runner.h"
 #include "tests/support/test_support.h"
 
 namespace kv::settings {
@@ -25,16 +25,8 @@ struct Outcome {
 
 // `stderrOnly`: the output is stderr alone (stdout dropped).
 Outcome Kvcd(const std::string& args, bool stderrOnly = false) {
-  const std::string program = (test::BinaryDir() / "tools/kvcd/kvcd").string();
-  Outcome r;
-  const char* redirect = stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null";
-  std::FILE* p = ::popen((program + " " + args + redirect).c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  const test::KvcdRun run = test::RunKvcd(args);
+  return {run.status, stderrOnly ? run.err : run.out};
 }
 
 class KvcdSettingsTest : public ::testing::Test {

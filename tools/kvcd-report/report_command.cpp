@@ -10,6 +10,8 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "player/app/player_database.h"
+#include "player/app/settings_session.h"
 #include "player/database/database.h"
 #include "player/database/export_discs.h"
 #include "player/report/qt/report_output.h"
@@ -17,7 +19,7 @@
 #include "player/report/report_settings.h"
 #include "player/report/user_name.h"
 #include "tools/kvcd/commands.h"
-#include "tools/kvcd/kvcd_settings_session.h"
+#include "tools/kvcd/terminal_prompter.h"
 
 namespace kv::kvcd {
 
@@ -93,8 +95,8 @@ int RunReport(int& argc, char** argv, const std::vector<std::string>& args) {
     else return BadArguments("--paper takes a4 or letter");
   }
 
-  SettingsSession session;
-  report::ReportOptions reportOptions = report::ReportOptionsFrom(session.settings);
+  const auto session = app::SettingsSession::OpenProgram();
+  report::ReportOptions reportOptions = report::ReportOptionsFrom(session->Current());
   if (!ApplyOptions(options, reportOptions, error)) return BadArguments(error);
 
   auto criterion = [&](const char* name) {
@@ -104,10 +106,11 @@ int RunReport(int& argc, char** argv, const std::vector<std::string>& args) {
   const db::SearchCriteria criteria{criterion("--title"),     criterion("--artist"), criterion("--category"),
                                     criterion("--copyright"), criterion("--year"),   criterion("--extended-text")};
 
-  db::Database database(platform::DataFolder());
-  if (!std::filesystem::exists(database.DatabasePath()))
-    return Failed("no database in " + database.Folder().string() + " (see kvcd db create)");
-  database.LoadIndex();
+  TerminalPrompter prompter;
+  app::PlayerDatabase player(*session, prompter);
+  if (!player.OpenForReading())
+    return Failed("no database in " + player.Folder().string() + " (see kvcd db create)");
+  db::Database& database = player.Database();
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);

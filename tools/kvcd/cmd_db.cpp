@@ -3,16 +3,17 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/registry.h"
-#include "platform/secret_store.h"
 #include "platform/worker.h"
-#include "player/settings/settings_store.h"
+#include "player/app/player_database.h"
+#include "player/app/settings_session.h"
 #include "player/database/database.h"
 #include "player/database/pack.h"
 #include "tools/kvcd/commands.h"
+#include "tools/kvcd/terminal_prompter.h"
 
 namespace kv::kvcd {
 
@@ -24,39 +25,7 @@ std::filesystem::path Folder(const Invocation& inv) {
   return inv.dataDir.empty() ? std::filesystem::path(platform::DataFolder()) : std::filesystem::path(inv.dataDir);
 }
 
-// The terminal's prompter: messages on stderr, questions answered No.
-class TerminalPrompter : public platform::Prompter {
- public:
-  bool Ask(int, const std::string& text) override {
-    std::fprintf(stderr, "kvcd: %s (answered No)\n", Utf8(text).c_str());
-    return false;
-  }
-  void Inform(int, const std::string& text) override { std::fprintf(stderr, "kvcd: %s\n", Utf8(text).c_str()); }
-  void Error(int, const std::string& text) override { std::fprintf(stderr, "kvcd: %s\n", Utf8(text).c_str()); }
-  Choice AskRetryIgnoreAbort(int, const std::string& text) override {
-    std::fprintf(stderr, "kvcd: %s (aborted)\n", Utf8(text).c_str());
-    return Choice::Abort;
-  }
-};
-
-// "DatabaseAppendCount" in the settings ("misc").
-class SettingsAppendCount : public db::AppendCountStore {
- public:
-  SettingsAppendCount() : secrets_(platform::OpenSecretStore(nullptr)), store_(registry_, *secrets_) {
-    count_ = store_.Load().databaseAppendCount;
-  }
-  int Get() const override { return count_; }
-  void Set(int count) override {
-    count_ = count;
-    store_.WriteProfileInteger("misc", "DatabaseAppendCount", count);
-  }
-
- private:
-  platform::Registry registry_;
-  std::unique_ptr<platform::SecretStore> secrets_;
-  settings::SettingsStore store_;
-  int count_ = 0;
-};
+}  // namespace
 
 void ReportAutomaticPack(const db::PackOutcome& outcome) {
   if (!outcome.notice.empty()) std::fprintf(stderr, "kvcd: %s\n", Utf8(outcome.notice).c_str());
@@ -65,6 +34,8 @@ void ReportAutomaticPack(const db::PackOutcome& outcome) {
   else
     std::fprintf(stderr, "kvcd: the automatic pack of the database failed; the database is unchanged\n");
 }
+
+namespace {
 
 void PrintEntry(const db::IndexEntryView& v) {
   std::printf("%08X %u %d %d %d %s / %s\n", static_cast<unsigned>(v.CddbId), static_cast<unsigned>(v.InternalId),
@@ -116,16 +87,17 @@ int Dump(const std::vector<std::string>& args) {
 
 // Opens the database of the data folder; nullptr (after a message) when there is none.
 enum class IndexUse { Read, Write, None };
-std::unique_ptr<db::Database> OpenExisting(const Invocation& inv, platform::Prompter& prompter, IndexUse use) {
-  auto database = std::make_unique<db::Database>(Folder(inv), &prompter);
-  if (!std::filesystem::exists(database->DatabasePath())) {
+std::unique_ptr<app::PlayerDatabase> OpenExisting(const Invocation& inv, app::SettingsSession& session,
+                                                  platform::Prompter& prompter, IndexUse use) {
+  auto database = std::make_unique<app::PlayerDatabase>(session, prompter, ReportAutomaticPack, Folder(inv));
+  if (!std::filesystem::exists(database->Database().DatabasePath())) {
     Failed("no database in " + Folder(inv).string() + " (see kvcd db create)");
     return nullptr;
   }
   if (use == IndexUse::Write)
     database->Open();
   else if (use == IndexUse::Read)
-    database->LoadIndex();
+    database->OpenForReading();
   return database;
 }
 
@@ -212,10 +184,6 @@ int Search(db::Database& database, const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::unique_ptr<db::PackRequester> TerminalAutoPack(db::Database& database) {
-  return std::make_unique<db::ImmediatePackRequester>(database, ReportAutomaticPack);
-}
-
 int RunDbCommand(const Invocation& inv) {
   if (inv.args.empty())
     return BadArguments("usage: kvcd db create|list|show ID|search [...]|delete ID|pack|dump FILE");
@@ -225,55 +193,55 @@ int RunDbCommand(const Invocation& inv) {
   if (verb == "import" || verb == "export") return RunDbImportExport(inv);
 
   TerminalPrompter prompter;
+  const auto session = app::SettingsSession::OpenProgram();
   if (verb == "create") {
     if (!rest.empty()) return BadArguments("usage: kvcd db create");
-    std::error_code ec;
-    std::filesystem::create_directories(Folder(inv), ec);
-    db::Database database(Folder(inv), &prompter);
-    if (!database.Open()) return Failed("cannot create " + database.DatabasePath().string());
-    if (database.IndexChanged() || !std::filesystem::exists(database.IndexPath())) database.SaveIndex();
+    app::PlayerDatabase database(*session, prompter, ReportAutomaticPack, Folder(inv));
+    if (!database.Open()) return Failed("cannot create " + database.Database().DatabasePath().string());
+    if (database.Database().IndexChanged() || !std::filesystem::exists(database.Database().IndexPath()))
+      database.Database().SaveIndex();
     return kExitOk;
   }
   if (verb == "list") {
     if (!rest.empty()) return BadArguments("usage: kvcd db list");
-    auto database = OpenExisting(inv, prompter, IndexUse::Read);
+    auto database = OpenExisting(inv, *session, prompter, IndexUse::Read);
     if (!database) return kExitFailed;
-    for (std::size_t i = 0; i < database->Index().Count(); ++i) PrintEntry(database->Index().ViewAt(i));
+    const db::DiscIndex& index = database->Database().Index();
+    for (std::size_t i = 0; i < index.Count(); ++i) PrintEntry(index.ViewAt(i));
     return kExitOk;
   }
   if (verb == "show") {
     if (rest.size() != 1) return BadArguments("usage: kvcd db show ID");
-    auto database = OpenExisting(inv, prompter, IndexUse::Read);
+    auto database = OpenExisting(inv, *session, prompter, IndexUse::Read);
     if (!database) return kExitFailed;
-    return Show(*database, rest[0]);
+    return Show(database->Database(), rest[0]);
   }
   if (verb == "search") {
-    auto database = OpenExisting(inv, prompter, IndexUse::Read);
+    auto database = OpenExisting(inv, *session, prompter, IndexUse::Read);
     if (!database) return kExitFailed;
-    return Search(*database, rest);
+    return Search(database->Database(), rest);
   }
   if (verb == "delete") {
     if (rest.size() != 1) return BadArguments("usage: kvcd db delete ID");
     std::int32_t cddbId, internalId;
     if (!ParseDiscId(rest[0], cddbId, internalId))
       return BadArguments("ID is eight hexadecimal digits (CDDB id) or i:DECIMAL (internal id)");
-    auto database = OpenExisting(inv, prompter, IndexUse::Write);
+    auto database = OpenExisting(inv, *session, prompter, IndexUse::Write);
     if (!database) return kExitFailed;
-    if (database->Index().FirstMatching(cddbId, internalId) == db::DiscIndex::kNoEntry)
+    db::Database& discs = database->Database();
+    if (discs.Index().FirstMatching(cddbId, internalId) == db::DiscIndex::kNoEntry)
       return Failed("no disc " + rest[0] + " in the database");
     // A busy database has been reported through the prompter; the index is left as it was.
-    if (!database->DeleteDisc(cddbId, internalId)) return Failed("the disc was not deleted");
-    if (!database->SaveIndex()) return Failed("the index could not be saved");
+    if (!discs.DeleteDisc(cddbId, internalId)) return Failed("the disc was not deleted");
+    if (!discs.SaveIndex()) return Failed("the index could not be saved");
     return kExitOk;
   }
   if (verb == "pack") {
     if (!rest.empty()) return BadArguments("usage: kvcd db pack");
     // The pack rebuilds the index from the file (and keeps a damaged tail aside itself).
-    auto database = OpenExisting(inv, prompter, IndexUse::None);
+    auto database = OpenExisting(inv, *session, prompter, IndexUse::None);
     if (!database) return kExitFailed;
-    SettingsAppendCount count;
-    database->SetAppendCountStore(&count);
-    return Pack(*database);
+    return Pack(database->Database());
   }
   return BadArguments("unknown db command '" + verb + "'");
 }

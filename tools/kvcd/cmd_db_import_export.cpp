@@ -5,15 +5,14 @@
 #include <memory>
 
 #include "platform/codepage.h"
-#include "platform/files.h"
-#include "platform/registry.h"
-#include "platform/secret_store.h"
-#include "player/settings/settings_store.h"
-#include "player/database/database.h"
+#include "player/app/import_file.h"
+#include "player/app/player_database.h"
+#include "player/app/settings_mappings.h"
+#include "player/app/settings_session.h"
 #include "player/database/export_discs.h"
-#include "player/database/import_merge.h"
 #include "player/database/import_scan.h"
 #include "tools/kvcd/commands.h"
+#include "tools/kvcd/terminal_prompter.h"
 
 namespace kv::kvcd {
 
@@ -27,36 +26,11 @@ constexpr const char* kExportUsage =
     "  disc that has an artist (discs without an artist are never found). The CSV layout and the default OUT\n"
     "  come from the export settings (kvcd settings).";
 
-// The settings, open for the whole command: the import resets the append count kept there.
-struct SettingsSession {
-  SettingsSession() : secrets(platform::OpenSecretStore(nullptr)), store(registry, *secrets), settings(store.Load()) {}
-  platform::Registry registry;
-  std::unique_ptr<platform::SecretStore> secrets;
-  settings::SettingsStore store;
-  settings::Settings settings;
-};
-
-class SettingsAppendCount : public db::AppendCountStore {
- public:
-  explicit SettingsAppendCount(SettingsSession& session) : session_(session) {}
-  int Get() const override { return session_.settings.databaseAppendCount; }
-  void Set(int count) override {
-    session_.settings.databaseAppendCount = count;
-    session_.store.WriteProfileInteger("misc", "DatabaseAppendCount", count);
-  }
-
- private:
-  SettingsSession& session_;
-};
-
-// The terminal's prompter: messages on stderr.
-class TerminalPrompter : public platform::Prompter {
- public:
-  bool Ask(int, const std::string&) override { return false; }
-  void Inform(int, const std::string& text) override { std::fprintf(stderr, "%s\n", platform::AnsiToUtf8(text).c_str()); }
-  void Error(int, const std::string& text) override { std::fprintf(stderr, "%s\n", platform::AnsiToUtf8(text).c_str()); }
-  Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
-};
+// Sections of a text source that were no disc, and why (before anything else about the file).
+void TellSkipped(const db::ImportScan& scan) {
+  if (const std::string skipped = db::ImportSkippedNotice(scan); !skipped.empty())
+    std::fprintf(stderr, "kvcd: %s\n", skipped.c_str());
+}
 
 int Import(const std::vector<std::string>& args) {
   Options options;
@@ -65,50 +39,33 @@ int Import(const std::vector<std::string>& args) {
   if (options.words.size() != 1) return BadArguments(kImportUsage);
   const std::filesystem::path source = options.words[0];
 
-  db::ImportScan scan;
-  platform::WorkerBlock scanBlock;
-  platform::RunAndWait(scanBlock, [&](platform::WorkerBlock& b) { db::ScanImportFile(source, b, scan); });
-  if (const std::string skipped = db::ImportSkippedNotice(scan); !skipped.empty())
-    std::fprintf(stderr, "kvcd: %s\n", skipped.c_str());
-  if (scan.entries.empty()) {
+  const auto session = app::SettingsSession::OpenProgram();
+  TerminalPrompter prompter;
+  app::PlayerDatabase database(*session, prompter, ReportAutomaticPack);
+  // What the options dialog shows; the database is opened only for a file that proved importable.
+  bool opened = false;
+  app::ImportAtOnce terminal(options.Has("--overwrite") ? db::ImportMode::Overwrite : db::ImportMode::Keep,
+                             [&](const std::filesystem::path&, const db::ImportScan& scan) {
+                               TellSkipped(scan);
+                               std::printf("%s: %zu disc(s)\n", db::ImportFormatName(scan.type), scan.entries.size());
+                               if (scan.damaged)
+                                 std::fprintf(stderr, "kvcd: the file is damaged after its last disc listed\n");
+                               std::fflush(stdout);
+                               opened = database.Open();
+                               return opened;
+                             });
+  const app::ImportResult result = app::ImportFile(database, source, terminal);
+  if (result.outcome == app::ImportOutcome::NothingToImport) {
+    TellSkipped(result.scan);
     std::fprintf(stderr, "%s\n", db::kNothingToImportText);
     return kExitFailed;
   }
-  std::printf("%s: %zu disc(s)\n", db::ImportFormatName(scan.type), scan.entries.size());
-  if (scan.damaged) std::fprintf(stderr, "kvcd: the file is damaged after its last disc listed\n");
-
-  SettingsSession session;
-  SettingsAppendCount appendCount(session);
-  TerminalPrompter prompter;
-  std::error_code ec;
-  std::filesystem::create_directories(platform::DataFolder(), ec);
-  db::Database database(platform::DataFolder(), &prompter);
-  database.SetAppendCountStore(&appendCount);
-  if (!database.Open()) return Failed("cannot open the database in " + database.Folder().string());
-
-  const db::ImportMode mode = options.Has("--overwrite") ? db::ImportMode::Overwrite : db::ImportMode::Keep;
-  db::MergeOutcome outcome;
-  platform::WorkerBlock mergeBlock;
-  platform::RunAndWait(mergeBlock,
-                       [&](platform::WorkerBlock& b) { outcome = db::MergeImport(database, source, scan, mode, b); });
-  if (!outcome.notice.empty()) prompter.Inform(0, outcome.notice);
-  if (outcome.status != db::kImportDone) return Failed("the import failed; the database is as it was");
-  std::printf("%zu disc(s) imported, %zu disc(s) in the database\n", outcome.imported, database.Index().Count());
+  if (!opened) return Failed("cannot open the database in " + database.Folder().string());
+  if (!result.merge.notice.empty()) prompter.Inform(0, result.merge.notice);
+  if (result.outcome != app::ImportOutcome::Imported) return Failed("the import failed; the database is as it was");
+  std::printf("%zu disc(s) imported, %zu disc(s) in the database\n", result.merge.imported,
+              database.Database().Index().Count());
   return kExitOk;
-}
-
-// OUT is the database, its index or its work file, by name or as the same file under another
-// name: the export's rename would put the exported text in the database's place.
-bool IsDatabaseFile(const db::Database& database, const std::filesystem::path& out) {
-  for (const std::filesystem::path& own : {database.DatabasePath(), database.IndexPath(), database.PackPath()}) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(out, own, ec)) return true;
-    std::error_code a, b;
-    const std::filesystem::path outName = std::filesystem::weakly_canonical(std::filesystem::absolute(out), a);
-    const std::filesystem::path ownName = std::filesystem::weakly_canonical(std::filesystem::absolute(own), b);
-    if (!a && !b && outName == ownName) return true;
-  }
-  return false;
 }
 
 int Export(const std::vector<std::string>& args) {
@@ -133,24 +90,18 @@ int Export(const std::vector<std::string>& args) {
   const db::SearchCriteria criteria{criterion("--title"),     criterion("--artist"), criterion("--category"),
                                     criterion("--copyright"), criterion("--year"),   criterion("--extended")};
 
-  SettingsSession session;
-  const settings::Settings& s = session.settings;
+  const auto session = app::SettingsSession::OpenProgram();
+  const settings::Settings& s = session->Current();
   const std::filesystem::path out =
       options.words.empty() ? std::filesystem::path(platform::AnsiToUtf8(s.exportFileName)) : std::filesystem::path(options.words[0]);
   if (out.empty()) return BadArguments("no file to export to\n" + std::string(kExportUsage));
-  db::ExportOptions exportOptions;
-  exportOptions.fieldNames = s.exportFieldNames != 0;
-  exportOptions.discExtendedData = s.exportDiscExtendedData != 0;
-  exportOptions.addTracks = s.exportAddTracks != 0;
-  exportOptions.trackDuration = s.exportTrackDuration != 0;
-  exportOptions.trackExtendedData = s.exportTrackExtendedData != 0;
-  exportOptions.fieldDelimiter = s.exportFieldDelimiter;
-  exportOptions.fieldSeparator = s.exportFieldSeparator;
+  const db::ExportOptions exportOptions = app::ExportOptionsFrom(s);
 
   TerminalPrompter prompter;
-  db::Database database(platform::DataFolder(), &prompter);
-  if (!database.Open()) return Failed("cannot open the database in " + database.Folder().string());
-  if (IsDatabaseFile(database, out))
+  app::PlayerDatabase player(*session, prompter, ReportAutomaticPack);
+  if (!player.Open()) return Failed("cannot open the database in " + player.Folder().string());
+  db::Database& database = player.Database();
+  if (player.IsOwnFile(out))
     return Failed("cannot export to " + out.string() + ": it is a file of the database itself");
 
   std::vector<db::DiscIndex::EntryId> found;

@@ -3,43 +3,30 @@
 // the CD-TEXT an image or a disc carries ("cd-text performer: ...", "cd-text track 01: ...").
 
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/codepage.h"
 #include "player/database/disc_identity.h"
 #include "player/playback/source_toc.h"
 #include "tools/kvcd/commands.h"
+#include "tools/kvcd/disc_argument.h"
 
 namespace kv::kvcd {
 
 int RunDiscidCommand(const Invocation& inv) {
   if (inv.args.size() != 1)
     return BadArguments("usage: kvcd discid toc:N,OFFSET1,...,OFFSETN,LEADOUT (frames, lead-in included) | IMAGE | DEVICE");
-  std::string error;
-  std::optional<db::TableOfContents> toc;
-  std::optional<playback::DiscText> text;
-  if (inv.args[0].rfind("toc:", 0) == 0) {
-    toc = db::ParseTocText(std::string_view(inv.args[0]).substr(4), error);
-    if (!toc) return BadArguments("bad table of contents: " + error);
-  } else {
-    // An image or a drive: its table as the drive reports it. Anything else is a usage error.
-    std::error_code ec;
-    if (inv.args[0].rfind("/dev/", 0) != 0 && !std::filesystem::is_regular_file(inv.args[0], ec))
-      return BadArguments("no such image or drive: " + inv.args[0]);
-    auto source = playback::ReadSourceDisc(inv.args[0], error);
-    if (!source) return Failed(error);
-    toc = source->toc;
-    text = std::move(source->text);
-    if (std::string problem = db::CheckTableOfContents(*toc); !problem.empty()) return Failed(problem);
-  }
+  int status = kExitFailed;
+  const std::optional<playback::SourceDisc> source = DiscOfArgument(inv.args[0], status);
+  if (!source) return status;
+  const db::TableOfContents& toc = source->toc;
   db::CDisqueObject disc;
-  db::FillDiscFromToc(*toc, disc);
-  std::printf("%08X %zu", static_cast<unsigned>(disc.CddbId), toc->trackOffsets.size());
-  for (std::int32_t offset : toc->trackOffsets) std::printf(" %d", offset);
+  db::FillDiscFromToc(toc, disc);
+  std::printf("%08X %zu", static_cast<unsigned>(disc.CddbId), toc.trackOffsets.size());
+  for (std::int32_t offset : toc.trackOffsets) std::printf(" %d", offset);
   std::printf(" %d\n", disc.DiscLength);
   std::printf("internal %u\n", static_cast<unsigned>(disc.InternalId));
   // The titles an image or a drive's disc carries (CD-TEXT), for the terminal in UTF-8.
-  if (text) {
+  if (const auto& text = source->text) {
     if (!text->artist.empty()) std::printf("cd-text performer: %s\n", platform::AnsiToUtf8(text->artist).c_str());
     if (!text->title.empty()) std::printf("cd-text title: %s\n", platform::AnsiToUtf8(text->title).c_str());
     for (size_t t = 0; t < text->trackTitles.size(); ++t)

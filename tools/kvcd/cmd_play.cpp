@@ -10,28 +10,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <thread>
 
-#include "platform/files.h"
-#include "platform/registry.h"
-#include "platform/secret_store.h"
-#include "player/settings/settings_store.h"
+#include "player/app/player_core.h"
+#include "player/app/player_database.h"
+#include "player/app/settings_session.h"
+#include "player/app/source_choice.h"
 #include "player/cddb/match_chooser.h"
-#include "player/database/database.h"
-#include "player/playback/cddb_lookup_runner.h"
-#include "player/playback/audio_out.h"
-#include "player/playback/drive_list.h"
-#include "player/playback/engine_defaults.h"
-#include "player/playback/image_drive.h"
 #include "player/playback/key_script.h"
-#include "player/playback/mixer.h"
 #include "player/playback/player_engine.h"
 #include "player/playback/player_keys.h"
-#include "player/playback/software_gain.h"
-#include "player/playback/source_device.h"
 #include "tools/kvcd/commands.h"
+#include "tools/kvcd/disc_argument.h"
 #include "tools/kvcd/play_terminal.h"
+#include "tools/kvcd/terminal_prompter.h"
 
 namespace kv::kvcd {
 namespace {
@@ -48,37 +40,6 @@ std::optional<PlayMode> ParseMode(const std::string& text) {
   if (text == "shuffle") return PlayMode::Shuffle;
   if (text == "intro") return PlayMode::IntroScan;
   return std::nullopt;
-}
-
-// The demo disc: $KVCD_DEMO_DISC, else beside the program in the build tree or an installed copy.
-std::string FindDemoDisc() {
-  if (const char* env = std::getenv("KVCD_DEMO_DISC"); env && *env) return env;
-  const std::string folder = platform::ProgramFolder();
-  for (const char* relative : {"../../share/demo/demo.cue", "../share/demo/demo.cue",
-                               "../share/kv-cdplayer/demo/demo.cue"}) {
-    std::error_code ec;
-    if (std::filesystem::exists(folder + relative, ec)) return folder + relative;
-  }
-  return {};
-}
-
-// Opens SOURCE, or the first drive with an audio disc, else the demo disc.
-std::unique_ptr<CdDevice> OpenSource(const std::string& source, AudioOut& out, const SoftwareGain& gain,
-                                     std::string& error) {
-  if (!source.empty()) return OpenSourceDevice(source, out, gain, HardwarePlayback::Automatic, error);
-  DriveList drives;
-  drives.ScanDevices();
-  for (size_t i = 0; i < drives.Size(); ++i) {
-    std::string ignored;
-    auto drive = drives.Open(i, out, gain, ignored);
-    if (drive && drive->MediaPresent().value_or(false) && drive->TrackCount().value_or(0) > 0) return drive;
-  }
-  const std::string demo = FindDemoDisc();
-  if (demo.empty()) {
-    error = "no drive with an audio disc and no demo disc found";
-    return nullptr;
-  }
-  return OpenImageDrive(demo, out, gain, error);
 }
 
 // Plays the key script against the player's clock: taps at once, holds until the following wait
@@ -132,47 +93,6 @@ class ScriptRunner {
   std::optional<PlayerKey> held_;
 };
 
-// The disc database behind the engine: lookup and save of the discs met.
-class DatabaseStore final : public DiscStore {
- public:
-  explicit DatabaseStore(db::Database& database) : database_(database) {}
-  bool LoadFromDatabase(db::CDisqueObject& disc) override { return database_.LoadFromDatabase(disc); }
-  bool SaveToDatabase(db::CDisqueObject& disc) override { return database_.SaveToDatabase(disc); }
-
- private:
-  db::Database& database_;
-};
-
-EngineSettings FromSettings(const settings::Settings& s) {
-  EngineSettings e;
-  e.ignoreOneTrackCD = s.ignoreOneTrackCD;
-  e.dureeIntro = s.dureeIntro;
-  e.timeMode = s.timeMode >= 0 && s.timeMode <= 5 ? s.timeMode : 0;
-  e.afficheTitre = s.afficheTitre >= 0 && s.afficheTitre <= 2 ? s.afficheTitre : 0;
-  e.showInfosInTaskBar = s.showInfosInTaskBar;
-  e.cddbSite = s.cddbSite;
-  e.cddbSitePort = s.cddbSitePort;
-  e.volume = s.volume;
-  e.lineVolume = s.lineVolume;
-  e.cddbAutoConnect = s.cddbAutoConnect;
-  return e;
-}
-
-// The values a lookup takes from the settings, as the worker's block holds them.
-cddb::CddbServer ServerFrom(const settings::Settings& s) {
-  cddb::CddbServer server;
-  server.site = s.cddbSite;
-  auto& proxy = server.http.proxy;
-  proxy.useProxy = s.useProxy != 0;
-  proxy.address = s.proxyAddress;
-  proxy.port = s.proxyPort;
-  proxy.useAuthentication = s.useProxyAuthentication != 0;
-  proxy.login = s.proxyAuthenticationLogin;
-  proxy.password = s.proxyAuthenticationPassword;
-  server.http.hello = net::HelloIdentity{s.emailUser, s.emailHost};
-  return server;
-}
-
 long long WallMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -186,6 +106,8 @@ int RunPlayCommand(const Invocation& inv) {
   if (!SplitOptions(inv.args, {"--mode", "--wav", "--seconds", "--keys"}, {}, opts, error))
     return BadArguments(error);
   if (opts.words.size() > 1) return BadArguments("play takes at most one SOURCE");
+  if (!opts.words.empty() && !NamesASource(opts.words[0]))
+    return BadArguments("no such image or drive: " + opts.words[0]);
   std::optional<PlayMode> mode = PlayMode::Continuous;
   if (const std::string* m = opts.Find("--mode")) {
     mode = ParseMode(*m);
@@ -208,58 +130,36 @@ int RunPlayCommand(const Invocation& inv) {
   InterruptSignals interrupt;
 
   // Audio: the WAV file, else the sound card, else nothing (on the virtual clock).
-  std::unique_ptr<AudioSink> sink;
-  if (const std::string* wav = opts.Find("--wav")) {
-    sink = OpenWavSink(*wav, error);
-    if (!sink) return Failed(error);
-  } else {
-    sink = OpenAlsaSink("default", error);
-    if (!sink) {
-      std::fprintf(stderr, "kvcd: %s; playing silently\n", error.c_str());
-      sink = MakeNullSink();
-    }
-  }
-  AudioOut out(std::move(sink));
-  SoftwareGain gain;
+  const std::string* wav = opts.Find("--wav");
+  app::SinkChoice sink = app::ChooseAudioSink(wav ? *wav : std::string());
+  if (!sink.sink) return Failed(sink.error);
+  if (!sink.note.empty()) std::fprintf(stderr, "kvcd: %s\n", sink.note.c_str());
 
-  std::unique_ptr<CdDevice> device = OpenSource(opts.words.empty() ? std::string() : opts.words[0], out, gain, error);
-  if (!device) return Failed(error);
-  auto softwareMixer = MakeSoftwareGainMixer(gain);
-  auto alsaMixer = MakeAlsaMixer();
-  Mixer mixer(device->PlaysDigitally() ? *softwareMixer : *alsaMixer);
-
-  // The player's settings (read at start, the ones play changes written back at the end) and its
-  // database in the data folder.
-  platform::Registry registry;
-  auto secrets = platform::OpenSecretStore(nullptr);  // the proxy password of CDDB lookups, quietly
-  settings::SettingsStore settingsStore(registry, *secrets);
-  settings::Settings stored = settingsStore.Load();
-  const EngineSettings settings = FromSettings(stored);
+  // The player's settings and its database in the data folder (--data-dir chooses it).
+  const auto session = app::SettingsSession::OpenProgram();  // the proxy password of lookups, quietly
   const bool terminal = ::isatty(STDOUT_FILENO);
   TerminalView view(stdout, terminal);
-  view.SetScroll(stored.scrollDisplay != 0);
+  view.SetScroll(session->Current().scrollDisplay != 0);
   TerminalPrompter prompter;
-  db::Database database(inv.dataDir.empty() ? std::filesystem::path(platform::DataFolder())
-                                            : std::filesystem::path(inv.dataDir),
-                        &prompter);
-  DatabaseStore databaseStore(database);
-  NoDatabase noDatabase;
-  DiscStore* store = &databaseStore;
-  if (!database.Open()) {
+  app::PlayerDatabase database(*session, prompter, ReportAutomaticPack);
+  const bool stored = database.Open();
+  if (!stored)
     std::fprintf(stderr, "kvcd: cannot open the database in %s; discs are not stored\n",
                  database.Folder().string().c_str());
-    store = &noDatabase;
-  }
   // Lookups take the first close match: a terminal that is playing asks nothing.
   cddb::NthMatchChooser firstMatch(1);
-  CddbLookupRunner cddb(PlayerLookupBody(firstMatch), *store, ServerFrom(stored));
-  SeededRandom random(static_cast<uint32_t>(std::time(nullptr)));
-  ShuffleHistory shuffle;
+  app::MachineSources sources;
+  int status = kExitOk;
   {
-    PlayerEngine engine(settings, {view, prompter, *store, cddb, random, shuffle, nullptr, &mixer,
-                                   store == &databaseStore ? &database : nullptr});
-    engine.OpenDevice(std::move(device));
-    engine.StartUp();
+    app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink),
+                         app::PlayerFrontEnd{view, prompter, firstMatch}, true,
+                         static_cast<uint32_t>(std::time(nullptr)));
+    app::CommandLineRequest request;
+    request.drive = opts.words.empty() ? std::string() : opts.words[0];
+    if (!core.Start(request, error)) return Failed(error);
+    if (!core.Source().audioDisc) return Failed("no audio disc in " + core.Source().name);
+    PlayerEngine& engine = core.Engine();
+    AudioOut& out = core.Audio();
     engine.SetPlayMode(*mode);
     KeyboardButtons keys(engine);
     ScriptRunner script(std::move(steps), keys);
@@ -295,23 +195,16 @@ int RunPlayCommand(const Invocation& inv) {
       clockMs += kTickMs;
       view.SetClock(clockMs);
       keys.Tick(kTickMs);
-      if (std::optional<CddbResult> result = cddb.Collect()) engine.OnCddbFinished(*result);
-      engine.Tick();
+      core.Tick();
       view.Tick();
     }
     guess.LetGo();
-    // What the player keeps between runs: the time and title modes and the volume.
-    const EngineSettings& now = engine.Settings();
-    if (engine.UserTimeMode() != settings.timeMode || now.afficheTitre != settings.afficheTitre ||
-        now.volume != settings.volume) {
-      stored.timeMode = engine.UserTimeMode();
-      stored.afficheTitre = now.afficheTitre;
-      stored.volume = now.volume;
-      if (!settingsStore.Save(stored)) std::fprintf(stderr, "kvcd: the settings could not be saved\n");
-    }
+    // What the player keeps between runs (the time and title modes, the volume) and the index.
+    if (!core.Exit()) std::fprintf(stderr, "kvcd: the settings or the disc index could not be saved\n");
+    view.Finish();
+    if (!core.FinishAudio()) status = Failed("cannot write the audio to " + out.SinkName());
   }
-  view.Finish();
-  if (!out.Close()) return Failed("cannot write the audio to " + out.SinkName());
+  if (status != kExitOk) return status;
   // Interrupted: what played is kept, and the exit status says how the run ended.
   if (interrupt.Received() != 0) return 128 + interrupt.Received();
   return kExitOk;

@@ -1,10 +1,8 @@
-// kvcd settings: print every setting, or set one through load, change, save.
+// kvcd settings: print every setting, or set one through the settings session (change, save).
 
 #include <cstdio>
 
-#include "platform/registry.h"
-#include "platform/secret_store.h"
-#include "player/settings/settings_store.h"
+#include "player/app/settings_session.h"
 #include "player/settings/settings_text.h"
 #include "tools/kvcd/commands.h"
 
@@ -15,17 +13,14 @@ int RunSettingsCommand(const Invocation& inv) {
   if (!inv.args.empty() && !set) return BadArguments("unknown settings command '" + inv.args[0] + "'");
   if (set && inv.args.size() != 4) return BadArguments("usage: kvcd settings set SECTION VALUE DATA");
 
-  platform::Registry registry;
-  auto secrets = platform::OpenSecretStore(stderr);
-  settings::SettingsStore store(registry, *secrets);
-  settings::Settings settings = store.Load();
-
+  const auto session = app::SettingsSession::OpenProgram(stderr);
   if (!set) {
-    for (const std::string& line : settings::SettingsLines(settings)) std::printf("%s\n", line.c_str());
+    for (const std::string& line : settings::SettingsLines(session->Current())) std::printf("%s\n", line.c_str());
     return kExitOk;
   }
+  settings::Settings changed = session->Current();
   const settings::SettingField* field = nullptr;
-  switch (settings::SetSettingFromText(settings, inv.args[1], inv.args[2], inv.args[3], &field)) {
+  switch (settings::SetSettingFromText(changed, inv.args[1], inv.args[2], inv.args[3], &field)) {
     case settings::SetResult::UnknownValue:
       return BadArguments("no setting '" + inv.args[1] + "\\" + inv.args[2] + "' (see kvcd settings)");
     case settings::SetResult::BadData:
@@ -36,9 +31,10 @@ int RunSettingsCommand(const Invocation& inv) {
     case settings::SetResult::Ok:
       break;
   }
-  if (field->kind == settings::SettingKind::Secret && !secrets->Persistent())
+  if (field->kind == settings::SettingKind::Secret && !session->Secrets().Persistent())
     return Failed("no Secret Service keyring is running: the password can't be kept");
-  if (!store.Save(settings)) return Failed("the settings could not be saved");
+  session->Change([&](settings::Settings& s) { s = changed; });
+  if (!session->Save()) return Failed("the settings could not be saved");
   return kExitOk;
 }
 

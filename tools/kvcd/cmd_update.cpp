@@ -8,34 +8,17 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/string_table.h"
+#include "player/app/settings_mappings.h"
+#include "player/app/settings_session.h"
 #include "player/net/patch_launcher.h"
 #include "player/net/update_texts.h"
 #include "player/net/update_worker.h"
 #include "tools/kvcd/commands.h"
-#include "tools/kvcd/kvcd_settings_session.h"
 
 namespace kv::kvcd {
 namespace {
 
 void Print(const std::string& ansi) { std::printf("%s\n", platform::AnsiToUtf8(ansi).c_str()); }
-
-net::UpdateRequest RequestFrom(const settings::Settings& s, const std::string& host) {
-  net::UpdateRequest r;
-  if (!host.empty()) r.host = host;
-  r.productCode = platform::LoadString(platform::strings::kProductCode);
-  r.currentVersion = platform::LoadString(platform::strings::kProductVersion);
-  r.http.proxy = ProxyFrom(s);
-  r.user = s.updateUser;
-  r.password = s.updatePassword;
-  r.firewallHost = s.proxyAddressFtp;
-  r.firewallUser = s.proxyAuthenticationLogin;
-  r.firewallPassword = s.proxyAuthenticationPassword;
-  r.firewallPort = s.proxyPortFtp;
-  r.firewallType = s.proxyFtpAuthenticationType;
-  r.publicKey = s.updatePublicKey;
-  return r;
-}
 
 }  // namespace
 
@@ -46,8 +29,8 @@ int RunUpdateCommand(const Invocation& inv) {
   if (!options.words.empty()) return BadArguments("usage: kvcd update [--apply] [--server HOST]");
   const std::string* server = options.Find("--server");
 
-  SettingsSession session;
-  const net::UpdateRequest request = RequestFrom(session.settings, server ? *server : std::string());
+  const auto session = app::SettingsSession::OpenProgram();
+  const net::UpdateRequest request = app::UpdateRequestFrom(session->Current(), server ? *server : std::string());
   net::UpdateState state;
   platform::WorkerBlock block;
   // On a terminal, the progress page's download lines, refreshed as the page does (every 600 ms).

@@ -1,13 +1,14 @@
 #pragma once
-// One function per command group; each returns the process exit status.
+// One function per command group; each returns the process exit status. Every command parses its
+// words and calls the application layer (player/app); what it prints is its own.
 
-#include <memory>
+#include <cstdio>
+#include <vector>
 
 #include "tools/kvcd/command_line.h"
 
 namespace kv::db {
-class Database;
-class PackRequester;
+struct PackOutcome;
 }  // namespace kv::db
 
 namespace kv::kvcd {
@@ -20,6 +21,11 @@ struct Command {
 
 // The groups, in the order `kvcd --help` lists them. Each group lives in a file of its own.
 const std::vector<Command>& AllCommands();
+// `kvcd --help`, and one group's usage for `kvcd COMMAND --help`.
+void PrintHelp(std::FILE* to);
+void PrintCommandHelp(const Command& command, std::FILE* to);
+// Runs kvcd with its arguments (main's job); the exit status.
+int RunKvcd(int argc, char** argv);
 
 int RunKvzbCommand(const Invocation& inv);
 int RunCabCommand(const Invocation& inv);
@@ -27,9 +33,8 @@ int RunDiscidCommand(const Invocation& inv);
 int RunDbCommand(const Invocation& inv);
 // db import / db export (cmd_db_import_export.cpp); inv.args[0] is "import" or "export".
 int RunDbImportExport(const Invocation& inv);
-// The automatic pack at the 100th append, run at once after the save that asked for it (the
-// terminal has no window to wait for); install it with Database::SetPackRequester. In cmd_db.cpp.
-std::unique_ptr<db::PackRequester> TerminalAutoPack(db::Database& database);
+// How kvcd tells the outcome of the automatic pack at the 100th append (on stderr). In cmd_db.cpp.
+void ReportAutomaticPack(const db::PackOutcome& outcome);
 int RunSettingsCommand(const Invocation& inv);
 int RunCddbCommand(const Invocation& inv);
 // "cddb batch" and "cddb submit", with the words after the verb.

@@ -94,21 +94,6 @@ void TerminalView::Refresh(const playback::DisplayState& s, unsigned) {
 
 void TerminalView::Finish() { std::fflush(out_); }
 
-bool TerminalPrompter::Ask(int, const std::string& text) {
-  std::fprintf(stderr, "kvcd: %s (answered No)\n", platform::AnsiToUtf8(text).c_str());
-  return false;
-}
-void TerminalPrompter::Inform(int, const std::string& text) {
-  std::fprintf(stderr, "kvcd: %s\n", platform::AnsiToUtf8(text).c_str());
-}
-void TerminalPrompter::Error(int, const std::string& text) {
-  std::fprintf(stderr, "kvcd: %s\n", platform::AnsiToUtf8(text).c_str());
-}
-platform::Prompter::Choice TerminalPrompter::AskRetryIgnoreAbort(int, const std::string& text) {
-  std::fprintf(stderr, "kvcd: %s (abort)\n", platform::AnsiToUtf8(text).c_str());
-  return Choice::Abort;
-}
-
 RawKeyboard::RawKeyboard() {
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
   termios raw = saved_;

@@ -1,7 +1,7 @@
 #pragma once
-// The terminal side of `kvcd play`: the view that prints the player's display, a prompter that
-// answers questions with No, and the keyboard of a terminal in raw mode (a held key is inferred from
-// its auto-repeat, since a terminal reports no release).
+// The terminal side of `kvcd play`: the view that prints the player's display and the keyboard of
+// a terminal in raw mode (a held key is inferred from its auto-repeat, since a terminal reports no
+// release).
 
 #include <cstdio>
 #include <optional>
@@ -11,7 +11,6 @@
 #include <signal.h>
 #include <termios.h>
 
-#include "platform/prompter.h"
 #include "player/display/display_content.h"
 #include "player/playback/player_keys.h"
 #include "player/playback/player_view.h"
@@ -47,14 +46,6 @@ class TerminalView final : public playback::PlayerView {
   playback::DisplayState state_;
   std::vector<std::string> drawn_;
   std::string lastLog_;
-};
-
-class TerminalPrompter final : public platform::Prompter {
- public:
-  bool Ask(int, const std::string& text) override;
-  void Inform(int, const std::string& text) override;
-  void Error(int, const std::string& text) override;
-  Choice AskRetryIgnoreAbort(int, const std::string& text) override;
 };
 
 // Standard input in raw mode for the life of the object (restored on destruction).
