@@ -12,7 +12,7 @@
 
 #include "player/dialogs/progress_runner.h"
 #include "player/ui/progress_dialog.h"
-#include "tests/database/db_fixture.h"
+#include "tests/support/fake_prompter.h"
 
 namespace kv::dialogs {
 namespace {
@@ -64,7 +64,7 @@ TEST(ProgressRunnerTest, TheDialogShowsTheWorkerAndItsCancelStopsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    db::testing::RecordingPrompter prompter;
+    test::FakePrompter prompter;
     platform::WorkerBlock block;
     const Seen seen = RunAndCancelHalfWay(ProgressDialogRunner(prompter), c.title, c.text, block);
     EXPECT_EQ(seen.title, QString::fromLatin1(c.title));
@@ -73,7 +73,7 @@ TEST(ProgressRunnerTest, TheDialogShowsTheWorkerAndItsCancelStopsIt) {
     EXPECT_TRUE(block.cancel.load());
     EXPECT_TRUE(block.done.load());  // the runner returns only once the worker has ended
     EXPECT_EQ(block.result.load(), 7);
-    EXPECT_TRUE(prompter.asked.empty());  // Cancel asks nothing
+    EXPECT_TRUE(prompter.Texts(test::FakePrompter::Kind::Ask).empty());  // Cancel asks nothing
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 }
