@@ -38,7 +38,7 @@ int RunSettingsCommand(const Invocation& inv) {
   }
   if (field->kind == settings::SettingKind::Secret && !secrets->Persistent())
     return Failed("no Secret Service keyring is running: the password can't be kept");
-  if (!store.Save(settings)) return Failed("the settings could not be saved");
+  if (!store.Save(settings)) return Failed("the settings could not be saved: " + store.LastProblem());
   return kExitOk;
 }
 
