@@ -298,6 +298,48 @@ TEST(RegistryTest, DamagedHiveFileIsSetAsideAndReadsEmpty) {
   EXPECT_EQ(DamagedFiles(HkcuFile().parent_path()).size(), 2u);
 }
 
+// A hive file cut at any byte of its last lines: each read either sets it aside as damage (told,
+// kept as it was) or gives every value whole; never a value that is not the one written.
+TEST(RegistryTest, HiveFileCutInItsLastLinesIsSetAsideOrReadWhole) {
+  const char* names[] = {"BackColor", "BackShadow", "CddbSite", "Volume"};
+  {
+    Registry reg;
+    ASSERT_TRUE(reg.WriteDword(Hive::CurrentUser, kPrefs, names[0], 0x00404000));
+    ASSERT_TRUE(reg.WriteDword(Hive::CurrentUser, kPrefs, names[1], 1));
+    ASSERT_TRUE(reg.WriteText(Hive::CurrentUser, kPrefs, names[2], "gnudb.gnudb.org"));
+    ASSERT_TRUE(reg.WriteDword(Hive::CurrentUser, kPrefs, names[3], 0x50));
+  }
+  const std::string whole = test::ReadFile(HkcuFile());
+  Registry original;
+  std::vector<std::optional<RegistryValue>> want;
+  for (const char* name : names) want.push_back(original.ReadValue(Hive::CurrentUser, kPrefs, name));
+  const std::size_t lastLines = whole.find("\"BackColor\"");
+  ASSERT_NE(lastLines, std::string::npos);
+  for (std::size_t cut = lastLines; cut < whole.size(); ++cut) {
+    const std::string bytes = whole.substr(0, cut);
+    for (const auto& kept : DamagedFiles(HkcuFile().parent_path())) std::filesystem::remove(kept);
+    test::WriteFile(HkcuFile(), bytes);
+    std::vector<std::string> notices;
+    Registry reg;
+    reg.SetNoticeHandler([&](const std::string& line) { notices.push_back(line); });
+    std::vector<std::optional<RegistryValue>> got;
+    for (const char* name : names) got.push_back(reg.ReadValue(Hive::CurrentUser, kPrefs, name));
+    const auto aside = DamagedFiles(HkcuFile().parent_path());
+    if (!aside.empty()) {
+      EXPECT_EQ(notices.size(), 1u) << "cut at " << cut;
+      EXPECT_EQ(test::ReadFile(aside[0]), bytes);
+      for (const auto& value : got) EXPECT_EQ(value, std::nullopt) << "cut at " << cut;
+      continue;
+    }
+    EXPECT_EQ(bytes.back(), '\n') << "a cut inside a line read as whole, at " << cut;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (got[i]) {
+        EXPECT_EQ(got[i], want[i]) << names[i] << ", cut at " << cut;
+      }
+    }
+  }
+}
+
 TEST(RegistryTest, DamagedHiveThatCannotBeSetAsideIsNeverOverwritten) {
   auto storage = std::make_shared<MemoryHiveStorage>();
   storage->SetContents(Hive::CurrentUser, std::string("not a hive"));
