@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -276,6 +277,29 @@ TEST(RegistryTest, FileThatCannotBeWrittenIsNamedWithTheReason) {
   EXPECT_FALSE(reg.WriteText(Hive::CurrentUser, kPrefs, "Email", "me@example.org"));
   EXPECT_EQ(reg.LastProblem(), "the registry hive HKEY_CURRENT_USER can't be locked (" + lock + ": Is a directory)");
   EXPECT_FALSE(std::filesystem::exists(HkcuFile()));
+}
+
+// A write that runs out of room (here the process's file-size limit, as a full disk would) names the
+// system's reason, leaves no temporary file, and the change goes in once there is room.
+TEST(RegistryTest, WriteWithoutRoomNamesTheReasonAndWaits) {
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Registry reg;
+  const bool wrote = reg.WriteText(Hive::CurrentUser, kPrefs, "ReportFooter", std::string(1000, 'x'));
+  const std::string problem = reg.LastProblem();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(problem, "the registry hive HKEY_CURRENT_USER can't be written (" + HkcuFile().string() +
+                         ": File too large)");
+  for (const auto& e : std::filesystem::directory_iterator(HkcuFile().parent_path()))
+    EXPECT_EQ(e.path().filename().string().rfind("tmp", 0), std::string::npos) << e.path();
+  EXPECT_TRUE(reg.Save());
+  EXPECT_EQ(Registry().ReadText(Hive::CurrentUser, kPrefs, "ReportFooter"), std::string(1000, 'x'));
 }
 
 TEST(RegistryTest, DamagedHiveFileIsSetAsideAndReadsEmpty) {

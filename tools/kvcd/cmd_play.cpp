@@ -305,7 +305,8 @@ int RunPlayCommand(const Invocation& inv) {
       stored.timeMode = engine.UserTimeMode();
       stored.afficheTitre = now.afficheTitre;
       stored.volume = now.volume;
-      if (!settingsStore.Save(stored)) std::fprintf(stderr, "kvcd: the settings could not be saved\n");
+      if (!settingsStore.Save(stored))
+        std::fprintf(stderr, "kvcd: the settings could not be saved: %s\n", settingsStore.LastProblem().c_str());
     }
   }
   view.Finish();
