@@ -17,6 +17,11 @@ const char* HiveName(Hive hive) {
   return "HKEY_CURRENT_USER";
 }
 
+bool SameValueData(const RegistryValue& a, const RegistryValue& b) {
+  if (a.type != b.type) return false;
+  return a.type == ValueType::Text ? a.text == b.text : a.dword == b.dword;
+}
+
 namespace {
 
 constexpr std::size_t kMaxValueName = 16383;
@@ -47,8 +52,7 @@ RegistryKeyNode& MakeKey(RegistryKeyNode& root, const std::vector<std::string>& 
 
 bool SameData(const RegistryValue* stored, const std::optional<RegistryValue>& expected) {
   if (!stored || !expected) return !stored && !expected;
-  if (stored->type != expected->type) return false;
-  return stored->type == ValueType::Text ? stored->text == expected->text : stored->dword == expected->dword;
+  return SameValueData(*stored, *expected);
 }
 
 enum class Applied { Done, Left, Refused };

@@ -51,6 +51,9 @@ struct RegistryValue {
   bool operator==(const RegistryValue&) const = default;
 };
 
+// Same type and data (the names aside).
+bool SameValueData(const RegistryValue& a, const RegistryValue& b);
+
 // Where hives live. The file storage keeps each hive in a REGEDIT4 text file; tests use memory.
 class HiveStorage {
  public:

@@ -99,10 +99,7 @@ platform::RegistryValue StoredForm(const SettingField& f, const Settings& s) {
   return v;
 }
 
-bool SameData(const platform::RegistryValue& a, const StoredValue& b) {
-  if (!b || a.type != b->type) return false;
-  return a.type == platform::ValueType::Text ? a.text == b->text : a.dword == b->dword;
-}
+bool SameData(const platform::RegistryValue& a, const StoredValue& b) { return b && platform::SameValueData(a, *b); }
 
 }  // namespace
 
@@ -189,7 +186,7 @@ bool SettingsStore::Save(const Settings& s) {
       continue;
     }
     const platform::RegistryValue value = StoredForm(f, s);
-    if (!known_ || !SameData(value, StoredForm(f, known_->record))) {
+    if (!known_ || !platform::SameValueData(value, StoredForm(f, known_->record))) {
       registry_.WriteValue(Hive::CurrentUser, key, value);
       written[i] = true;
     } else if (!SameData(value, known_->stored[i])) {
