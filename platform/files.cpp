@@ -62,13 +62,24 @@ bool SyncFolder(const std::filesystem::path& folder) {
 PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(target)) {
   const std::filesystem::path folder = target_.parent_path();
   auto tmp = CreateUniqueTempFile(folder.empty() ? std::string(".") : folder.string());
-  if (!tmp) return;
+  if (!tmp) {
+    error_ = errno;
+    return;
+  }
   temp_ = *tmp;
   fd_ = ::open(tmp->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd_ < 0) ::unlink(tmp->c_str());
+  if (fd_ < 0) {
+    error_ = errno;
+    ::unlink(tmp->c_str());
+  }
 }
 
 PendingFile::~PendingFile() { Discard(); }
+
+void PendingFile::Fail(int error) {
+  if (!failed_ && error_ == 0) error_ = error;
+  failed_ = true;
+}
 
 void PendingFile::Discard() {
   if (fd_ < 0) return;
@@ -79,7 +90,7 @@ void PendingFile::Discard() {
 
 bool PendingFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
-  if (!WriteAll(fd_, std::string_view(static_cast<const char*>(data), size))) failed_ = true;
+  if (!WriteAll(fd_, std::string_view(static_cast<const char*>(data), size))) Fail(errno);
   return !failed_;
 }
 
@@ -90,7 +101,7 @@ bool PendingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t si
     const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;
+      Fail(n < 0 ? errno : EIO);
       return false;
     }
     p += n;
@@ -103,6 +114,7 @@ bool PendingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t si
 bool PendingFile::Commit() {
   if (fd_ < 0) return false;
   bool ok = !failed_ && ::fsync(fd_) == 0;
+  if (!ok && !failed_) Fail(errno);
   // Keep the permissions of the file being replaced; a new file gets the usual 0644 (less umask).
   struct stat st {};
   mode_t mode = 0666;
@@ -111,18 +123,24 @@ bool PendingFile::Commit() {
   ::fchmod(fd_, mode);
   const int fd = fd_;
   fd_ = -1;
-  ok = (::close(fd) == 0) && ok;
+  if (::close(fd) != 0 && ok) {
+    Fail(errno);
+    ok = false;
+  }
   if (ok && ::rename(temp_.c_str(), target_.c_str()) == 0) {
     SyncFolder(target_.parent_path());
     return true;
   }
+  if (ok) Fail(errno);
   ::unlink(temp_.c_str());
   return false;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data) {
   PendingFile file(path);
-  return file.Write(data.data(), data.size()) && file.Commit();
+  if (file.Write(data.data(), data.size()) && file.Commit()) return true;
+  errno = file.Error();
+  return false;
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {

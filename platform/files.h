@@ -19,7 +19,7 @@ std::string TempFolder();
 std::optional<std::string> CreateUniqueTempFile(const std::string& folder = {});
 
 // Writes `data` to `path` as a whole: a temporary file beside it, fsync, rename over `path`, fsync
-// of the folder. On failure `path` is untouched and the temporary file is gone.
+// of the folder. On failure `path` is untouched, the temporary file is gone and errno says why.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
 
 // A new version of `target` written beside it under a temporary name (so in the same file system)
@@ -42,12 +42,16 @@ class PendingFile {
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   bool Commit();
   const std::filesystem::path& TempPath() const { return temp_; }
+  // The system's reason (an errno value) of the first failure; 0 while nothing failed.
+  int Error() const { return error_; }
 
  private:
   void Discard();
+  void Fail(int error);
   std::filesystem::path target_, temp_;
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // Makes `from` (a complete file) replace `to` in one step: fsync of `from`, rename, fsync of the

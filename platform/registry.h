@@ -8,16 +8,18 @@
 //
 // Persistence (see HiveStorage): every change is written through to the hive's file at once, or,
 // inside a Registry::Batch, once when the outermost batch ends. A write locks the hive across
-// processes, re-reads the file when another process changed it, replays this object's pending
-// changes on top and replaces the file atomically. So concurrent writers lose nothing of each
-// other's unrelated values (for the same value the later write wins) and the file is always one
-// complete hive. Reads see the file's current content: a hive is re-read when its file changed.
+// processes, reads the file again, replays this object's pending changes on top of what it holds
+// then and replaces the file atomically. So concurrent writers lose nothing of each other's
+// unrelated values (for the same value the later write wins; WriteValueIfUnchanged lets an earlier
+// change made elsewhere win) and the file is always one complete hive. Reads see the file's current
+// content: a hive is re-read when its file changed.
 //
-// A hive file that can't be parsed, or that we may not read, is renamed aside with a ".damaged-..."
-// suffix and the hive reads as empty; when it can't be set aside, the hive reads as empty and writes
-// to it fail, so the damaged file is never overwritten. Any other read error (no descriptors left,
-// I/O error) leaves the file alone: the hive reads as empty and writes fail until it reads again.
-// Each of these events is told once through the notice handler (one line, no line end).
+// A hive file that can't be parsed (a cut one included: its last line has no line end) is renamed
+// aside with a ".damaged-..." suffix and the hive reads as empty; when it can't be set aside, the hive
+// reads as empty and writes to it fail, so the damaged file is never overwritten. A hive file the user
+// may not read, or that can't be read for a passing reason (no descriptors left, I/O error), is left
+// alone: the hive reads as empty and writes fail until it reads again. Each of these events is told
+// once through the notice handler (one line, no line end); LastProblem says why a write failed.
 //
 // Thread rules: a Registry may be used from any thread; every call takes its internal mutex.
 // No call throws; failures are returned.
@@ -49,6 +51,9 @@ struct RegistryValue {
   bool operator==(const RegistryValue&) const = default;
 };
 
+// Same type and data (the names aside).
+bool SameValueData(const RegistryValue& a, const RegistryValue& b);
+
 // Where hives live. The file storage keeps each hive in a REGEDIT4 text file; tests use memory.
 class HiveStorage {
  public:
@@ -57,15 +62,16 @@ class HiveStorage {
     std::uint64_t a = 0, b = 0, c = 0, d = 0;
     bool operator==(const Stamp&) const = default;
   };
-  // Unreadable: the stored hive may not be read (permissions) or is not a hive file: it is set aside.
-  // Failed: reading failed for a passing reason (no descriptors left, an I/O error...): the stored
-  // hive is left as it is, reads as empty for now and is not written until it can be read again.
-  enum class LoadStatus { Ok, Missing, Unreadable, Failed };
+  // Unreadable: the stored hive is not a hive file (not a regular file, far too large): set aside.
+  // Denied: the user may not read it (permissions). Failed: reading failed for a passing reason (no
+  // descriptors left, an I/O error...). Both: the stored hive is left as it is, reads as empty for now
+  // and is not written until it can be read again.
+  enum class LoadStatus { Ok, Missing, Unreadable, Denied, Failed };
   struct Loaded {
     LoadStatus status = LoadStatus::Missing;
     std::string bytes;
     Stamp stamp;
-    std::string problem;  // Failed: what went wrong, for a notice
+    std::string problem;  // Denied, Failed: what went wrong, for a notice
   };
   // Holds a hive exclusively (across processes for files) while it lives.
   class Lock {
@@ -74,13 +80,14 @@ class HiveStorage {
   };
 
   virtual ~HiveStorage() = default;
-  // nullptr when the lock can't be taken (then nothing is written).
-  virtual std::unique_ptr<Lock> LockHive(Hive hive) = 0;
+  // nullptr when the lock can't be taken (then nothing is written), with why in `problem`.
+  virtual std::unique_ptr<Lock> LockHive(Hive hive, std::string& problem) = 0;
   virtual Loaded Load(Hive hive) = 0;
   // Cheap check for a change: the stamp Load would report now (Missing gives a zero stamp).
   virtual Stamp CurrentStamp(Hive hive) = 0;
-  // Replaces the stored hive as a whole, atomically. Returns the new stamp, nullopt on failure.
-  virtual std::optional<Stamp> Store(Hive hive, std::string_view bytes) = 0;
+  // Replaces the stored hive as a whole, atomically. Returns the new stamp; nullopt on failure, with
+  // why in `problem` (for files: the path and the system's reason, "...: No space left on device").
+  virtual std::optional<Stamp> Store(Hive hive, std::string_view bytes, std::string& problem) = 0;
   // Moves a damaged stored hive out of the way (kept, never deleted). Returns where it is kept now
   // ("" when there was nothing to move); nullopt when it can't be moved.
   virtual std::optional<std::string> SetAside(Hive hive) = 0;
@@ -127,12 +134,24 @@ class Registry {
   // Write a value, creating the key and its parents; an existing value of the other type is replaced.
   bool WriteText(Hive hive, std::string_view path, std::string_view name, std::string_view text);
   bool WriteDword(Hive hive, std::string_view path, std::string_view name, std::uint32_t value);
+  // Either of the two, as `value` says (its name included).
+  bool WriteValue(Hive hive, std::string_view path, const RegistryValue& value);
   // false when the key or value is missing.
   bool DeleteValue(Hive hive, std::string_view path, std::string_view name);
+  // Writes `value` (its name included) only while the stored value still is `expected` (same type and
+  // data; nullopt: no such value), as checked again when the write is stored: a change another
+  // program made since `expected` was read is kept. true when written or left for that reason; false
+  // when the write failed.
+  bool WriteValueIfUnchanged(Hive hive, std::string_view path, const RegistryValue& value,
+                             const std::optional<RegistryValue>& expected);
 
   // Receives one line for each hive set aside ("... kept aside as PATH"), each hive that can't be set
   // aside and each hive that can't be read now; called with the registry's mutex held (don't call back).
   void SetNoticeHandler(std::function<void(const std::string&)> handler);
+  // Why the last write or save that failed to be stored failed, in words for the user ("the registry
+  // hive HKEY_CURRENT_USER can't be written (PATH: No space left on device)"); empty once a later
+  // save stored every pending change.
+  std::string LastProblem();
 
   // Persistence ------------------------------------------------------------------------------------
   // Writes every pending change now (they are pending inside a batch, or after a failed write).

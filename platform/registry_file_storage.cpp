@@ -26,6 +26,11 @@ HiveStorage::Stamp StampOf(const struct stat& st) {
   return s;
 }
 
+// "PATH: No space left on device".
+std::string Problem(const std::string& path, int error) {
+  return path + ": " + (error != 0 ? std::strerror(error) : "failed");
+}
+
 class FileLock : public HiveStorage::Lock {
  public:
   explicit FileLock(int fd) : fd_(fd) {}
@@ -43,14 +48,18 @@ class FileHiveStorage : public HiveStorage {
   FileHiveStorage(std::string configFolder, std::string dataFolder)
       : config_(std::move(configFolder)), data_(std::move(dataFolder)) {}
 
-  std::unique_ptr<Lock> LockHive(Hive hive) override {
+  std::unique_ptr<Lock> LockHive(Hive hive, std::string& problem) override {
     std::error_code ec;
     std::filesystem::create_directories(Folder(hive), ec);
     std::string lockPath = File(hive).string() + ".lock";
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+      problem = Problem(lockPath, errno);
+      return nullptr;
+    }
     while (::flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) {
+        problem = Problem(lockPath, errno);
         ::close(fd);
         return nullptr;
       }
@@ -65,19 +74,20 @@ class FileHiveStorage : public HiveStorage {
       const int error = errno;
       if (error == ENOENT) return out;
       out.stamp = CurrentStamp(hive);
-      // Only a file we may not read is set aside; other errors pass (EMFILE, EIO...): leave it be.
+      // Neither a file we may not read nor a passing error (EMFILE, EIO...) is damage: leave it be.
       if (error == EACCES || error == EPERM) {
-        out.status = LoadStatus::Unreadable;
+        out.status = LoadStatus::Denied;
+        out.problem = Problem(File(hive).string(), error);
       } else {
         out.status = LoadStatus::Failed;
-        out.problem = std::strerror(error);
+        out.problem = Problem(File(hive).string(), error);
       }
       return out;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
       out.status = LoadStatus::Failed;
-      out.problem = std::strerror(errno);
+      out.problem = Problem(File(hive).string(), errno);
       ::close(fd);
       return out;
     }
@@ -101,7 +111,7 @@ class FileHiveStorage : public HiveStorage {
     ::close(fd);
     if (readError != 0) {
       out.status = LoadStatus::Failed;
-      out.problem = std::strerror(readError);
+      out.problem = Problem(File(hive).string(), readError);
       out.bytes.clear();
       return out;
     }
@@ -116,10 +126,14 @@ class FileHiveStorage : public HiveStorage {
     return StampOf(st);
   }
 
-  std::optional<Stamp> Store(Hive hive, std::string_view bytes) override {
+  std::optional<Stamp> Store(Hive hive, std::string_view bytes, std::string& problem) override {
     std::error_code ec;
     std::filesystem::create_directories(Folder(hive), ec);
-    if (!WriteFileAtomically(File(hive), bytes)) return std::nullopt;
+    errno = 0;
+    if (!WriteFileAtomically(File(hive), bytes)) {
+      problem = Problem(File(hive).string(), errno);
+      return std::nullopt;
+    }
     return CurrentStamp(hive);
   }
 

@@ -68,6 +68,8 @@ class Reader {
  public:
   explicit Reader(std::string_view bytes) : s_(bytes) {}
   bool AtEnd() const { return pos_ >= s_.size(); }
+  // Nothing left but, at most, the CR of a line end cut in half.
+  bool AtCutEnd() const { return AtEnd() || (pos_ + 1 == s_.size() && s_[pos_] == '\r'); }
   char Peek() const { return s_[pos_]; }
   std::size_t line() const { return line_; }
   // Consumes a line end (CR LF or LF); false when there is none here.
@@ -260,8 +262,11 @@ HiveParseResult ParseHive(Hive hive, std::string_view bytes) {
     result.root = RegistryKeyNode{};
     return result;
   };
+  // Every line, the last one too, ends with a line end: a file whose last line lacks one was cut off
+  // (a value cut after some of its digits would read as another number).
+  constexpr const char* kCut = "the last line has no line end (the file is cut short)";
   if (!in.Eat("REGEDIT4")) return fail("missing REGEDIT4 header");
-  if (!in.EatLineEnd() && !in.AtEnd()) return fail("text after the header");
+  if (!in.EatLineEnd()) return fail(in.AtCutEnd() ? kCut : "text after the header");
   const std::string hiveName = HiveName(hive);
   RegistryKeyNode* current = nullptr;
   while (!in.AtEnd()) {
@@ -270,8 +275,10 @@ HiveParseResult ParseHive(Hive hive, std::string_view bytes) {
     char c = in.Peek();
     if (c == ';') {
       in.RestOfLine();
+      if (!in.EatLineEnd()) return fail(kCut);
     } else if (c == '[') {
       std::string_view line = in.RestOfLine();
+      if (in.AtEnd()) return fail(kCut);  // a lone CR at the end stays in `line`
       if (line.size() < 2 || line.back() != ']') return fail("key line without closing ']'");
       std::string_view path = line.substr(1, line.size() - 2);
       std::string_view head = path.substr(0, std::min(path.size(), path.find('\\')));
@@ -308,7 +315,7 @@ HiveParseResult ParseHive(Hive hive, std::string_view bytes) {
       }
       if (current->FindValue(value.name)) return fail("value given twice");
       current->values.push_back(std::move(value));
-      if (!in.EatLineEnd() && !in.AtEnd()) return fail("text after a value");
+      if (!in.EatLineEnd()) return fail(in.AtCutEnd() ? kCut : "text after a value");
     } else {
       return fail("line outside the syntax");
     }

@@ -14,7 +14,7 @@
 // are escaped with '\'; every other byte is stored as it is (a line break inside a quoted text is part
 // of the text). The reader accepts CR LF or LF line ends, blank lines and ';' comment lines, and
 // rejects everything else (other value types, text outside the syntax, keys of another hive, keys
-// nested deeper than 512 levels).
+// nested deeper than 512 levels, a last line without its line end: the sign of a cut file).
 
 #include <cstddef>
 #include <string>

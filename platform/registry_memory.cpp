@@ -13,7 +13,7 @@ class MemoryLock : public HiveStorage::Lock {
 
 }  // namespace
 
-std::unique_ptr<HiveStorage::Lock> MemoryHiveStorage::LockHive(Hive) {
+std::unique_ptr<HiveStorage::Lock> MemoryHiveStorage::LockHive(Hive, std::string&) {
   return std::make_unique<MemoryLock>(std::unique_lock<std::mutex>(hiveLock_));
 }
 
@@ -29,6 +29,11 @@ HiveStorage::Loaded MemoryHiveStorage::Load(Hive hive) {
   }
   if (it == stored_.end()) return out;
   out.stamp.a = generation_[hive];
+  if (denied_) {
+    out.status = LoadStatus::Denied;
+    out.problem = "Permission denied";
+    return out;
+  }
   out.status = unreadable_ ? LoadStatus::Unreadable : LoadStatus::Ok;
   if (!unreadable_) out.bytes = it->second;
   return out;
@@ -41,9 +46,13 @@ HiveStorage::Stamp MemoryHiveStorage::CurrentStamp(Hive hive) {
   return s;
 }
 
-std::optional<HiveStorage::Stamp> MemoryHiveStorage::Store(Hive hive, std::string_view bytes) {
+std::optional<HiveStorage::Stamp> MemoryHiveStorage::Store(Hive hive, std::string_view bytes,
+                                                          std::string& problem) {
   std::lock_guard lock(mutex_);
-  if (failWrites_) return std::nullopt;
+  if (failWrites_) {
+    problem = "No space left on device";
+    return std::nullopt;
+  }
   stored_[hive] = std::string(bytes);
   ++storeCount_;
   Stamp s;
@@ -94,6 +103,12 @@ void MemoryHiveStorage::SetFailSetAside(bool fail) {
 void MemoryHiveStorage::SetLoadFails(bool fail) {
   std::lock_guard lock(mutex_);
   loadFails_ = fail;
+  for (auto& [hive, generation] : generation_) ++generation;
+}
+
+void MemoryHiveStorage::SetDenied(bool denied) {
+  std::lock_guard lock(mutex_);
+  denied_ = denied;
   for (auto& [hive, generation] : generation_) ++generation;
 }
 

@@ -14,10 +14,10 @@ namespace kv::platform {
 
 class MemoryHiveStorage : public HiveStorage {
  public:
-  std::unique_ptr<Lock> LockHive(Hive hive) override;
+  std::unique_ptr<Lock> LockHive(Hive hive, std::string& problem) override;
   Loaded Load(Hive hive) override;
   Stamp CurrentStamp(Hive hive) override;
-  std::optional<Stamp> Store(Hive hive, std::string_view bytes) override;
+  std::optional<Stamp> Store(Hive hive, std::string_view bytes, std::string& problem) override;
   std::optional<std::string> SetAside(Hive hive) override;
 
   // The stored bytes of a hive; nullopt when none are stored.
@@ -26,12 +26,14 @@ class MemoryHiveStorage : public HiveStorage {
   void SetContents(Hive hive, std::optional<std::string> bytes);
   // Hives set aside, oldest first.
   std::vector<std::string> SetAsideContents(Hive hive);
-  // While true, Store fails.
+  // While true, Store fails (as on a full disk: "No space left on device").
   void SetFailWrites(bool fail);
   // While true, SetAside fails (a hive that can't be moved out of the way).
   void SetFailSetAside(bool fail);
-  // While true, Load reports the hive unreadable.
+  // While true, Load reports the hive unreadable (not a hive file).
   void SetUnreadable(bool unreadable);
+  // While true, Load reports that the user may not read the hive ("Permission denied").
+  void SetDenied(bool denied);
   // While true, Load fails for a passing reason (as when no descriptor is left).
   void SetLoadFails(bool fail);
   int StoreCount();
@@ -44,6 +46,7 @@ class MemoryHiveStorage : public HiveStorage {
   std::map<Hive, std::uint64_t> generation_;
   bool failWrites_ = false;
   bool unreadable_ = false;
+  bool denied_ = false;
   bool loadFails_ = false;
   bool failSetAside_ = false;
   int storeCount_ = 0;

@@ -65,6 +65,8 @@ class SettingsSession {
   // Writes the whole record (the append count as it is now); false when the hive or the password
   // could not be kept (see SettingsStore::Save).
   bool Save();
+  // Why the last save or write failed (empty when nothing is known).
+  const std::string& LastProblem() const { return store_.LastProblem(); }
   // Writes one profile value at once, as the player does for a few values during the run.
   bool WriteProfileInteger(const char* section, const char* name, std::int32_t value);
 

@@ -93,9 +93,15 @@ CddbQueryResult Ending(const CddbQueryHooks& hooks, CddbQueryResult result, cons
   return result;
 }
 
-CddbQueryResult ExchangeFailed(const CddbQueryHooks& hooks, const char* exchange, const net::HttpFailure& why) {
+CddbQueryResult ExchangeFailed(const CddbQueryHooks& hooks, const char* exchange, const net::HttpFailure& why,
+                               const LookupDeadline& deadline) {
   if (Cancelled(hooks)) return Ending(hooks, CddbQueryResult::Cancelled, "cancelled");
   if (hooks.connectionFailed) *hooks.connectionFailed = true;
+  if (deadline.Passed()) {
+    if (hooks.overLimit) *hooks.overLimit = true;
+    return Ending(hooks, CddbQueryResult::Failed,
+                  std::string(exchange) + " failed: " + LookupLimitMessage(deadline.Limit()));
+  }
   return Ending(hooks, CddbQueryResult::Failed, std::string(exchange) + " failed: " + why.Describe());
 }
 
@@ -106,11 +112,12 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
   net::HttpOptions http = server.http;
   if (hooks.cancel) http.abort = hooks.cancel;
   if (hooks.failureReason) hooks.failureReason->clear();
+  LookupDeadline deadline(server.lookupLimit);
 
   std::vector<std::string> lines;
   net::HttpFailure why;
-  if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatQueryCommand(disc)}, lines, &why))
-    return ExchangeFailed(hooks, "the query", why);
+  if (!net::HttpGetLines(deadline.Bound(http), server.site, net::CddbCommand{FormatQueryCommand(disc)}, lines, &why))
+    return ExchangeFailed(hooks, "the query", why, deadline);
   if (lines.empty())
     return Ending(hooks, CddbQueryResult::Failed, "the answer to the query is empty or no CDDB answer at all");
 
@@ -120,7 +127,9 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
     match = lines[0].size() >= 4 ? lines[0].substr(4) : std::string();
   } else {
     // The choice comes before the status is looked at, as the user sees the list at once.
+    const auto choosing = LookupDeadline::Clock::now();
     match = chooser.Choose(lines);
+    deadline.Exclude(choosing);
     if (match.empty()) return Ending(hooks, CddbQueryResult::Cancelled, "no match was chosen");
   }
   if (status != "200" && status != "211")
@@ -134,8 +143,9 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
 
   if (hooks.beforeRead) hooks.beforeRead();
   const std::size_t queryLines = lines.size();
-  if (!net::HttpGetLines(http, server.site, net::CddbCommand{FormatReadCommand(category, discId)}, lines, &why))
-    return ExchangeFailed(hooks, "the read", why);
+  if (!net::HttpGetLines(deadline.Bound(http), server.site, net::CddbCommand{FormatReadCommand(category, discId)},
+                         lines, &why))
+    return ExchangeFailed(hooks, "the read", why, deadline);
   // Only an entry fills the record: an empty answer or an error status would wipe every title.
   if (lines.size() == queryLines)
     return Ending(hooks, CddbQueryResult::Failed, "the answer to the read is empty or no CDDB answer at all");

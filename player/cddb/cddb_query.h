@@ -11,6 +11,7 @@
 
 #include "player/settings/settings.h"
 #include "player/cddb/cddb_result.h"
+#include "player/cddb/lookup_deadline.h"
 #include "player/cddb/match_chooser.h"
 #include "player/database/disque_object.h"
 #include "player/net/http_options.h"
@@ -22,6 +23,8 @@ namespace kv::cddb {
 struct CddbServer {
   std::string site;
   net::HttpOptions http;
+  // Longest whole lookup, both exchanges together (the user's choice between them not counted).
+  std::chrono::milliseconds lookupLimit = kLookupLimit;
 };
 
 // The default of "CddbSite", also the host of the site list and of the built-in site.
@@ -50,6 +53,9 @@ struct CddbQueryHooks {
   // the server's status line when it gave one: "cannot connect to ...: connection refused", "no
   // match: the server answered "202 No match found"", "the entry holds no title", ...
   std::string* failureReason = nullptr;
+  // Set to true when the lookup is Failed because it ran out of server.lookupLimit (the reason then
+  // names the limit: LookupLimitMessage).
+  bool* overLimit = nullptr;
 };
 
 // Looks `disc` up on `server.site`. On Success the record holds the entry's texts, CddbServer,

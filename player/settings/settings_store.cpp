@@ -30,48 +30,76 @@ std::int32_t ColourValue(const std::string& text) {
   return static_cast<std::int32_t>(v);
 }
 
-void LoadMakerValue(platform::Registry& registry, platform::SecretStore& secrets, const SettingField& f,
-                    Settings& s) {
+using StoredValue = std::optional<platform::RegistryValue>;
+
+const platform::RegistryValue* OfType(const StoredValue& v, platform::ValueType type) {
+  return v && v->type == type ? &*v : nullptr;
+}
+
+// Reads one maker-wide value; returns what the hive held for it.
+StoredValue LoadMakerValue(platform::Registry& registry, platform::SecretStore& secrets, const SettingField& f,
+                           Settings& s) {
   const std::string key = SectionKey(f);
-  auto text = registry.ReadText(Hive::CurrentUser, key, f.name);
+  StoredValue stored = registry.ReadValue(Hive::CurrentUser, key, f.name);
+  const platform::RegistryValue* text = OfType(stored, platform::ValueType::Text);
   switch (f.kind) {
     case SettingKind::Secret:
       if (text) {
         // A password left in the hive (written by an older copy or imported) moves to the secret store;
         // the hive copy goes only once the store keeps it beyond this run, else it would be lost.
-        if (text->empty() || secrets.Store(f.name, *text) == platform::SecretStore::Kept::Persistently)
+        if (text->text.empty() || secrets.Store(f.name, text->text) == platform::SecretStore::Kept::Persistently)
           registry.DeleteValue(Hive::CurrentUser, key, f.name);
-        f.SetText(s, *text);
+        f.SetText(s, text->text);
       } else {
         f.SetText(s, secrets.Lookup(f.name).value_or(std::string()));
       }
       break;
     case SettingKind::Text:
-      f.SetText(s, text.value_or(std::string()));
+      f.SetText(s, text ? text->text : std::string());
       break;
     default:
-      f.SetInteger(s, text ? DecimalValue(*text) : 0);
+      f.SetInteger(s, text ? DecimalValue(text->text) : 0);
       break;
   }
+  return stored;
 }
 
-void LoadProfileValue(platform::Registry& registry, const SettingField& f, Settings& s) {
-  const std::string key = SectionKey(f);
+// Reads one profile value; returns what the hive held for it.
+StoredValue LoadProfileValue(platform::Registry& registry, const SettingField& f, Settings& s) {
+  StoredValue stored = registry.ReadValue(Hive::CurrentUser, SectionKey(f), f.name);
   switch (f.kind) {
     case SettingKind::Integer:
     case SettingKind::Word:
-      if (auto v = registry.ReadDword(Hive::CurrentUser, key, f.name)) f.SetInteger(s, *v);
+      if (auto* v = OfType(stored, platform::ValueType::Dword)) f.SetInteger(s, v->dword);
       break;
     case SettingKind::Text:
-      if (auto v = registry.ReadText(Hive::CurrentUser, key, f.name)) f.SetText(s, *v);
+      if (auto* v = OfType(stored, platform::ValueType::Text)) f.SetText(s, v->text);
       break;
     case SettingKind::Colour:
-      if (auto v = registry.ReadText(Hive::CurrentUser, key, f.name)) f.SetInteger(s, ColourValue(*v));
+      if (auto* v = OfType(stored, platform::ValueType::Text)) f.SetInteger(s, ColourValue(v->text));
       break;
     case SettingKind::Secret:
       break;
   }
+  return stored;
 }
+
+// The value as a save stores it: maker-wide integers as decimal text, profile integers as dwords,
+// custom colours as decimal text.
+platform::RegistryValue StoredForm(const SettingField& f, const Settings& s) {
+  platform::RegistryValue v;
+  v.name = f.name;
+  if (f.scope == SettingScope::Maker || f.kind == SettingKind::Text || f.kind == SettingKind::Colour) {
+    v.type = platform::ValueType::Text;
+    v.text = f.IsText() ? f.GetText(s) : std::to_string(f.GetInteger(s));
+  } else {
+    v.type = platform::ValueType::Dword;
+    v.dword = static_cast<std::uint32_t>(f.GetInteger(s));
+  }
+  return v;
+}
+
+bool SameData(const platform::RegistryValue& a, const StoredValue& b) { return b && platform::SameValueData(a, *b); }
 
 }  // namespace
 
@@ -122,62 +150,95 @@ Settings SettingsStore::Load() {
   // The maker-wide key (kMakerKeyPath) is created when missing. Spelled "Software" as Windows spells
   // the existing key, so a fresh hive names its keys as the other profile values do.
   registry_.CreateKey(Hive::CurrentUser, "Software\\Corvane\\Internet Access");
-  for (const SettingField& f : table)
-    if (f.scope == SettingScope::Maker) LoadMakerValue(registry_, secrets_, f, s);
+  Known known;
+  known.stored.resize(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].scope == SettingScope::Maker) known.stored[i] = LoadMakerValue(registry_, secrets_, table[i], s);
   ImportSystemProxy(registry_, s);
-  for (const SettingField& f : table)
-    if (f.scope == SettingScope::Profile) LoadProfileValue(registry_, f, s);
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].scope == SettingScope::Profile) known.stored[i] = LoadProfileValue(registry_, table[i], s);
   ApplyDerivations(registry_, s);
+  known.record = s;
+  known_ = std::move(known);
   return s;
 }
 
 bool SettingsStore::Save(const Settings& s) {
+  const auto& table = SettingsTable();
   bool secretsOk = true;
+  std::vector<bool> written(table.size(), false);
   platform::Registry::Batch batch(registry_);
-  for (const SettingField& f : SettingsTable()) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const SettingField& f = table[i];
     const std::string key = SectionKey(f);
     if (f.kind == SettingKind::Secret) {
       const std::string& secret = f.GetText(s);
+      auto inHive = registry_.ReadValue(Hive::CurrentUser, key, f.name);
+      // Unchanged and not in the hive: the secret store holds it, or what another program put there.
+      if (known_ && secret == f.GetText(known_->record) && !inHive) continue;
       const bool kept = secret.empty() ? secrets_.Remove(f.name)
                                        : secrets_.Store(f.name, secret) == platform::SecretStore::Kept::Persistently;
       // A copy left in the hive goes only when the secret store holds what replaces it for good; while
       // it stays, an unchanged password is still kept (there).
-      auto inHive = registry_.ReadValue(Hive::CurrentUser, key, f.name);
       if (kept && inHive) registry_.DeleteValue(Hive::CurrentUser, key, f.name);
       const bool keptInHive = inHive && inHive->type == platform::ValueType::Text && inHive->text == secret;
       secretsOk = (kept || keptInHive) && secretsOk;
       continue;
     }
-    if (f.scope == SettingScope::Maker) {
-      registry_.WriteText(Hive::CurrentUser, key, f.name,
-                          f.IsText() ? f.GetText(s) : std::to_string(f.GetInteger(s)));
-      continue;
-    }
-    switch (f.kind) {
-      case SettingKind::Integer:
-      case SettingKind::Word:
-        registry_.WriteDword(Hive::CurrentUser, key, f.name, static_cast<std::uint32_t>(f.GetInteger(s)));
-        break;
-      case SettingKind::Text:
-        registry_.WriteText(Hive::CurrentUser, key, f.name, f.GetText(s));
-        break;
-      case SettingKind::Colour:
-        registry_.WriteText(Hive::CurrentUser, key, f.name, std::to_string(f.GetInteger(s)));
-        break;
-      case SettingKind::Secret:
-        break;
+    const platform::RegistryValue value = StoredForm(f, s);
+    if (!known_ || !platform::SameValueData(value, StoredForm(f, known_->record))) {
+      registry_.WriteValue(Hive::CurrentUser, key, value);
+      written[i] = true;
+    } else if (!SameData(value, known_->stored[i])) {
+      // Unchanged here but stored in another form (a default or a derived text never written): it
+      // goes in only where no other program has written the value since the load.
+      registry_.WriteValueIfUnchanged(Hive::CurrentUser, key, value, known_->stored[i]);
     }
   }
-  return batch.Commit() && secretsOk;
+  if (!batch.Commit()) {
+    problem_ = registry_.LastProblem();
+    return false;
+  }
+  if (known_) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+      if (written[i]) known_->stored[i] = StoredForm(table[i], s);
+    known_->record = s;
+  }
+  problem_ = secretsOk ? std::string()
+                       : std::string("the proxy password can't be kept beyond this session (no Secret Service "
+                                     "keyring keeps it)");
+  return secretsOk;
 }
 
 bool SettingsStore::WriteProfileInteger(std::string_view section, std::string_view name, std::int32_t value) {
-  return registry_.WriteDword(Hive::CurrentUser, ProfileKeyPath() + "\\" + std::string(section), name,
-                              static_cast<std::uint32_t>(value));
+  platform::RegistryValue v{std::string(name), platform::ValueType::Dword, {}, static_cast<std::uint32_t>(value)};
+  return WriteSingle(section, name, v);
 }
 
 bool SettingsStore::WriteProfileText(std::string_view section, std::string_view name, std::string_view text) {
-  return registry_.WriteText(Hive::CurrentUser, ProfileKeyPath() + "\\" + std::string(section), name, text);
+  platform::RegistryValue v{std::string(name), platform::ValueType::Text, std::string(text), 0};
+  return WriteSingle(section, name, v);
+}
+
+bool SettingsStore::WriteSingle(std::string_view section, std::string_view name, const platform::RegistryValue& value) {
+  if (!registry_.WriteValue(Hive::CurrentUser, ProfileKeyPath() + "\\" + std::string(section), value)) {
+    problem_ = registry_.LastProblem();
+    return false;
+  }
+  problem_.clear();
+  const SettingField* f = FindSetting(section, name);
+  if (!known_ || !f || f->scope != SettingScope::Profile || f->kind == SettingKind::Secret) return true;
+  const auto& table = SettingsTable();
+  const std::size_t i = static_cast<std::size_t>(f - table.data());
+  known_->stored[i] = value;
+  // The record's copy as a load of this value would give it.
+  if (value.type == platform::ValueType::Dword && (f->kind == SettingKind::Integer || f->kind == SettingKind::Word))
+    f->SetInteger(known_->record, value.dword);
+  else if (value.type == platform::ValueType::Text && f->kind == SettingKind::Text)
+    f->SetText(known_->record, value.text);
+  else if (value.type == platform::ValueType::Text && f->kind == SettingKind::Colour)
+    f->SetInteger(known_->record, ColourValue(value.text));
+  return true;
 }
 
 }  // namespace kv::settings

@@ -105,7 +105,16 @@ void LoopbackServer::Serve(int fd) {
     }
     return true;
   };
-  if (!sendAll(reply.bytes)) return;
+  if (reply.pace.count() > 0) {
+    for (std::size_t i = 0; i < reply.bytes.size(); ++i) {
+      const auto next = std::chrono::steady_clock::now() + (i > 0 ? reply.pace : std::chrono::milliseconds(0));
+      while (!stop_ && std::chrono::steady_clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (!sendAll(reply.bytes.substr(i, 1))) return;
+    }
+  } else if (!sendAll(reply.bytes)) {
+    return;
+  }
+  ++repliesSent_;
   if (reply.then == Reply::Then::Endless) {
     while (!stop_ && sendAll(reply.bytes)) {
     }

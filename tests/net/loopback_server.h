@@ -20,6 +20,7 @@ class LoopbackServer {
     enum class Then { Close, Hold, Endless } then = Then::Close;  // Hold: keep the connection open silent;
                                                                   // Endless: keep sending `bytes` again
     std::chrono::milliseconds delay{0};                           // before the first byte
+    std::chrono::milliseconds pace{0};  // when set, `bytes` go one at a time with this pause between
   };
 
   // Port 0 takes a free port.
@@ -35,6 +36,8 @@ class LoopbackServer {
   // The requests received so far, each as its raw bytes.
   std::vector<std::string> Requests() const;
   int Connections() const { return connections_.load(); }
+  // Replies whose bytes were all sent (before the client went away or the test ended).
+  int RepliesSent() const { return repliesSent_.load(); }
 
  private:
   void Run();
@@ -44,6 +47,7 @@ class LoopbackServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  std::atomic<int> repliesSent_{0};
   mutable std::mutex mutex_;
   std::vector<Reply> script_;
   std::size_t next_ = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace kv::platform {
 namespace {
 
@@ -39,7 +43,7 @@ TEST(RegistryFormatTest, TextBytesSurviveAsTheyAre) {
 TEST(RegistryFormatTest, ReaderAcceptsLfCommentsBlankLinesAndShortDwords) {
   HiveParseResult parsed = ParseHive(Hive::ClassesRoot,
                                      "REGEDIT4\n; a comment\n\n[hkey_classes_root\\.dbd]\n@=\"dbdfile\"\n"
-                                     "\"n\"=dword:2A\n[HKEY_CLASSES_ROOT\\.dbd]\n\"m\"=\"\"");
+                                     "\"n\"=dword:2A\n[HKEY_CLASSES_ROOT\\.dbd]\n\"m\"=\"\"\n");
   ASSERT_TRUE(parsed.ok) << parsed.error;
   const RegistryKeyNode* key = parsed.root.FindSubkey(".DBD");
   ASSERT_NE(key, nullptr);
@@ -70,6 +74,15 @@ TEST(RegistryFormatTest, RejectsWhatIsNotAHive) {
       {"value given twice", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=\"x\"\r\n\"V\"=\"y\"\r\n", 4},
       {"stray line", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\nhello\r\n", 3},
       {"truncated mid-name", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"ab", 3},
+      // A file cut while written: a last line without its line end is never taken as whole.
+      {"header without line end", "REGEDIT4", 1},
+      {"key line without line end", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]", 2},
+      {"key line cut after CR", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r", 2},
+      {"comment without line end", "REGEDIT4\r\n; note", 2},
+      {"dword cut in its digits", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"BackColor\"=dword:00", 3},
+      {"whole dword without line end", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=dword:00404000", 3},
+      {"dword cut after CR", "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=dword:00404000\r", 3},
+      {"text without line end", "REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"v\"=\"abc\"", 3},
   };
   for (const Case& c : cases) {
     HiveParseResult parsed = ParseHive(Hive::CurrentUser, c.bytes);
@@ -77,6 +90,49 @@ TEST(RegistryFormatTest, RejectsWhatIsNotAHive) {
     EXPECT_EQ(parsed.errorLine, c.line) << c.what;
     EXPECT_TRUE(parsed.root.subkeys.empty()) << c.what;
   }
+}
+
+// A hive cut at any byte (a copy broken off, a disk that filled while another program wrote in place)
+// reads either as damage or as the values before the cut, each whole: never a value with a wrong
+// number or text, and never a cut value taken for a whole one.
+TEST(RegistryFormatTest, HiveCutAtAnyByteIsDamageOrWholeValues) {
+  RegistryKeyNode root;
+  RegistryKeyNode& prefs = root.SubkeyOrCreate("Software").SubkeyOrCreate("Corvane").SubkeyOrCreate("prefs");
+  prefs.SetValue({"CddbSite", ValueType::Text, "gnudb.gnudb.org", 0});
+  prefs.SetValue({"BackColor", ValueType::Dword, {}, 0x00404000});
+  prefs.SetValue({"Footer", ValueType::Text, "two\r\nlines \"quoted\"", 0});
+  RegistryKeyNode& general = root.SubkeyOrCreate("Software").SubkeyOrCreate("Corvane").SubkeyOrCreate("general");
+  general.SetValue({"Volume", ValueType::Dword, {}, 0x50});
+  general.SetValue({"DureeIntro", ValueType::Dword, {}, 10});
+  const std::string whole = FormatHive(Hive::CurrentUser, root);
+  ASSERT_TRUE(ParseHive(Hive::CurrentUser, whole).ok);
+
+  auto valuesOf = [](const RegistryKeyNode& tree) {
+    std::vector<std::pair<std::string, RegistryValue>> out;
+    auto walk = [&](auto& self, const RegistryKeyNode& key, const std::string& path) -> void {
+      for (const RegistryValue& v : key.values) out.emplace_back(path, v);
+      for (const RegistryKeyNode& sub : key.subkeys) self(self, sub, path + "\\" + sub.name);
+    };
+    walk(walk, tree, "");
+    return out;
+  };
+  const auto all = valuesOf(root);
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    const std::string bytes = whole.substr(0, cut);
+    HiveParseResult parsed = ParseHive(Hive::CurrentUser, bytes);
+    if (!parsed.ok) {
+      EXPECT_TRUE(parsed.root.subkeys.empty() && parsed.root.values.empty()) << "cut at " << cut;
+      continue;
+    }
+    EXPECT_EQ(bytes.back(), '\n') << "a cut inside a line read as whole, at " << cut;
+    for (const auto& [path, value] : valuesOf(parsed.root)) {
+      const bool original = std::find(all.begin(), all.end(), std::make_pair(path, value)) != all.end();
+      EXPECT_TRUE(original) << path << "\\" << value.name << " read as another value, cut at " << cut;
+    }
+  }
+  // The example of a cut file: the colour's digits broken off at the end.
+  const std::size_t colour = whole.find("\"BackColor\"=dword:00") + std::string("\"BackColor\"=dword:00").size();
+  EXPECT_FALSE(ParseHive(Hive::CurrentUser, whole.substr(0, colour)).ok);
 }
 
 TEST(RegistryFormatTest, KeyPathsAreValidated) {

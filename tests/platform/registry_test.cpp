@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <functional>
+#include <optional>
 
 #include "platform/files.h"
 #include "platform/registry_format.h"
@@ -130,6 +133,175 @@ TEST(RegistryTest, ChangesOfAnotherWriterAreSeenAndMerged) {
   EXPECT_EQ(reader.ReadText(Hive::CurrentUser, "k", "c"), "late first") << "unrelated values are kept";
 }
 
+// A conditional write stands only while the value is what the writer read: checked when it is
+// recorded and again when it is stored, so a change made in between by another writer stays.
+TEST(RegistryTest, WriteValueIfUnchangedKeepsAChangeMadeElsewhere) {
+  const RegistryValue mine{"v", ValueType::Dword, {}, 7};
+  const RegistryValue before{"v", ValueType::Text, "old", 0};
+  struct Case {
+    const char* what;
+    std::optional<RegistryValue> stored;    // in the hive when the writer read it
+    std::optional<RegistryValue> expected;  // what the writer believes is there
+    std::optional<RegistryValue> between;   // written by another writer before the batch is stored
+    std::optional<RegistryValue> after;     // in the hive at the end
+  } cases[] = {
+      {"missing and still missing", std::nullopt, std::nullopt, std::nullopt, mine},
+      {"as read and unchanged", before, before, std::nullopt, mine},
+      {"read missing, written by another before the save", std::nullopt, std::nullopt,
+       RegistryValue{"v", ValueType::Text, "theirs", 0}, RegistryValue{"v", ValueType::Text, "theirs", 0}},
+      {"changed by another before the save", before, before, RegistryValue{"v", ValueType::Dword, {}, 9},
+       RegistryValue{"v", ValueType::Dword, {}, 9}},
+      {"already another value when recorded", before, std::nullopt, std::nullopt, before},
+      {"same text but another type", RegistryValue{"v", ValueType::Text, "7", 0},
+       RegistryValue{"v", ValueType::Dword, {}, 7}, std::nullopt, RegistryValue{"v", ValueType::Text, "7", 0}},
+  };
+  for (const Case& c : cases) {
+    auto storage = std::make_shared<MemoryHiveStorage>();
+    Registry writer(storage), other(storage);
+    ASSERT_TRUE(other.CreateKey(Hive::CurrentUser, "k"));
+    if (c.stored) {
+      ASSERT_TRUE(other.WriteValue(Hive::CurrentUser, "k", *c.stored));
+    }
+    {
+      Registry::Batch batch(writer);
+      EXPECT_TRUE(writer.WriteValueIfUnchanged(Hive::CurrentUser, "k", mine, c.expected)) << c.what;
+      if (c.between) {
+        ASSERT_TRUE(other.WriteValue(Hive::CurrentUser, "k", *c.between));
+      }
+      EXPECT_TRUE(batch.Commit()) << c.what;
+    }
+    EXPECT_EQ(Registry(storage).ReadValue(Hive::CurrentUser, "k", "v"), c.after) << c.what;
+  }
+}
+
+// A hive storage whose stamp never changes, as when the file system hands a replaced file's inode
+// to the next one of the same size within one tick of its clock.
+class RepeatingStampStorage : public HiveStorage {
+ public:
+  explicit RepeatingStampStorage(std::shared_ptr<MemoryHiveStorage> inner) : inner_(std::move(inner)) {}
+  std::unique_ptr<Lock> LockHive(Hive hive, std::string& problem) override { return inner_->LockHive(hive, problem); }
+  Loaded Load(Hive hive) override {
+    Loaded loaded = inner_->Load(hive);
+    loaded.stamp = Stamp{1, 1, 1, 1};
+    return loaded;
+  }
+  Stamp CurrentStamp(Hive) override { return Stamp{1, 1, 1, 1}; }
+  std::optional<Stamp> Store(Hive hive, std::string_view bytes, std::string& problem) override {
+    if (!inner_->Store(hive, bytes, problem)) return std::nullopt;
+    return Stamp{1, 1, 1, 1};
+  }
+  std::optional<std::string> SetAside(Hive hive) override { return inner_->SetAside(hive); }
+
+ private:
+  std::shared_ptr<MemoryHiveStorage> inner_;
+};
+
+TEST(RegistryTest, SaveReadsTheHiveAgainEvenWhenItsStampRepeats) {
+  auto memory = std::make_shared<MemoryHiveStorage>();
+  auto storage = std::make_shared<RepeatingStampStorage>(memory);
+  Registry first(storage), second(storage);
+  ASSERT_TRUE(first.WriteText(Hive::CurrentUser, "k", "a", "from first"));
+  ASSERT_TRUE(second.WriteText(Hive::CurrentUser, "k", "b", "from second"));
+  ASSERT_TRUE(first.WriteText(Hive::CurrentUser, "k", "c", "first again"));
+  Registry reader(memory);
+  EXPECT_EQ(reader.ReadText(Hive::CurrentUser, "k", "a"), "from first");
+  EXPECT_EQ(reader.ReadText(Hive::CurrentUser, "k", "b"), "from second") << "lost to a stale copy";
+  EXPECT_EQ(reader.ReadText(Hive::CurrentUser, "k", "c"), "first again");
+}
+
+// A hive the user may not read is no damage: it is neither set aside nor replaced, and writes fail
+// saying why; once it can be read, a write that waited goes in on top of its values.
+TEST(RegistryTest, HiveTheUserMayNotReadIsLeftAloneAndWritesSayWhy) {
+  auto storage = std::make_shared<MemoryHiveStorage>();
+  RegistryKeyNode root;
+  root.SubkeyOrCreate("k").SetValue({"old", ValueType::Text, "kept", 0});
+  const std::string good = FormatHive(Hive::CurrentUser, root);
+  storage->SetContents(Hive::CurrentUser, good);
+  storage->SetDenied(true);
+  std::vector<std::string> notices;
+  Registry reg(storage);
+  reg.SetNoticeHandler([&](const std::string& line) { notices.push_back(line); });
+  EXPECT_EQ(reg.ReadText(Hive::CurrentUser, "k", "old"), std::nullopt);
+  EXPECT_FALSE(reg.WriteText(Hive::CurrentUser, "k", "new", "x"));
+  EXPECT_EQ(reg.LastProblem(), "the registry hive HKEY_CURRENT_USER may not be read (Permission denied)");
+  EXPECT_FALSE(reg.Save());
+  EXPECT_EQ(storage->Contents(Hive::CurrentUser), good);
+  EXPECT_TRUE(storage->SetAsideContents(Hive::CurrentUser).empty());
+  EXPECT_EQ(notices, (std::vector<std::string>{"the registry hive HKEY_CURRENT_USER may not be read (Permission "
+                                               "denied); it is left as it is and not written"}));
+
+  storage->SetDenied(false);
+  EXPECT_TRUE(reg.Save());
+  EXPECT_EQ(reg.LastProblem(), "");
+  Registry again(storage);
+  EXPECT_EQ(again.ReadText(Hive::CurrentUser, "k", "old"), "kept");
+  EXPECT_EQ(again.ReadText(Hive::CurrentUser, "k", "new"), "x");
+}
+
+TEST(RegistryTest, FailedWritesNameTheirCause) {
+  struct Case {
+    const char* what;
+    std::function<void(MemoryHiveStorage&)> arrange;
+    const char* problem;
+  } cases[] = {
+      {"full disk", [](MemoryHiveStorage& m) { m.SetFailWrites(true); },
+       "the registry hive HKEY_CURRENT_USER can't be written (No space left on device)"},
+      {"no permission", [](MemoryHiveStorage& m) { m.SetDenied(true); },
+       "the registry hive HKEY_CURRENT_USER may not be read (Permission denied)"},
+      {"passing read error", [](MemoryHiveStorage& m) { m.SetLoadFails(true); },
+       "the registry hive HKEY_CURRENT_USER can't be read now (Too many open files)"},
+      {"damaged, can't be set aside",
+       [](MemoryHiveStorage& m) {
+         m.SetContents(Hive::CurrentUser, std::string("not a hive"));
+         m.SetFailSetAside(true);
+       },
+       "the registry hive HKEY_CURRENT_USER is damaged and can't be set aside"},
+  };
+  for (const Case& c : cases) {
+    auto storage = std::make_shared<MemoryHiveStorage>();
+    storage->SetContents(Hive::CurrentUser, FormatHive(Hive::CurrentUser, RegistryKeyNode{}));
+    c.arrange(*storage);
+    Registry reg(storage);
+    EXPECT_FALSE(reg.WriteDword(Hive::CurrentUser, "k", "v", 1)) << c.what;
+    EXPECT_EQ(reg.LastProblem(), c.problem) << c.what;
+    EXPECT_FALSE(reg.Save()) << c.what;
+    EXPECT_EQ(reg.LastProblem(), c.problem) << c.what;
+  }
+}
+
+// The file storage names the file and the system's reason.
+TEST(RegistryTest, FileThatCannotBeWrittenIsNamedWithTheReason) {
+  const std::string lock = HkcuFile().string() + ".lock";
+  std::filesystem::create_directories(lock);  // where the lock file should be
+  Registry reg;
+  EXPECT_FALSE(reg.WriteText(Hive::CurrentUser, kPrefs, "Email", "me@example.org"));
+  EXPECT_EQ(reg.LastProblem(), "the registry hive HKEY_CURRENT_USER can't be locked (" + lock + ": Is a directory)");
+  EXPECT_FALSE(std::filesystem::exists(HkcuFile()));
+}
+
+// A write that runs out of room (here the process's file-size limit, as a full disk would) names the
+// system's reason, leaves no temporary file, and the change goes in once there is room.
+TEST(RegistryTest, WriteWithoutRoomNamesTheReasonAndWaits) {
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Registry reg;
+  const bool wrote = reg.WriteText(Hive::CurrentUser, kPrefs, "ReportFooter", std::string(1000, 'x'));
+  const std::string problem = reg.LastProblem();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(problem, "the registry hive HKEY_CURRENT_USER can't be written (" + HkcuFile().string() +
+                         ": File too large)");
+  for (const auto& e : std::filesystem::directory_iterator(HkcuFile().parent_path()))
+    EXPECT_EQ(e.path().filename().string().rfind("tmp", 0), std::string::npos) << e.path();
+  EXPECT_TRUE(reg.Save());
+  EXPECT_EQ(Registry().ReadText(Hive::CurrentUser, kPrefs, "ReportFooter"), std::string(1000, 'x'));
+}
+
 TEST(RegistryTest, DamagedHiveFileIsSetAsideAndReadsEmpty) {
   const std::string damaged = "REGEDIT4\r\n[HKEY_CURRENT_USER\\k]\r\n\"v\"=dword:zz\r\n";
   test::WriteFile(HkcuFile(), damaged);
@@ -148,6 +320,48 @@ TEST(RegistryTest, DamagedHiveFileIsSetAsideAndReadsEmpty) {
   test::WriteFile(HkcuFile(), "garbage");
   EXPECT_EQ(reg.ReadText(Hive::CurrentUser, "k", "v"), std::nullopt);
   EXPECT_EQ(DamagedFiles(HkcuFile().parent_path()).size(), 2u);
+}
+
+// A hive file cut at any byte of its last lines: each read either sets it aside as damage (told,
+// kept as it was) or gives every value whole; never a value that is not the one written.
+TEST(RegistryTest, HiveFileCutInItsLastLinesIsSetAsideOrReadWhole) {
+  const char* names[] = {"BackColor", "BackShadow", "CddbSite", "Volume"};
+  {
+    Registry reg;
+    ASSERT_TRUE(reg.WriteDword(Hive::CurrentUser, kPrefs, names[0], 0x00404000));
+    ASSERT_TRUE(reg.WriteDword(Hive::CurrentUser, kPrefs, names[1], 1));
+    ASSERT_TRUE(reg.WriteText(Hive::CurrentUser, kPrefs, names[2], "gnudb.gnudb.org"));
+    ASSERT_TRUE(reg.WriteDword(Hive::CurrentUser, kPrefs, names[3], 0x50));
+  }
+  const std::string whole = test::ReadFile(HkcuFile());
+  Registry original;
+  std::vector<std::optional<RegistryValue>> want;
+  for (const char* name : names) want.push_back(original.ReadValue(Hive::CurrentUser, kPrefs, name));
+  const std::size_t lastLines = whole.find("\"BackColor\"");
+  ASSERT_NE(lastLines, std::string::npos);
+  for (std::size_t cut = lastLines; cut < whole.size(); ++cut) {
+    const std::string bytes = whole.substr(0, cut);
+    for (const auto& kept : DamagedFiles(HkcuFile().parent_path())) std::filesystem::remove(kept);
+    test::WriteFile(HkcuFile(), bytes);
+    std::vector<std::string> notices;
+    Registry reg;
+    reg.SetNoticeHandler([&](const std::string& line) { notices.push_back(line); });
+    std::vector<std::optional<RegistryValue>> got;
+    for (const char* name : names) got.push_back(reg.ReadValue(Hive::CurrentUser, kPrefs, name));
+    const auto aside = DamagedFiles(HkcuFile().parent_path());
+    if (!aside.empty()) {
+      EXPECT_EQ(notices.size(), 1u) << "cut at " << cut;
+      EXPECT_EQ(test::ReadFile(aside[0]), bytes);
+      for (const auto& value : got) EXPECT_EQ(value, std::nullopt) << "cut at " << cut;
+      continue;
+    }
+    EXPECT_EQ(bytes.back(), '\n') << "a cut inside a line read as whole, at " << cut;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (got[i]) {
+        EXPECT_EQ(got[i], want[i]) << names[i] << ", cut at " << cut;
+      }
+    }
+  }
 }
 
 TEST(RegistryTest, DamagedHiveThatCannotBeSetAsideIsNeverOverwritten) {

@@ -396,6 +396,105 @@ TEST_F(SettingsTest, SaveIsOneHiveWrite) {
   EXPECT_EQ(storage->StoreCount(), before + 1);
 }
 
+// A second program with its own copy of the settings (the player beside kvcd): its own registry
+// object over the same hive.
+struct OtherProgram {
+  explicit OtherProgram(std::shared_ptr<platform::MemoryHiveStorage> storage)
+      : registry(std::move(storage)), store(registry, secrets) {}
+  platform::Registry registry;
+  KeptSecrets secrets;
+  SettingsStore store;
+};
+
+std::optional<std::uint32_t> Dword(const std::shared_ptr<platform::MemoryHiveStorage>& storage, const char* section,
+                                   const char* name) {
+  return platform::Registry(storage).ReadDword(Hive::CurrentUser, Profile(section), name);
+}
+
+TEST_F(SettingsTest, EachSaveWritesWhatItsProgramChanged) {
+  store.Load();  // a hive with every value in it
+  ASSERT_TRUE(store.Save(store.Load()));
+  OtherProgram player(storage), kvcd(storage);
+  Settings atPlayer = player.store.Load();
+  Settings atKvcd = kvcd.store.Load();
+
+  atKvcd.volume = 80;
+  ASSERT_TRUE(kvcd.store.Save(atKvcd));
+  atPlayer.dureeIntro = 25;
+  ASSERT_TRUE(player.store.Save(atPlayer));
+  EXPECT_EQ(Dword(storage, "general", "Volume"), 80u) << "the other program's change stays";
+  EXPECT_EQ(Dword(storage, "general", "DureeIntro"), 25u);
+
+  // Later saves count from the last one: kvcd's record still holds the old intro length.
+  atKvcd.cddbSite = "cddb.example";
+  ASSERT_TRUE(kvcd.store.Save(atKvcd));
+  EXPECT_EQ(Dword(storage, "general", "DureeIntro"), 25u);
+  EXPECT_EQ(platform::Registry(storage).ReadText(Hive::CurrentUser, Profile("prefs"), "CddbSite"), "cddb.example");
+
+  // Both change one value: the later save wins.
+  atPlayer.volume = 33;
+  ASSERT_TRUE(player.store.Save(atPlayer));
+  EXPECT_EQ(Dword(storage, "general", "Volume"), 33u);
+  atKvcd.volume = 44;
+  ASSERT_TRUE(kvcd.store.Save(atKvcd));
+  EXPECT_EQ(Dword(storage, "general", "Volume"), 44u);
+}
+
+// A fresh profile: the load's defaults and derived texts are written at exit, but never over a value
+// another program wrote after that load.
+TEST_F(SettingsTest, DefaultsAndDerivedTextsGoInOnlyWhereNoOtherProgramWrote) {
+  OtherProgram player(storage), kvcd(storage);
+  Settings atPlayer = player.store.Load();
+  Settings atKvcd = kvcd.store.Load();
+  atKvcd.reportHeader = "My discs";
+  atKvcd.volume = 80;
+  ASSERT_TRUE(kvcd.store.Save(atKvcd));
+
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_TRUE(player.store.Save(atPlayer));
+    platform::Registry reader(storage);
+    EXPECT_EQ(reader.ReadText(Hive::CurrentUser, Profile("misc"), "ReportHeader"), "My discs") << save;
+    EXPECT_EQ(reader.ReadDword(Hive::CurrentUser, Profile("general"), "Volume"), 80u) << save;
+    EXPECT_EQ(reader.ReadText(Hive::CurrentUser, Profile("misc"), "ReportSubHeader"),
+              "Report printed by {NAME} on {DATE} - {TIME}")
+        << "the derived text is what is saved";
+    EXPECT_EQ(reader.ReadDword(Hive::CurrentUser, Profile("album"), "DernierAlbumPos"), 65535u);
+  }
+}
+
+TEST_F(SettingsTest, ASingleValueWriteCountsAsSaved) {
+  OtherProgram player(storage), kvcd(storage);
+  Settings atPlayer = player.store.Load();
+  kvcd.store.Load();
+  atPlayer.databaseAppendCount = 5;
+  ASSERT_TRUE(player.store.WriteProfileInteger("misc", "DatabaseAppendCount", 5));
+  ASSERT_TRUE(kvcd.store.WriteProfileInteger("misc", "DatabaseAppendCount", 7));
+  ASSERT_TRUE(player.store.Save(atPlayer));
+  EXPECT_EQ(Dword(storage, "misc", "DatabaseAppendCount"), 7u) << "written before, not again at exit";
+  atPlayer.databaseAppendCount = 9;
+  ASSERT_TRUE(player.store.Save(atPlayer));
+  EXPECT_EQ(Dword(storage, "misc", "DatabaseAppendCount"), 9u);
+}
+
+TEST_F(SettingsTest, AFailedSaveSaysWhyAndIsWrittenByTheNextOne) {
+  Settings s = store.Load();
+  s.volume = 61;
+  storage->SetFailWrites(true);
+  EXPECT_FALSE(store.Save(s));
+  EXPECT_EQ(store.LastProblem(), "the registry hive HKEY_CURRENT_USER can't be written (No space left on device)");
+  storage->SetFailWrites(false);
+  ASSERT_TRUE(store.Save(s));
+  EXPECT_EQ(store.LastProblem(), "");
+  EXPECT_EQ(Dword(storage, "general", "Volume"), 61u);
+
+  auto session = platform::MakeSessionSecretStore();
+  SettingsStore st(registry, *session);
+  Settings withPassword = st.Load();
+  withPassword.proxyAuthenticationPassword = "new";
+  EXPECT_FALSE(st.Save(withPassword));
+  EXPECT_NE(st.LastProblem().find("proxy password"), std::string::npos) << st.LastProblem();
+}
+
 TEST(SettingsFilesTest, ExportPathFollowsTheXdgDesktopFolder) {
   const std::string home = std::getenv("HOME");
   test::WriteFile(platform::XdgConfigHome() + "/user-dirs.dirs",

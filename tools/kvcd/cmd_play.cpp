@@ -200,7 +200,11 @@ int RunPlayCommand(const Invocation& inv) {
     }
     guess.LetGo();
     // What the player keeps between runs (the time and title modes, the volume) and the index.
-    if (!core.Exit()) std::fprintf(stderr, "kvcd: the settings or the disc index could not be saved\n");
+    if (!core.Exit()) {
+      const std::string& why = session->LastProblem();
+      std::fprintf(stderr, "kvcd: the settings or the disc index could not be saved%s%s\n", why.empty() ? "" : ": ",
+                   why.c_str());
+    }
     view.Finish();
     if (!core.FinishAudio()) status = Failed("cannot write the audio to " + out.SinkName());
   }

@@ -34,7 +34,7 @@ int RunSettingsCommand(const Invocation& inv) {
   if (field->kind == settings::SettingKind::Secret && !session->Secrets().Persistent())
     return Failed("no Secret Service keyring is running: the password can't be kept");
   session->Change([&](settings::Settings& s) { s = changed; });
-  if (!session->Save()) return Failed("the settings could not be saved");
+  if (!session->Save()) return Failed("the settings could not be saved: " + session->LastProblem());
   return kExitOk;
 }
 
