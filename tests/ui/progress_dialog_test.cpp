@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/string_table.h"
+#include "tests/support/fake_prompter.h"
 #include "tests/ui/qt_test_app.h"
 
 namespace kv::ui {
@@ -19,26 +20,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Answers the cancel question, and checks that the worker stands still while it is asked.
-struct GatePrompter final : platform::Prompter {
-  explicit GatePrompter(platform::WorkerBlock& b) : block(b) {}
-  bool Ask(int id, const std::string& text) override {
-    asked.push_back(id);
-    texts.push_back(text);
-    heldWhileAsked = block.gate.IsHeld();
-    const long long before = block.progress.load();
-    std::this_thread::sleep_for(60ms);
-    // The item under way when the gate closed may still end; no further one starts.
-    stepsWhileAsked = block.progress.load() - before;
-    return answer;
+// Answers the cancel question (the tests' prompter), and checks that the worker stands still while it
+// is asked.
+struct GatePrompter final : kv::test::FakePrompter {
+  explicit GatePrompter(platform::WorkerBlock& block) {
+    whileAsking = [this, &block](int) {
+      heldWhileAsked = block.gate.IsHeld();
+      const long long before = block.progress.load();
+      std::this_thread::sleep_for(60ms);
+      // The item under way when the gate closed may still end; no further one starts.
+      stepsWhileAsked = block.progress.load() - before;
+    };
   }
-  void Inform(int, const std::string&) override {}
-  void Error(int, const std::string&) override {}
-  Choice AskRetryIgnoreAbort(int, const std::string&) override { return Choice::Abort; }
-  platform::WorkerBlock& block;
-  bool answer = true;
-  std::vector<int> asked;
-  std::vector<std::string> texts;
+  std::vector<int> Asked() const {
+    std::vector<int> ids;
+    for (const Call& c : Calls())
+      if (c.kind == Kind::Ask) ids.push_back(c.id);
+    return ids;
+  }
   bool heldWhileAsked = false;
   long long stepsWhileAsked = -1;
 };
@@ -76,7 +75,7 @@ TEST(ProgressDialog, RunsTheWorkerToItsEndAndClosesItself) {
   EXPECT_EQ(dialog.Run(), 0);
   EXPECT_TRUE(block.done.load());
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_TRUE(prompter.Asked().empty());
   EXPECT_EQ(dialog.findChild<QProgressBar*>()->value(), 1000);
   EXPECT_EQ(dialog.findChild<QLabel*>()->text(), QStringLiteral(u"Done été"));
 }
@@ -88,8 +87,8 @@ TEST(ProgressDialog, CancelHoldsTheWorkerAsksAndStopsItOnYes) {
   ProgressDialog dialog(block, Counting(5000), prompter);
   ClickCancelAfter(dialog, 100ms);
   EXPECT_EQ(dialog.Run(), 1);
-  EXPECT_EQ(prompter.asked, std::vector<int>{50});
-  EXPECT_EQ(prompter.texts.at(0), platform::LoadString(50));
+  EXPECT_EQ(prompter.Asked(), std::vector<int>{50});
+  EXPECT_EQ(prompter.Texts(kv::test::FakePrompter::Kind::Ask).at(0), platform::LoadString(50));
   EXPECT_TRUE(prompter.heldWhileAsked);
   EXPECT_GE(prompter.stepsWhileAsked, 0);
   EXPECT_LE(prompter.stepsWhileAsked, 1);
@@ -106,7 +105,7 @@ TEST(ProgressDialog, CancelAnsweredNoLetsTheWorkerFinish) {
   ProgressDialog dialog(block, Counting(300), prompter);
   ClickCancelAfter(dialog, 50ms);
   EXPECT_EQ(dialog.Run(), 0);
-  EXPECT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.Asked().size(), 1u);
   EXPECT_FALSE(block.cancel.load());
   EXPECT_EQ(block.progress.load(), 300);
   EXPECT_FALSE(block.gate.IsHeld());
@@ -120,7 +119,7 @@ TEST(ProgressDialog, EscapeCancelsInsteadOfClosing) {
   ProgressDialog dialog(block, Counting(5000), prompter);
   QTimer::singleShot(80ms, &dialog, [&dialog] { dialog.reject(); });
   EXPECT_EQ(dialog.Run(), 1);
-  EXPECT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.Asked().size(), 1u);
 }
 
 }  // namespace
