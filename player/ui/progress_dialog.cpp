@@ -55,6 +55,8 @@ void ProgressDialog::showEvent(QShowEvent* event) {
 }
 
 void ProgressDialog::Poll() {
+  // `done` first: the worker sets it last, so what is read after it is the worker's final word.
+  const bool done = block_.done.load();
   const long long total = block_.total.load();
   if (total > 0) {
     // QProgressBar counts in int: scale large totals down to per-mille.
@@ -63,7 +65,7 @@ void ProgressDialog::Poll() {
   }
   const std::string status = block_.Status();
   if (!status.empty()) status_->setText(FromAnsi(status));
-  if (block_.done.load()) {
+  if (done) {
     timer_->stop();
     accept();
   }
