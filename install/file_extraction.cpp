@@ -1,11 +1,13 @@
 #include "install/file_extraction.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,17 @@ void RemoveStaleHelpIndex(int folder, const std::string& name) {
   ::unlinkat(folder, name.c_str(), 0);
 }
 
+// Renames the entry `leaf` of `folder` to a free name ".LEAF.kvcd-old[-N]" beside it; that name, or
+// nullopt when it could not be moved.
+std::optional<std::string> MoveAside(int folder, const std::string& leaf) {
+  for (int n = 1; n <= 100; ++n) {
+    const std::string aside = "." + leaf + ".kvcd-old" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    if (::renameat2(folder, leaf.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 FileDescriptorSink::~FileDescriptorSink() { Close(); }
@@ -161,8 +174,7 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
       // A read-only file is not replaced (as root could otherwise do): the user decides.
       const bool readOnly = ::fstatat(folder.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                             S_ISREG(st.st_mode) && !(st.st_mode & 0222);
-      if (!readOnly) {
-        ::unlinkat(folder.get(), leaf.c_str(), 0);
+      if (!readOnly && MakeRoom(folder.get(), leaf, path)) {
         fd = ::openat(folder.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
       }
     }
@@ -181,6 +193,20 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
       case ExtractionObserver::FileErrorChoice::Fail: return CopyFileAnswer::Fail();
     }
   }
+}
+
+bool FileExtractionHandler::MakeRoom(int folder, const std::string& leaf, const std::string& path) {
+  struct stat st {};
+  if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  if (S_ISDIR(st.st_mode) || !observer_.KeepReplacedFiles()) {
+    ::unlinkat(folder, leaf.c_str(), 0);
+    return true;
+  }
+  // A file that cannot be kept aside is not replaced: losing it is worse than asking.
+  const auto aside = MoveAside(folder, leaf);
+  if (!aside) return false;
+  observer_.FileSetAside(path, path.substr(0, path.size() - leaf.size()) + *aside);
+  return true;
 }
 
 int FileExtractionHandler::OnCloseFileInfo(const CabinetFile& file, std::unique_ptr<common::ByteSink> sink,

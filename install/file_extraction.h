@@ -28,6 +28,10 @@ class ExtractionObserver {
   virtual void BytesDone(std::uint64_t /*bytes*/) {}
   // Before each block of a file's data is written (where a held worker waits).
   virtual void BeforeWrite() {}
+  // A file about to be replaced exists. True keeps it aside (renamed within its folder, reported
+  // by FileSetAside) so that a rollback can put it back; false deletes it.
+  virtual bool KeepReplacedFiles() { return false; }
+  virtual void FileSetAside(const std::string& /*fullPath*/, const std::string& /*asidePath*/) {}
   // A target file could not be created. Fail ends the copy with error 8.
   virtual FileErrorChoice OnFileError(const std::string& /*fullPath*/) { return FileErrorChoice::Fail; }
 };
@@ -45,6 +49,9 @@ class FileExtractionHandler : public CopyHandler {
   void OnFileFailed(const CabinetFile& file, std::unique_ptr<common::ByteSink> sink) override;
 
  private:
+  // Clears the place of `leaf` in `folder` (`path` is its full path); false when it must stay.
+  bool MakeRoom(int folder, const std::string& leaf, const std::string& path);
+
   std::string target_;
   ExtractionObserver& observer_;
   std::set<std::string> executables_;

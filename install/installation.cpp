@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -168,18 +169,24 @@ void Installation::Register() {
 void Installation::CleanUp() {
   if (!tempCabinet_.empty()) ::unlink(tempCabinet_.c_str());
   else if (!copyJob_.tempFileName.empty()) ::unlink(copyJob_.tempFileName.c_str());
+  std::vector<std::string> files, folders;
+  std::vector<std::pair<std::string, std::string>> aside;
+  {
+    std::lock_guard<std::mutex> lock(listMutex_);
+    files = installedFiles_;
+    folders = createdFolders_;
+    aside = setAside_;
+  }
   if (rollbackOnExit_) {
-    std::vector<std::string> files, folders;
-    {
-      std::lock_guard<std::mutex> lock(listMutex_);
-      files = installedFiles_;
-      folders = createdFolders_;
-    }
     const std::set<std::string> ours(folders.begin(), folders.end());
     auto mayRemove = [&ours](const std::string& folder) { return ours.count(folder) > 0; };
     for (const std::string& path : files) DeleteFileAndEmptyParents(path, mayRemove);
+    // The earlier installation's files go back where they were (their folders existed before).
+    for (auto it = aside.rbegin(); it != aside.rend(); ++it) ::rename(it->second.c_str(), it->first.c_str());
     // Folders made for the target itself, innermost first, if they are empty now.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
+  } else {
+    for (const auto& [original, kept] : aside) ::unlink(kept.c_str());
   }
   std::lock_guard<std::mutex> lock(listMutex_);
   installedFiles_.clear();
@@ -220,6 +227,11 @@ void Installation::FileStarting(const std::string& folder, const std::string& na
 void Installation::FolderCreated(const std::string& folder) {
   std::lock_guard<std::mutex> lock(listMutex_);
   createdFolders_.push_back(folder);
+}
+
+void Installation::FileSetAside(const std::string& fullPath, const std::string& asidePath) {
+  std::lock_guard<std::mutex> lock(listMutex_);
+  setAside_.emplace_back(fullPath, asidePath);
 }
 
 void Installation::FileCreated(const std::string& fullPath) {

@@ -2,7 +2,9 @@
 // One installation, as the installer's main window runs it: the target folder, the free-space
 // check, the two workers watched by a 100 ms timer, registration after a successful extraction,
 // and the clean-up when it ends (the temporary cabinet deleted; on failure or abort, every file it
-// installed removed with the folders it created, and no folder that existed before).
+// installed removed with the folders it created, and no folder that existed before). A file the
+// extraction replaces is first kept aside beside itself: the rollback puts it back, so a failed or
+// aborted reinstall leaves the earlier installation as it was; success deletes the old copies.
 //
 // Thread rules: every public member is called on the user-interface thread. The workers touch
 // only their job blocks, the abort flag and the observer side of this class (file list and
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/resources.h"
@@ -79,6 +82,8 @@ class Installation : private ExtractionObserver {
   void FileCreated(const std::string& fullPath) override;
   void BytesDone(std::uint64_t bytes) override;
   void BeforeWrite() override { WaitWhileTheQuestionIsOpen(); }
+  bool KeepReplacedFiles() override { return true; }
+  void FileSetAside(const std::string& fullPath, const std::string& asidePath) override;
   FileErrorChoice OnFileError(const std::string& fullPath) override;
 
   // Returns holding questionMutex_ once no question is open; the extraction worker's stopping point.
@@ -114,6 +119,7 @@ class Installation : private ExtractionObserver {
   mutable std::mutex listMutex_;
   std::vector<std::string> installedFiles_;   // InstalledFileList
   std::vector<std::string> createdFolders_;   // in the order they were made
+  std::vector<std::pair<std::string, std::string>> setAside_;  // (original path, where it waits)
 };
 
 }  // namespace kv::install

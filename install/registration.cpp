@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -55,6 +56,8 @@ void CreateShortcuts(RegistrationContext& ctx) {
   const std::string programs = ApplicationsMenuFolder();
   // The folder and file names come from Windows-1252 texts; the menu folder is already a file-system path.
   const std::string group = programs + "/" + platform::AnsiToUtf8(ExpandMacros("{AppCorvane}", ctx.macros));
+  // The menu folder itself is the desktop's, shared by every program: made if missing, never counted as ours.
+  CreateFolderPath(programs);
   CreateFolderPath(group, &ctx.createdFolders);
   const std::string link = group + "/" + platform::AnsiToUtf8(ExpandMacros("{AppName}", ctx.macros)) + ".desktop";
   const std::string target = ExpandMacros(ctx.target + "{ExeName}", ctx.macros);
@@ -63,23 +66,50 @@ void CreateShortcuts(RegistrationContext& ctx) {
   ctx.installedFiles.push_back(link);  // even when saving failed
 }
 
+std::string CommandPath(const std::string& path) {
+  return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
+}
+
+std::vector<std::string> ReadNumberedList(platform::Registry& registry, const std::string& key, const char* prefix) {
+  std::vector<std::string> list;
+  char name[32];
+  for (int i = 0; i < 10000; ++i) {
+    std::snprintf(name, sizeof name, "%s%04d", prefix, i);
+    auto value = ReadMachineString(registry, key, name);
+    if (!value) break;
+    list.push_back(*value);
+  }
+  return list;
+}
+
 void WriteRegistryEntries(RegistrationContext& ctx) {
   platform::Registry::Batch batch(ctx.registry);
   const std::string product = ExpandMacros(kProductKey, ctx.macros);
   WriteMachineString(ctx.registry, product, "InstallDir", ctx.target);
-  char name[16];
+  char name[32];
   int counter = 0;
   for (const std::string& path : ctx.installedFiles) {
     std::snprintf(name, sizeof name, "File%04d", counter++);
     WriteMachineString(ctx.registry, product + "\\Files", name, path);
+  }
+  // The folders made by this and earlier installations, for the uninstaller to remove once empty.
+  std::vector<std::string> folders = ReadNumberedList(ctx.registry, product + "\\" + kFoldersSubkey, kFolderValue);
+  for (const std::string& folder : ctx.createdFolders)
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  counter = 0;
+  for (const std::string& folder : folders) {
+    std::snprintf(name, sizeof name, "%s%04d", kFolderValue, counter++);
+    WriteMachineString(ctx.registry, product + "\\" + kFoldersSubkey, name, folder);
   }
   const std::string appPaths = ExpandMacros(kAppPathsKey, ctx.macros);
   WriteMachineString(ctx.registry, appPaths, "", ExpandMacros(ctx.target + "{ExeName}", ctx.macros));
   WriteMachineString(ctx.registry, appPaths, "Path", ctx.target.substr(0, ctx.target.size() - 1));
   const std::string uninstall = ExpandMacros(kUninstallKey, ctx.macros);
   WriteMachineString(ctx.registry, uninstall, "DisplayName", LoadInstallerString(strings::kAppName));
+  // The program's path is quoted when it holds blanks, so the command line splits where it should.
   WriteMachineString(ctx.registry, uninstall, "UninstallString",
-                     ExpandMacros(ctx.target + kUninstallerName + " " + kUninstallArgs, ctx.macros));
+                     CommandPath(ExpandMacros(ctx.target + kUninstallerName, ctx.macros)) + " " +
+                         ExpandMacros(kUninstallArgs, ctx.macros));
   batch.Commit();
 }
 

@@ -18,6 +18,9 @@ inline constexpr char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVer
 inline constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{ProductName}";
 inline constexpr char kUninstallerName[] = "kvcd-uninstall";
 inline constexpr char kUninstallSettingsName[] = "UnInstall.ini";
+// Below the product key: "Folder0000", ... the folders the installations made, in the order made.
+inline constexpr char kFoldersSubkey[] = "Folders";
+inline constexpr char kFolderValue[] = "Folder";
 // The uninstaller's arguments: product and program name, each in double quotes.
 inline constexpr char kUninstallArgs[] = "\"{ProductName}\" \"{ExeName}\"";
 
@@ -40,6 +43,11 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
 
 // The folder of the user's application menu ($XDG_DATA_HOME/applications).
 std::string ApplicationsMenuFolder();
+
+// A program path as a command line names it: in double quotes when it holds a blank.
+std::string CommandPath(const std::string& path);
+// The values PREFIX0000, PREFIX0001, ... of a key, up to the first one missing.
+std::vector<std::string> ReadNumberedList(platform::Registry& registry, const std::string& key, const char* prefix);
 
 void CreateShortcuts(RegistrationContext& ctx);
 void WriteRegistryEntries(RegistrationContext& ctx);

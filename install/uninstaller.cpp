@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 #include "install/file_ops.h"
 #include "install/macros.h"
@@ -58,13 +57,8 @@ std::optional<UninstallPlan> ReadUninstallPlan(platform::Registry& registry, con
   if (!dir || dir->empty() || dir->front() != '/') return std::nullopt;
   plan.installDir = *dir;
   if (plan.installDir.back() != '/') plan.installDir.push_back('/');
-  char name[16];
-  for (int i = 0; i < 10000; ++i) {
-    std::snprintf(name, sizeof name, "File%04d", i);
-    auto file = ReadMachineString(registry, key + "\\Files", name);
-    if (!file) break;
-    plan.files.push_back(*file);
-  }
+  plan.files = ReadNumberedList(registry, key + "\\Files", "File");
+  plan.folders = ReadNumberedList(registry, key + "\\" + kFoldersSubkey, kFolderValue);
   return plan;
 }
 
@@ -85,6 +79,9 @@ UninstallReport RunUninstall(platform::Registry& registry, const UninstallPlan& 
     (::lstat(file.c_str(), &st) == 0 ? report.failed : report.removed).push_back(file);
   }
   ::rmdir(plan.installDir.c_str());
+  // Then the folders the installer made (the installation folder's parents among them), innermost first.
+  for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it)
+    if (!it->empty() && it->front() == '/') ::rmdir(it->c_str());
   platform::Registry::Batch batch(registry);
   registry.DeleteTree(platform::Hive::LocalMachine, KeyFor(kProductKey, plan));
   registry.DeleteTree(platform::Hive::LocalMachine, KeyFor(kAppPathsKey, plan));

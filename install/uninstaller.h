@@ -1,7 +1,8 @@
 #pragma once
 // What `kvcd-uninstall` does: finds the installation in the registry by product name, removes each
 // file of its list ("File0000", ...) with the folders that become empty inside the installation
-// folder and the menu folder, the uninstaller's own files, and the registration values.
+// folder and the menu folder, the uninstaller's own files, the folders the installer made
+// ("Folder0000", ...) once they are empty, and the registration values.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct UninstallPlan {
   std::string exeName;              // {ExeName}
   std::string installDir;           // ends with '/'
   std::vector<std::string> files;   // the registry file list, in order
+  std::vector<std::string> folders; // the folders the installations made, in the order made
 };
 
 // The plan for `product`, read from HKLM; nullopt when the product is not registered.

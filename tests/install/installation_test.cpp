@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -316,8 +317,9 @@ TEST(Installation, MacroNamesInTheTargetAndNoUninstaller) {
   EXPECT_EQ(Value(registry, kProduct, "InstallDir"), target + "/");
   EXPECT_EQ(Value(registry, kAppPaths, ""), dir.str() + "/KV-CDPlayer 2.5/kvcdplay");
   EXPECT_EQ(Value(registry, kAppPaths, "Path"), target);
+  // A blank in the program's path: the path is quoted, so the command line splits where it should.
   EXPECT_EQ(Value(registry, kUninstall, "UninstallString"),
-            dir.str() + "/KV-CDPlayer 2.5/kvcd-uninstall \"KV-CDPlayer 2.5\" \"kvcdplay\"");
+            "\"" + dir.str() + "/KV-CDPlayer 2.5/kvcd-uninstall\" \"KV-CDPlayer 2.5\" \"kvcdplay\"");
   EXPECT_TRUE(fs::exists(target + "/kvcdplay"));
   EXPECT_FALSE(fs::exists(target + "/kvcd-uninstall"));
   EXPECT_FALSE(fs::exists(target + "/UnInstall.ini"));
@@ -352,6 +354,125 @@ TEST(Uninstaller, RemovesTheInstallationAndNothingElse) {
   EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kAppPaths));
   EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kUninstall));
   EXPECT_FALSE(ReadUninstallPlan(registry, words[0], words[1]));
+}
+
+// Every file below a folder with its bytes and modification time.
+std::map<std::string, std::pair<std::string, time_t>> Files(const fs::path& root) {
+  std::map<std::string, std::pair<std::string, time_t>> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    out[fs::relative(e.path(), root).string()] = {test::ReadFile(e.path()), st.st_mtime};
+  }
+  return out;
+}
+
+// The second version of the payload: the same names, other bytes and dates.
+std::string SecondVersionCabinet(bool damageLastBlock) {
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0, false, 64);
+  const std::uint16_t date = 0x5A21, time = 0x4000;  // 2025-01-01 08:00:00
+  b.AddFile(f, "Sites.sav", "sites, second version", 0x20, date, time);
+  b.AddFile(f, "kvcdplay", std::string(300, 'q'), 0x20, date, time);
+  b.AddFile(f, "KVCDPlay.hlp", "help, second version", 0x20, date, time);
+  b.AddFile(f, "doc\\Categories.sav", std::string(200, 'c'), 0x20, date, time);
+  std::string cab = b.Build();
+  if (damageLastBlock) cab[cab.size() - 2] ^= 0x5A;
+  return cab;
+}
+
+TEST(Installation, AFailedReinstallLeavesTheFirstInstallationAsItWas) {
+  struct Case {
+    const char* what;
+    bool damaged;          // a data block of the last file fails its checksum
+    bool lockedLastFile;   // the last file is read-only in the target, and the user answers Abort
+  };
+  const Case cases[] = {{"damaged cabinet", true, false}, {"aborted at a file that can't be replaced", false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Payload first(PlayerCabinet());
+    platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+    test::ScratchDir dir;
+    const fs::path target = dir / "Player";
+    test::FakePrompter prompter;
+    {
+      Installation inst(first.module, registry, prompter);
+      ASSERT_EQ(inst.Install(target.string()), Installation::InstallRequest::Started);
+      inst.RunToEnd(5);
+      ASSERT_TRUE(inst.Succeeded());
+    }
+    if (k.lockedLastFile) ::chmod((target / "doc/Categories.sav").c_str(), 0444);
+    const auto before = Files(target);
+    const std::string menuEntry = *Value(registry, std::string(kProduct) + "\\Files", "File0004");
+    const std::string entryBefore = test::ReadFile(menuEntry);
+
+    Payload second(SecondVersionCabinet(k.damaged));
+    prompter.fileErrorAnswers = {platform::Prompter::Choice::Abort};
+    {
+      Installation inst(second.module, registry, prompter);
+      ASSERT_EQ(inst.Install(target.string()), Installation::InstallRequest::Started);
+      inst.RunToEnd(5);
+      EXPECT_FALSE(inst.Succeeded());
+      // Until the exit the new files are in place.
+      EXPECT_EQ(test::ReadFile(target / "Sites.sav"), "sites, second version");
+    }
+    // The earlier files are back, byte for byte and with their times; no old copy is left beside them.
+    EXPECT_EQ(Files(target), before);
+    EXPECT_EQ(test::ReadFile(menuEntry), entryBefore);
+    EXPECT_EQ(Value(registry, kProduct, "InstallDir"), target.string() + "/");
+    EXPECT_EQ(Value(registry, std::string(kProduct) + "\\Files", "File0001"), (target / "kvcdplay").string());
+    // And the first installation's uninstaller still removes all of it.
+    auto plan = ReadUninstallPlan(registry, "KV-CDPlayer 2.5", "kvcdplay");
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(RunUninstall(registry, *plan).failed.empty());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_FALSE(fs::exists(menuEntry));
+  }
+}
+
+TEST(Installation, ASuccessfulReinstallReplacesTheFilesAndKeepsNoOldCopies) {
+  Payload first(PlayerCabinet()), second(SecondVersionCabinet(false));
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::FakePrompter prompter;
+  for (const Payload* payload : {&first, &second}) {
+    Installation inst(payload->module, registry, prompter);
+    ASSERT_EQ(inst.Install((dir / "P").string()), Installation::InstallRequest::Started);
+    inst.RunToEnd(5);
+    ASSERT_TRUE(inst.Succeeded());
+  }
+  std::vector<std::string> names;
+  for (const auto& [name, facts] : Files(dir / "P")) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"KVCDPlay.hlp", "Sites.sav", "UnInstall.ini", "doc/Categories.sav",
+                                             "kvcd-uninstall", "kvcdplay"}));
+  EXPECT_EQ(test::ReadFile(dir / "P/kvcdplay"), std::string(300, 'q'));
+}
+
+TEST(Uninstaller, RemovesTheFoldersTheInstallationsMadeOnceEmpty) {
+  // The first installation makes opt/Corvane/Player and its doc folder; the second, into the same
+  // place, makes none: the uninstaller still knows them. (A folder that holds another product
+  // stays: RemovesTheInstallationAndNothingElse.)
+  Payload payload(PlayerCabinet());
+  platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+  test::ScratchDir dir;
+  test::FakePrompter prompter;
+  for (int round = 0; round < 2; ++round) {
+    Installation inst(payload.module, registry, prompter);
+    ASSERT_EQ(inst.Install((dir / "opt/Corvane/Player").string()), Installation::InstallRequest::Started);
+    inst.RunToEnd(5);
+    ASSERT_TRUE(inst.Succeeded());
+  }
+  const std::string key = std::string(kProduct) + "\\Folders";
+  EXPECT_EQ(Value(registry, key, "Folder0000"), dir.str() + "/opt");
+  EXPECT_EQ(Value(registry, key, "Folder0003"), dir.str() + "/opt/Corvane/Player/doc");
+  auto plan = ReadUninstallPlan(registry, "KV-CDPlayer 2.5", "kvcdplay");
+  ASSERT_TRUE(plan);
+  EXPECT_TRUE(RunUninstall(registry, *plan).failed.empty());
+  EXPECT_TRUE(fs::exists(dir.path()));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_FALSE(fs::exists(ApplicationsMenuFolder() + "/Corvane Software"));
+  EXPECT_TRUE(fs::exists(ApplicationsMenuFolder()));  // the desktop's own folder
 }
 
 TEST(Registration, ProfileStringsKeepTheRestOfTheFile) {

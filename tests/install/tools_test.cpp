@@ -303,7 +303,9 @@ TEST(InstallerPrograms, HeadlessInstallThenUninstall) {
   ASSERT_EQ(Shell("'" + (target / "kvcd-uninstall").string() + "' --yes >" + (dir / "out").string()), 0)
       << test::ReadFile(dir / "out");
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_TRUE(fs::exists(dir / "opt/Corvane"));  // not ours to judge: it may hold other products
+  // The installer made opt/ and opt/Corvane/ too: empty now, they go; the folder that was there stays.
+  EXPECT_FALSE(fs::exists(dir / "opt"));
+  EXPECT_TRUE(fs::exists(dir.path()));
   const std::string after = test::ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane/HKEY_LOCAL_MACHINE.reg");
   EXPECT_EQ(after.find("InstallDir"), std::string::npos) << after;
 }
