@@ -1,7 +1,9 @@
 #include "tools/skin/art_kit.h"
 
+#include <QConicalGradient>
 #include <QFontDatabase>
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -248,6 +250,40 @@ void ListSymbol(QPainter& p, const QRectF& f, const QColor& ink, double s) {
     path.addRect(QRectF(c.x() - s * 0.25, y, s * 0.8, s * 0.2));
   }
   FillPath(p, path, ink);
+}
+
+void CompactDisc(QPainter& p, QPointF c, double r) {
+  QConicalGradient rainbow(c, 35);
+  const QColor stops[] = {QColor(222, 226, 232), QColor(255, 214, 226), QColor(216, 236, 255), QColor(214, 255, 226),
+                          QColor(255, 246, 206), QColor(222, 226, 232), QColor(236, 214, 255), QColor(206, 246, 255),
+                          QColor(222, 226, 232)};
+  for (int i = 0; i < 9; ++i) rainbow.setColorAt(i / 8.0, stops[i]);
+  p.setPen(QPen(QColor(70, 72, 78), 1.2));
+  p.setBrush(rainbow);
+  p.drawEllipse(c, r, r);
+  QRadialGradient depth(c, r);
+  depth.setColorAt(0.0, QColor(0, 0, 0, 0));
+  depth.setColorAt(0.92, QColor(0, 0, 0, 20));
+  depth.setColorAt(1.0, QColor(0, 0, 0, 70));
+  p.setPen(Qt::NoPen);
+  p.setBrush(depth);
+  p.drawEllipse(c, r, r);
+  // Light on the grooves.
+  for (int i = 0; i < 2; ++i) {
+    QPainterPath beam;
+    const double a = i == 0 ? 40 : 220;
+    beam.moveTo(c);
+    beam.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), a, 18);
+    beam.closeSubpath();
+    p.setBrush(QColor(255, 255, 255, 90));
+    p.drawPath(beam);
+  }
+  p.setBrush(QColor(200, 205, 212, 200));
+  p.setPen(QPen(QColor(120, 124, 130), 1.0));
+  p.drawEllipse(c, r * 0.32, r * 0.32);
+  p.setBrush(QColor(36, 38, 42));
+  p.setPen(QPen(QColor(20, 20, 22), 1.0));
+  p.drawEllipse(c, r * 0.1, r * 0.1);
 }
 
 void TextSymbol(QPainter& p, const QRectF& f, const QColor& ink, const QString& text, const QFont& font) {

@@ -56,6 +56,8 @@ void PlusMinusSymbol(QPainter& p, const QRectF& face, const QColor& ink, double 
 void CompactSymbol(QPainter& p, const QRectF& face, const QColor& ink, double size);
 void RestoreSymbol(QPainter& p, const QRectF& face, const QColor& ink, double size);
 void ListSymbol(QPainter& p, const QRectF& face, const QColor& ink, double size);
+// The playing side of a disc centred on `c`, radius `r`: silver with a rainbow sheen, the clear hub and the hole.
+void CompactDisc(QPainter& p, QPointF c, double r);
 void TextSymbol(QPainter& p, const QRectF& face, const QColor& ink, const QString& text, const QFont& font);
 
 }  // namespace kv::skin::art

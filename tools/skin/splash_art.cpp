@@ -1,52 +1,12 @@
 #include "tools/skin/other_art.h"
 
-#include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include "tools/skin/art_kit.h"
 
 namespace kv::skin::art {
-namespace {
-
-void Disc(QPainter& p, QPointF c, double r) {
-  // The playing side of a disc: silver with a rainbow sheen, the clear hub and the hole.
-  QConicalGradient rainbow(c, 35);
-  const QColor stops[] = {QColor(222, 226, 232), QColor(255, 214, 226), QColor(216, 236, 255), QColor(214, 255, 226),
-                          QColor(255, 246, 206), QColor(222, 226, 232), QColor(236, 214, 255), QColor(206, 246, 255),
-                          QColor(222, 226, 232)};
-  for (int i = 0; i < 9; ++i) rainbow.setColorAt(i / 8.0, stops[i]);
-  p.setPen(QPen(QColor(70, 72, 78), 1.2));
-  p.setBrush(rainbow);
-  p.drawEllipse(c, r, r);
-  QRadialGradient depth(c, r);
-  depth.setColorAt(0.0, QColor(0, 0, 0, 0));
-  depth.setColorAt(0.92, QColor(0, 0, 0, 20));
-  depth.setColorAt(1.0, QColor(0, 0, 0, 70));
-  p.setPen(Qt::NoPen);
-  p.setBrush(depth);
-  p.drawEllipse(c, r, r);
-  // Light on the grooves.
-  for (int i = 0; i < 2; ++i) {
-    QPainterPath beam;
-    const double a = i == 0 ? 40 : 220;
-    beam.moveTo(c);
-    beam.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), a, 18);
-    beam.closeSubpath();
-    p.setBrush(QColor(255, 255, 255, 90));
-    p.drawPath(beam);
-  }
-  p.setBrush(QColor(200, 205, 212, 200));
-  p.setPen(QPen(QColor(120, 124, 130), 1.0));
-  p.drawEllipse(c, r * 0.32, r * 0.32);
-  p.setBrush(QColor(36, 38, 42));
-  p.setPen(QPen(QColor(20, 20, 22), 1.0));
-  p.drawEllipse(c, r * 0.1, r * 0.1);
-}
-
-}  // namespace
 
 QImage DrawSplash() {
   const int w = kSplashSize.w, h = kSplashSize.h;
@@ -72,7 +32,7 @@ QImage DrawSplash() {
   p.setPen(QPen(Grey(4), 1.0));
   p.setBrush(g);
   p.drawRoundedRect(glass, 5, 5);
-  Disc(p, QPointF(86, 85), 66);
+  CompactDisc(p, QPointF(86, 85), 66);
 
   QLinearGradient silver(0, 44, 0, 84);
   silver.setColorAt(0.0, Grey(255));
