@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "player/app/marshalling_prompter.h"
+#include "platform/marshalling_prompter.h"
 #include "player/app/player_core.h"
 #include "player/app/player_database.h"
 #include "player/app/settings_session.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   window.View().SetScroll(settings.scrollDisplay != 0);
   ui::QtPrompter boxes(&window);
   ui::QtDispatcher dispatcher;
-  app::MarshallingPrompter prompter(boxes, dispatcher);
+  platform::MarshallingPrompter prompter(boxes, dispatcher);
 
   app::PlayerDatabase database(*session, prompter);
   const bool stored = database.Open();

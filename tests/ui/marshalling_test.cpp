@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "player/app/marshalling_prompter.h"
+#include "platform/marshalling_prompter.h"
 #include "player/ui/qt_dispatcher.h"
 #include "player/ui/qt_prompter.h"
 #include "tests/ui/qt_test_app.h"
@@ -22,7 +22,7 @@ TEST(MarshallingWithQt, AWorkersQuestionIsAnsweredOnTheUserInterfaceThread) {
   QApplication& app = test::App();
   QtPrompter boxes;
   QtDispatcher dispatcher;
-  app::MarshallingPrompter prompter(boxes, dispatcher);
+  platform::MarshallingPrompter prompter(boxes, dispatcher);
 
   QThread* shownOn = nullptr;
   QString shownText;
@@ -58,7 +58,7 @@ TEST(MarshallingWithQt, AFileErrorChoiceComesBackToTheWorker) {
   test::App();
   QtPrompter boxes;
   QtDispatcher dispatcher;
-  app::MarshallingPrompter prompter(boxes, dispatcher);
+  platform::MarshallingPrompter prompter(boxes, dispatcher);
   test::WhenBoxShows([](QMessageBox& box) { box.button(QMessageBox::Ignore)->click(); });
 
   platform::Prompter::Choice choice = platform::Prompter::Choice::Abort;

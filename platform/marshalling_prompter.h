@@ -26,17 +26,17 @@
 
 #include "platform/prompter.h"
 
-namespace kv::app {
+namespace kv::platform {
 
 namespace detail {
 struct PromptChannel;
 }
 
-class MarshallingPrompter final : public platform::Prompter {
+class MarshallingPrompter final : public Prompter {
  public:
   // The calling thread is the user-interface thread.
-  MarshallingPrompter(platform::Prompter& target, platform::Dispatcher& dispatcher);
-  MarshallingPrompter(platform::Prompter& target, platform::Dispatcher& dispatcher, std::thread::id uiThread);
+  MarshallingPrompter(Prompter& target, Dispatcher& dispatcher);
+  MarshallingPrompter(Prompter& target, Dispatcher& dispatcher, std::thread::id uiThread);
   ~MarshallingPrompter() override;
   MarshallingPrompter(const MarshallingPrompter&) = delete;
   MarshallingPrompter& operator=(const MarshallingPrompter&) = delete;
@@ -56,8 +56,8 @@ class MarshallingPrompter final : public platform::Prompter {
 
   // Shared with the posted questions, which may outlive this object.
   std::shared_ptr<detail::PromptChannel> channel_;
-  platform::Dispatcher& dispatcher_;
+  Dispatcher& dispatcher_;
   std::thread::id uiThread_;
 };
 
-}  // namespace kv::app
+}  // namespace kv::platform

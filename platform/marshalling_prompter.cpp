@@ -1,21 +1,21 @@
-#include "player/app/marshalling_prompter.h"
+#include "platform/marshalling_prompter.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <utility>
 
-namespace kv::app {
+namespace kv::platform {
 
 namespace detail {
 
 struct PromptChannel {
-  explicit PromptChannel(platform::Prompter& t) : target(t) {}
+  explicit PromptChannel(Prompter& t) : target(t) {}
   bool IsShutDown() {
     std::lock_guard<std::mutex> lock(mutex);
     return shutdown;
   }
 
-  platform::Prompter& target;
+  Prompter& target;
   std::mutex mutex;
   std::condition_variable changed;  // a call finished, or shutdown
   bool shutdown = false;            // guarded by mutex
@@ -68,10 +68,10 @@ class Ticket {
 
 }  // namespace
 
-MarshallingPrompter::MarshallingPrompter(platform::Prompter& target, platform::Dispatcher& dispatcher)
+MarshallingPrompter::MarshallingPrompter(Prompter& target, Dispatcher& dispatcher)
     : MarshallingPrompter(target, dispatcher, std::this_thread::get_id()) {}
 
-MarshallingPrompter::MarshallingPrompter(platform::Prompter& target, platform::Dispatcher& dispatcher,
+MarshallingPrompter::MarshallingPrompter(Prompter& target, Dispatcher& dispatcher,
                                          std::thread::id uiThread)
     : channel_(std::make_shared<PromptChannel>(target)), dispatcher_(dispatcher), uiThread_(uiThread) {}
 
@@ -108,12 +108,12 @@ Answer MarshallingPrompter::Marshal(AskFn ask, Answer shutdownAnswer) {
 
 bool MarshallingPrompter::Ask(int stringId, const std::string& text) {
   // The text is copied: a released worker may return while its question still waits in the queue.
-  return Marshal([stringId, text](platform::Prompter& p) { return p.Ask(stringId, text); }, false);
+  return Marshal([stringId, text](Prompter& p) { return p.Ask(stringId, text); }, false);
 }
 
 void MarshallingPrompter::Inform(int stringId, const std::string& text) {
   Marshal(
-      [stringId, text](platform::Prompter& p) {
+      [stringId, text](Prompter& p) {
         p.Inform(stringId, text);
         return true;
       },
@@ -122,16 +122,16 @@ void MarshallingPrompter::Inform(int stringId, const std::string& text) {
 
 void MarshallingPrompter::Error(int stringId, const std::string& text) {
   Marshal(
-      [stringId, text](platform::Prompter& p) {
+      [stringId, text](Prompter& p) {
         p.Error(stringId, text);
         return true;
       },
       false);
 }
 
-platform::Prompter::Choice MarshallingPrompter::AskRetryIgnoreAbort(int stringId, const std::string& text) {
-  return Marshal([stringId, text](platform::Prompter& p) { return p.AskRetryIgnoreAbort(stringId, text); },
+Prompter::Choice MarshallingPrompter::AskRetryIgnoreAbort(int stringId, const std::string& text) {
+  return Marshal([stringId, text](Prompter& p) { return p.AskRetryIgnoreAbort(stringId, text); },
                  Choice::Abort);
 }
 
-}  // namespace kv::app
+}  // namespace kv::platform

@@ -1,7 +1,7 @@
 // The marshalling prompter against a fake dispatcher: a queue that the test's own thread runs as
 // the user-interface thread, as a Qt event loop would.
 
-#include "player/app/marshalling_prompter.h"
+#include "platform/marshalling_prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,16 @@
 #include "tests/support/fake_prompter.h"
 #include "tests/support/queue_dispatcher.h"
 
-namespace kv::app {
+namespace kv::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using Choice = platform::Prompter::Choice;
+using Choice = Prompter::Choice;
 using Kind = test::FakePrompter::Kind;
 using test::QueueDispatcher;
 
 // One prompter call and the answer it gave, as text.
-using PromptCall = std::function<std::string(platform::Prompter&)>;
+using PromptCall = std::function<std::string(Prompter&)>;
 
 std::string ChoiceName(Choice c) {
   switch (c) {
@@ -36,19 +36,19 @@ std::string ChoiceName(Choice c) {
 }
 
 PromptCall AskCall(int id) {
-  return [id](platform::Prompter& p) { return std::string(p.Ask(id, "question " + std::to_string(id)) ? "Yes" : "No"); };
+  return [id](Prompter& p) { return std::string(p.Ask(id, "question " + std::to_string(id)) ? "Yes" : "No"); };
 }
 PromptCall ChoiceCall(int id) {
-  return [id](platform::Prompter& p) { return ChoiceName(p.AskRetryIgnoreAbort(id, "file error")); };
+  return [id](Prompter& p) { return ChoiceName(p.AskRetryIgnoreAbort(id, "file error")); };
 }
 PromptCall InformCall(int id) {
-  return [id](platform::Prompter& p) {
+  return [id](Prompter& p) {
     p.Inform(id, "note");
     return std::string("shown");
   };
 }
 PromptCall ErrorCall(int id) {
-  return [id](platform::Prompter& p) {
+  return [id](Prompter& p) {
     p.Error(id, "failure");
     return std::string("shown");
   };
@@ -57,7 +57,7 @@ PromptCall ErrorCall(int id) {
 // A worker making one call; its answer, once it has one.
 class WorkerCall {
  public:
-  WorkerCall(platform::Prompter& prompter, PromptCall call)
+  WorkerCall(Prompter& prompter, PromptCall call)
       : answer_(std::async(std::launch::async, [&prompter, call] { return call(prompter); })) {}
   bool Returned() { return answer_.wait_for(0s) == std::future_status::ready; }
   // The answer, or "(still waiting)" after ten seconds (the test then fails instead of hanging).
@@ -226,7 +226,7 @@ TEST(MarshallingPrompterTest, DroppedQuestionReleasesTheWorker) {
 
 // The terminal's dispatcher runs a call at once, on the calling thread.
 TEST(MarshallingPrompterTest, DispatcherThatRunsAtOnce) {
-  class ImmediateDispatcher : public platform::Dispatcher {
+  class ImmediateDispatcher : public Dispatcher {
    public:
     void Post(std::function<void()> fn) override { fn(); }
   };
@@ -248,4 +248,4 @@ TEST(MarshallingPrompterTest, DispatcherThatRunsAtOnce) {
 }
 
 }  // namespace
-}  // namespace kv::app
+}  // namespace kv::platform
