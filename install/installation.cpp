@@ -47,7 +47,7 @@ Installation::InstallRequest Installation::Install(const std::string& targetFold
   total_ = std::strtoll(LoadInstallerString(strings::kPayloadSize).c_str(), nullptr, 10) +
            static_cast<long long>(payload ? payload->size() : 0);
   const long long required = std::strtoll(LoadInstallerString(strings::kBytesRequired).c_str(), nullptr, 10);
-  if (FreeKilobytes(target) < required / 1024 &&
+  if (macros_.FreeKilobytesAt(target) < required / 1024 &&
       !prompter_.Ask(strings::kFreeSpaceWarning,
                      ExpandMacros(LoadInstallerString(strings::kFreeSpaceWarning), macros_)))
     return InstallRequest::Back;

@@ -57,6 +57,8 @@ class Installation : private ExtractionObserver {
 
   InstallState state() const { return state_; }
   bool Succeeded() const { return state_ == InstallState::Finished && !rollbackOnExit_; }
+  // The user confirmed the abort question (the workers stop at their next check).
+  bool AbortWasRequested() const { return abortRequested_.load(); }
   int busyCount() const { return busyCount_; }
   long long BytesDone() const;
   long long ProgressTotal() const { return total_; }
@@ -70,6 +72,7 @@ class Installation : private ExtractionObserver {
   // What Finish starts: the target folder + {ExeName}.
   std::string ProgramToStart() const;
   const MacroEnvironment& macros() const { return macros_; }
+  MacroEnvironment& macros() { return macros_; }
 
   // For tests: request the abort without a question (as a confirmed question does).
   void RequestAbort();

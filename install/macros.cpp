@@ -53,6 +53,10 @@ std::string MacroEnvironment::CopyFile() const {
   return copyFile_;
 }
 
+std::int64_t MacroEnvironment::FreeKilobytesAt(const std::string& path) const {
+  return freeSpace_ ? freeSpace_(path) : FreeKilobytes(path);
+}
+
 std::string FormatMegabytes(std::int64_t bytes) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%" PRId64 ",%" PRId64 " Mo", bytes / 1048576, (bytes / 102400) % 10);
@@ -76,7 +80,7 @@ std::string MacroValue(std::string_view name, const MacroEnvironment& env) {
   // The file system holding the target plays the part of its drive.
   if (name == "TargetDrive") return MountPointOf(env.TargetDir());
   if (name == "EspaceLibre") {
-    const std::int64_t kb = FreeKilobytes(env.TargetDir());
+    const std::int64_t kb = env.FreeKilobytesAt(env.TargetDir());
     return FormatMegabytes(kb < 0 ? -1 : kb * 1024);
   }
   if (name == "EspaceRequis")

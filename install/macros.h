@@ -3,6 +3,7 @@
 // the registry, the target folder, its free space and the file being copied.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,12 +28,18 @@ class MacroEnvironment {
   void SetCopiedFile(std::string folder, std::string name);
   std::string CopyDir() const;
   std::string CopyFile() const;
+  // Free KiB where `path` would be (FreeKilobytes unless a probe is set: tests and pictures
+  // show a nearly full disk with it). Set before any worker runs.
+  using FreeSpaceProbe = std::function<std::int64_t(const std::string& path)>;
+  void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace_ = std::move(probe); }
+  std::int64_t FreeKilobytesAt(const std::string& path) const;
 
  private:
   platform::Registry* registry_;
   mutable std::mutex mutex_;
   std::string targetDir_;
   std::string copyDir_, copyFile_;
+  FreeSpaceProbe freeSpace_;
 };
 
 // Replaces every macro of `text` by its value (one left-to-right pass; values are not expanded

@@ -1,7 +1,9 @@
-// kvcd-install: the installer. Until its window exists it runs in the terminal:
-//   kvcd-install [--target DIR] [--yes]
+// kvcd-install: the installer. With a display it shows the installer window; with --yes, or
+// without a display, it installs from the terminal:
+//   kvcd-install [--target DIR] [--yes] [--layout plain|skinned]
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "install/installation.h"
@@ -10,39 +12,27 @@
 #include "install/terminal_prompter.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
+#ifdef KVCD_INSTALL_WINDOW
+#include "install/ui/installer_app.h"
+#endif
 
 namespace {
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: kvcd-install [--target DIR] [--yes]\n"
-               "  --target DIR   install into DIR (default: the folder the installer proposes)\n"
-               "  --yes          answer every question without asking (headless installation)\n");
+               "usage: kvcd-install [--target DIR] [--yes] [--layout plain|skinned]\n"
+               "  --target DIR     install into DIR (default: the folder the installer proposes)\n"
+               "  --yes            install without a window, answering every question (headless)\n"
+               "  --layout NAME    the window's look: skinned (shaped, drawn buttons) or plain\n"
+               "                   (default: skinned where the window system can shape windows)\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int InstallInTerminal(const std::string& requestedTarget, bool yes) {
   using namespace kv::install;
-  std::string target;
-  bool yes = false;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--yes")) {
-      yes = true;
-    } else if (!std::strcmp(argv[i], "--target") && i + 1 < argc) {
-      target = argv[++i];
-    } else if (!std::strcmp(argv[i], "--help")) {
-      Usage(stdout);
-      return 0;
-    } else {
-      Usage(stderr);
-      return 2;
-    }
-  }
   kv::platform::Registry registry;
   TerminalPrompter prompter(yes);
   Installation installation(ProgramResources(), registry, prompter);
-  if (target.empty()) target = installation.DefaultTarget();
+  const std::string target = requestedTarget.empty() ? installation.DefaultTarget() : requestedTarget;
   const std::string product = kv::platform::AnsiToUtf8(LoadInstallerString(strings::kProductName));
   std::printf("Installing %s into %s\n", product.c_str(), target.c_str());
   switch (installation.Install(target)) {
@@ -64,4 +54,47 @@ int main(int argc, char** argv) {
   for (const std::string& file : installation.InstalledFiles()) std::printf("  %s\n", file.c_str());
   std::printf("%s has been installed. Start it with %s\n", product.c_str(), installation.ProgramToStart().c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string target;
+  std::string layout;
+  bool yes = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--yes")) {
+      yes = true;
+    } else if (!std::strcmp(argv[i], "--target") && i + 1 < argc) {
+      target = argv[++i];
+    } else if (!std::strcmp(argv[i], "--layout") && i + 1 < argc) {
+      layout = argv[++i];
+    } else if (!std::strcmp(argv[i], "--help")) {
+      Usage(stdout);
+      return 0;
+    } else {
+      Usage(stderr);
+      return 2;
+    }
+  }
+#ifdef KVCD_INSTALL_WINDOW
+  namespace ui = kv::install::ui;
+  ui::InstallerAppOptions options;
+  options.target = target;
+  if (!layout.empty()) {
+    options.layout = ui::ParseLayout(QString::fromUtf8(layout));
+    if (!options.layout) {
+      Usage(stderr);
+      return 2;
+    }
+  }
+  if (!yes && ui::DisplayAvailable()) {
+    char* qtArgv[] = {argv[0], nullptr};
+    int qtArgc = 1;
+    return ui::RunInstallerWindow(qtArgc, qtArgv, kv::install::ProgramResources(), options);
+  }
+#else
+  if (!layout.empty()) std::fprintf(stderr, "kvcd-install: built without its window; --layout ignored\n");
+#endif
+  return InstallInTerminal(target, yes);
 }
