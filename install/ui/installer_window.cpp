@@ -179,8 +179,8 @@ void InstallerWindow::AbortQuestion() {
 
 void InstallerWindow::Finish() {
   if (state() != InstallState::Finished) return;
-  hide();
-  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  // Closing hides the window at once (hiding it first would keep the application from ending).
+  close();
   // The program starts only when it is there: after a failure the rollback removes what was written.
   if (Succeeded()) launcher_.Start(installation_->ProgramToStart(), installation_->TargetFolder());
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/kvzb.h"
+#include "install/file_ops.h"
 #include "install/installer_strings.h"
 #include "install/registration.h"
 #include "install/uninstaller.h"
@@ -269,6 +270,51 @@ TEST(Installation, TargetProblemsKeepTheChoosingState) {
   EXPECT_EQ(inst.Install((dir / "again").string()), Installation::InstallRequest::Ignored);
   inst.RunToEnd(5);
   EXPECT_TRUE(inst.Succeeded());
+}
+
+TEST(Installation, TheFreeSpaceWarningComesBelowTheRequiredSpace) {
+  // 3000000 bytes are required: 2929 KiB free are enough, 2928 warn, as does a failed query.
+  struct Case {
+    std::int64_t freeKb;
+    bool ignore;  // the answer to the warning
+    Installation::InstallRequest result;
+    const char* shownFree;  // {EspaceLibre} in the warning; nullptr: no warning
+  };
+  const Case cases[] = {
+      {2929, false, Installation::InstallRequest::Started, nullptr},
+      {2928, false, Installation::InstallRequest::Back, "2,9 Mo"},
+      {2928, true, Installation::InstallRequest::Started, "2,9 Mo"},
+      {-1, false, Installation::InstallRequest::Back, "0,0 Mo"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.freeKb) + (k.ignore ? " ignore" : " back"));
+    Payload payload(PlayerCabinet());
+    platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
+    test::ScratchDir dir;
+    test::FakePrompter prompter;
+    prompter.askAnswers = {k.ignore};
+    Installation inst(payload.module, registry, prompter);
+    inst.macros().SetFreeSpaceProbe([&k](const std::string&) { return k.freeKb; });
+    const std::string target = (dir / "new/Player").string();
+    EXPECT_EQ(inst.Install(target), k.result);
+    if (k.shownFree) {
+      const auto calls = prompter.Calls();
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].id, strings::kFreeSpaceWarning);
+      EXPECT_EQ(calls[0].text.substr(0, calls[0].text.find('\n')),
+                "You are going to install KV-CDPlayer 2.5 on the drive " + MountPointOf(target) +
+                    ". This drive has only " + k.shownFree + " free space.");
+    } else {
+      EXPECT_TRUE(prompter.Calls().empty());
+    }
+    if (k.result == Installation::InstallRequest::Back) {
+      EXPECT_EQ(inst.state(), InstallState::Choosing);
+      EXPECT_TRUE(fs::is_empty(dir.path()));  // nothing made
+    } else {
+      inst.RunToEnd(5);
+      EXPECT_TRUE(inst.Succeeded());
+    }
+  }
 }
 
 TEST(Installation, DamagedOrMissingPayloadFails) {

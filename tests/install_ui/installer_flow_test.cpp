@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -365,6 +366,36 @@ TEST(InstallerWindowFlow, RefusingTheLicenceClosesTheWindowAndInstallsNothing) {
   EXPECT_EQ(script.Titles(), QStringList{kLicence});
   EXPECT_EQ(window.state(), InstallState::Choosing);
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(InstallerWindowFlow, BrowsePutsTheChosenFolderInTheBox) {
+  kv::test::ScratchDir dir;
+  fs::create_directories(dir / "Chosen Place");
+  Session s(test::PlayerCabinet(), Layout::Skinned, (dir / "P").string());
+  const QString chosen = QString::fromStdString((dir / "Chosen Place").string());
+  QString title;
+  s.Then([&](QWidget& dialog) {
+    auto* picker = qobject_cast<QFileDialog*>(&dialog);
+    ASSERT_NE(picker, nullptr);
+    title = picker->windowTitle();
+    picker->setDirectory(QString::fromStdString(dir.str()));
+    picker->selectFile(QStringLiteral("Chosen Place"));
+    // The picker reads folders on a thread of its own: it knows the folder once it has read it.
+    auto* edit = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    test::WaitUntil([] { return false; }, 300);
+    if (edit) edit->setText(chosen);
+    QMetaObject::invokeMethod(picker, "accept");
+  });
+  test::Click(s.window->ButtonFor(kRequestBrowse));
+  ASSERT_TRUE(test::WaitUntil([&] { return s.script.Finished() && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(title, QStringLiteral("Please select an install directory in the list bellow:"));
+  // No trailing '/', all of it selected, ready for INSTALL (which adds the '/').
+  EXPECT_EQ(s.window->targetBox()->text(), chosen);
+  EXPECT_EQ(s.window->targetBox()->selectedText(), chosen);
+  s.ClickInstall();
+  ASSERT_TRUE(s.WaitForEnd());
+  EXPECT_EQ(s.window->installation().TargetFolder(), chosen.toStdString() + "/");
+  EXPECT_TRUE(fs::exists(dir / "Chosen Place/kvcdplay"));
 }
 
 TEST(InstallerWindowFlow, KeysRunTheCommandsOfTheState) {

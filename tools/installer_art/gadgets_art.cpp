@@ -63,7 +63,8 @@ void Chevron(QPainter& p, QPointF c, const QColor& ink) {
 // The key that does what the button does, printed under the cap.
 void KeyHint(QPainter& p, const QRectF& r, const char* key) {
   QFont f = skin::art::SansBold(8);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+  f.setKerning(false);
   skin::art::PrintedText(p, r, QString::fromLatin1(key), f, 150);
 }
 
@@ -117,9 +118,10 @@ void ProgressTrough(QPainter& p) {
   QFont f = skin::art::Sans(8);
   p.setFont(f);
   p.setPen(Grey(60));
-  p.drawText(QRectF(trough.left() + 14, trough.bottom() + 1, 60, 11), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0 %"));
-  p.drawText(QRectF(trough.right() - 76, trough.bottom() + 1, 60, 11), Qt::AlignRight | Qt::AlignVCenter,
-             QStringLiteral("100 %"));
+  const double first = layout::SkinnedSegmentRect(0).left() - 1.0;
+  const double last = first + 14.0 * layout::kSkinnedSegments;
+  p.drawText(QRectF(first + 5, trough.bottom() + 1, 60, 11), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0 %"));
+  p.drawText(QRectF(last - 65, trough.bottom() + 1, 60, 11), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("100 %"));
 }
 
 void BoxFrame(QPainter& p) {

@@ -1,0 +1,97 @@
+#!/bin/sh
+# kvcd-install on a real X server (run under xvfb-run): the licence and the information answered
+# with the keyboard, INSTALL with Enter, the success page photographed, FINISH clicked with the
+# mouse; then the installed program must have started, and the installed uninstaller removes it all.
+# Usage: installer_on_x11.sh KVCD-INSTALL SCREENSHOT.png
+set -eu
+installer=$1
+shot=$2
+work=$(mktemp -d)
+installer_pid=
+cleanup() {
+  [ -n "$installer_pid" ] && kill "$installer_pid" 2>/dev/null || true
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+target="$work/Programs/KV-CDPlayer 2.5"
+
+fail() { echo "FAIL: $*" >&2; cat "$work/out" >&2 2>/dev/null || true; exit 1; }
+
+# Waits for a visible window named $1 and gives it the keyboard; prints its id.
+window() {
+  i=0
+  while [ $i -lt 200 ]; do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  fail "no window \"$1\""
+}
+
+"$installer" --target "$target" >"$work/out" 2>&1 &
+installer_pid=$!
+
+window "CORVANE Software User License Agreement" >/dev/null
+sleep 0.3
+xdotool key Return
+window "Additional information" >/dev/null
+sleep 0.3
+xdotool key Return
+main=$(window "Corvane Installation")
+sleep 0.3
+xdotool key Return
+
+# The uninstaller's settings are the last thing registration writes.
+i=0
+while [ ! -f "$target/UnInstall.ini" ]; do
+  [ $i -lt 300 ] || fail "the installation did not end"
+  kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended early"
+  sleep 0.1
+  i=$((i + 1))
+done
+sleep 0.5
+import -window root "$shot"
+
+# FINISH: the drawn button at (329,223), 141 x 46, in the window.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --sync $((X + 329 + 70)) $((Y + 223 + 23)) click 1
+i=0
+while kill -0 "$installer_pid" 2>/dev/null; do
+  [ $i -lt 100 ] || fail "FINISH did not close the installer"
+  sleep 0.1
+  i=$((i + 1))
+done
+wait "$installer_pid" || fail "the installer reported a failure"
+installer_pid=
+
+# The installed program started: it still runs (the player window), or it ran and said so (the
+# command-line tool the payload carries until the player window is built).
+started=
+i=0
+while [ $i -lt 50 ] && [ -z "$started" ]; do
+  pid=$(pgrep -f "^$target/kvcdplay" | head -n 1 || true)
+  if [ -n "$pid" ]; then
+    started=running
+    kill "$pid"
+  elif grep -q "^kvcd: " "$work/out"; then
+    started=ran
+  fi
+  [ -n "$started" ] || sleep 0.1
+  i=$((i + 1))
+done
+[ -n "$started" ] || fail "FINISH did not start $target/kvcdplay"
+
+[ -f "$XDG_DATA_HOME/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop" ] || fail "no menu entry"
+"$target/kvcd-uninstall" --yes >/dev/null || fail "the uninstaller failed"
+[ ! -e "$work/Programs" ] || fail "the uninstaller left $(find "$work/Programs")"
+echo "installed, started ($started), removed; screenshot $shot"
