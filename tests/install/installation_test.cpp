@@ -130,14 +130,6 @@ TEST(Installation, MenuEntryUnderANonAsciiHomeAndTarget) {
   EXPECT_TRUE(fs::exists(target + "/kvcdplay"));
 }
 
-// What is left of a folder: every path below it, relative, sorted.
-std::vector<std::string> Tree(const fs::path& root) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) out.push_back(fs::relative(e.path(), root).string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 TEST(Installation, FailuresRollBackOnlyWhatTheInstallationMade) {
   // The target exists with a file of the user's; "doc" holds a read-only file the payload wants to replace.
   test::CabinetBuilder b;
@@ -167,7 +159,7 @@ TEST(Installation, FailuresRollBackOnlyWhatTheInstallationMade) {
               std::string::npos)
         << prompter.Calls()[0].text;
   }
-  EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"Player", "Player/doc", "Player/doc/locked.txt",
+  EXPECT_EQ(test::TreeBelow(dir.path()), (std::vector<std::string>{"Player", "Player/doc", "Player/doc/locked.txt",
                                                          "Player/mine.txt"}));
   EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kProduct));
 }
@@ -393,25 +385,13 @@ TEST(Uninstaller, RemovesTheInstallationAndNothingElse) {
   const UninstallReport report = RunUninstall(registry, *plan);
   EXPECT_TRUE(report.failed.empty());
   EXPECT_EQ(report.removed.size(), 7u);
-  EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"Corvane", "Corvane/other", "Corvane/other/keep.txt"}));
+  EXPECT_EQ(test::TreeBelow(dir.path()), (std::vector<std::string>{"Corvane", "Corvane/other", "Corvane/other/keep.txt"}));
   EXPECT_FALSE(fs::exists(ApplicationsMenuFolder() + "/Corvane Software"));
   EXPECT_TRUE(fs::exists(ApplicationsMenuFolder()));
   EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kProduct));
   EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kAppPaths));
   EXPECT_FALSE(registry.KeyExists(Hive::LocalMachine, kUninstall));
   EXPECT_FALSE(ReadUninstallPlan(registry, words[0], words[1]));
-}
-
-// Every file below a folder with its bytes and modification time.
-std::map<std::string, std::pair<std::string, time_t>> Files(const fs::path& root) {
-  std::map<std::string, std::pair<std::string, time_t>> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (!e.is_regular_file()) continue;
-    struct stat st {};
-    ::stat(e.path().c_str(), &st);
-    out[fs::relative(e.path(), root).string()] = {test::ReadFile(e.path()), st.st_mtime};
-  }
-  return out;
 }
 
 // The second version of the payload: the same names, other bytes and dates.
@@ -449,7 +429,7 @@ TEST(Installation, AFailedReinstallLeavesTheFirstInstallationAsItWas) {
       ASSERT_TRUE(inst.Succeeded());
     }
     if (k.lockedLastFile) ::chmod((target / "doc/Categories.sav").c_str(), 0444);
-    const auto before = Files(target);
+    const auto before = test::FilesBelow(target);
     const std::string menuEntry = *Value(registry, std::string(kProduct) + "\\Files", "File0004");
     const std::string entryBefore = test::ReadFile(menuEntry);
 
@@ -464,7 +444,7 @@ TEST(Installation, AFailedReinstallLeavesTheFirstInstallationAsItWas) {
       EXPECT_EQ(test::ReadFile(target / "Sites.sav"), "sites, second version");
     }
     // The earlier files are back, byte for byte and with their times; no old copy is left beside them.
-    EXPECT_EQ(Files(target), before);
+    EXPECT_EQ(test::FilesBelow(target), before);
     EXPECT_EQ(test::ReadFile(menuEntry), entryBefore);
     EXPECT_EQ(Value(registry, kProduct, "InstallDir"), target.string() + "/");
     EXPECT_EQ(Value(registry, std::string(kProduct) + "\\Files", "File0001"), (target / "kvcdplay").string());
@@ -489,7 +469,7 @@ TEST(Installation, ASuccessfulReinstallReplacesTheFilesAndKeepsNoOldCopies) {
     ASSERT_TRUE(inst.Succeeded());
   }
   std::vector<std::string> names;
-  for (const auto& [name, facts] : Files(dir / "P")) names.push_back(name);
+  for (const auto& [name, facts] : test::FilesBelow(dir / "P")) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"KVCDPlay.hlp", "Sites.sav", "UnInstall.ini", "doc/Categories.sav",
                                              "kvcd-uninstall", "kvcdplay"}));
   EXPECT_EQ(test::ReadFile(dir / "P/kvcdplay"), std::string(300, 'q'));

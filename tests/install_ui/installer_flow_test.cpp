@@ -43,26 +43,6 @@ std::string MenuEntry() {
   return std::string(std::getenv("XDG_DATA_HOME")) + "/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop";
 }
 
-// Every file below a folder with its bytes and modification time.
-std::map<std::string, std::pair<std::string, time_t>> Files(const fs::path& root) {
-  std::map<std::string, std::pair<std::string, time_t>> out;
-  if (!fs::exists(root)) return out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (!e.is_regular_file()) continue;
-    struct stat st {};
-    ::stat(e.path().c_str(), &st);
-    out[fs::relative(e.path(), root).string()] = {kv::test::ReadFile(e.path()), st.st_mtime};
-  }
-  return out;
-}
-
-std::vector<std::string> Tree(const fs::path& root) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) out.push_back(fs::relative(e.path(), root).string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 int Shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -205,7 +185,7 @@ TEST(InstallerWindowFlow, AbortDuringExtractionShowsTheFailurePageAndRollsBack) 
         EXPECT_TRUE(s.launcher.started.empty());
         temp = s.window->installation().TempCabinetName();
       }
-      EXPECT_EQ(Tree(target), (std::vector<std::string>{"Categories.sav"}));
+      EXPECT_EQ(kv::test::TreeBelow(target), (std::vector<std::string>{"Categories.sav"}));
       EXPECT_EQ(kv::test::ReadFile(target / "Categories.sav"), "the user's own");
       EXPECT_FALSE(temp.empty() || fs::exists(temp));
       EXPECT_FALSE(Value(kProduct, "InstallDir"));
@@ -242,7 +222,7 @@ TEST(InstallerWindowFlow, ClosingWhileCopyingIsTheAbortQuestion) {
       EXPECT_FALSE(s.window->Succeeded());
       EXPECT_TRUE(test::WaitUntil([&] { return !s.window->isVisible(); }));
       s.window.reset();
-      EXPECT_EQ(Tree(target), (std::vector<std::string>{"Categories.sav"}));
+      EXPECT_EQ(kv::test::TreeBelow(target), (std::vector<std::string>{"Categories.sav"}));
     } else {
       EXPECT_TRUE(s.window->Succeeded());
       QApplication::processEvents();
@@ -262,7 +242,7 @@ TEST(InstallerWindowFlow, AReinstallThatFailsHalfwayLeavesTheFirstInstallationWo
     ASSERT_TRUE(first.WaitForEnd());
     ASSERT_TRUE(first.window->Succeeded());
   }
-  const auto before = Files(target);
+  const auto before = kv::test::FilesBelow(target);
   const auto listBefore = Value(std::string(kProduct) + "\\Files", "File0003");
   {
     // The same files again, the last one damaged: three of them are replaced before it fails.
@@ -271,7 +251,7 @@ TEST(InstallerWindowFlow, AReinstallThatFailsHalfwayLeavesTheFirstInstallationWo
     ASSERT_TRUE(second.WaitForEnd());
     EXPECT_FALSE(second.window->Succeeded());
   }
-  EXPECT_EQ(Files(target), before);
+  EXPECT_EQ(kv::test::FilesBelow(target), before);
   EXPECT_EQ(Value(std::string(kProduct) + "\\Files", "File0003"), listBefore);
   EXPECT_EQ(Shell("'" + (target / "kvcdplay").string() + "'"), 0);
   ASSERT_EQ(Shell("'" + (target / "kvcd-uninstall").string() + "' --yes >/dev/null"), 0);

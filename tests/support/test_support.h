@@ -2,7 +2,10 @@
 // Helpers for the suites: scratch folders, fixture paths, small file utilities.
 
 #include <filesystem>
+#include <ctime>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace kv::test {
 
@@ -29,5 +32,15 @@ std::filesystem::path BinaryDir();
 
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+
+// Every path below `root`, relative, sorted (folders too); empty when `root` does not exist.
+std::vector<std::string> TreeBelow(const std::filesystem::path& root);
+// Every file below `root` by relative path: its bytes and its modification time.
+struct FileFacts {
+  std::string bytes;
+  std::time_t mtime = 0;
+  bool operator==(const FileFacts&) const = default;
+};
+std::map<std::string, FileFacts> FilesBelow(const std::filesystem::path& root);
 
 }  // namespace kv::test
