@@ -246,6 +246,8 @@ void Installation::BytesDone(std::uint64_t bytes) {
 }
 
 Installation::FileErrorChoice Installation::OnFileError(const std::string&) {
+  // Never over an open abort question: the worker asks once it is answered.
+  WaitWhileTheQuestionIsOpen();
   switch (prompter_.AskRetryIgnoreAbort(strings::kFileCopyError,
                                         ExpandMacros(LoadInstallerString(strings::kFileCopyError), macros_))) {
     case platform::Prompter::Choice::Retry: return FileErrorChoice::Retry;

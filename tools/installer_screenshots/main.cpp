@@ -120,7 +120,7 @@ void RunLayout(Layout layout, const kv::common::ResourceModule& resources, const
   struct NoLaunch : ProgramLauncher {
     bool Start(const std::string&, const std::string&) override { return true; }
   } launcher;
-  const QString target = scratch + QStringLiteral("/Corvane/KV-CDPlayer25-") + prefix.chopped(1);
+  const QString target = scratch + QLatin1Char('/') + prefix.chopped(1) + QStringLiteral("/Corvane/KV-CDPlayer25");
   QDir().mkpath(target);
   // The last file of the payload is there already, read-only: the extraction stops on it.
   const QString locked = target + QStringLiteral("/Categories.sav");
@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_out = QString::fromLocal8Bit(argv[1]);
-  QTemporaryDir scratch;
+  // A short scratch path, so the folder box shows the whole of it as it would a usual one.
+  QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/kv-XXXXXX"));
   // A private HOME: the registry and the menu entries of these runs go there.
   qputenv("HOME", QFile::encodeName(scratch.path()));
   qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/.local/share")));
