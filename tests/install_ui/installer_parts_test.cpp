@@ -15,6 +15,7 @@
 #include "install/ui/installer_layout.h"
 #include "install/ui/installer_pictures.h"
 #include "install/ui/my_button.h"
+#include "install/ui/page_painter.h"
 #include "install/ui/progress_segments.h"
 #include "install/ui/rich_text_dialog.h"
 #include "install/ui/ui_resources.h"
@@ -232,6 +233,43 @@ TEST(MyButton, SendsOnlyWhenReleasedInsideAndDrawsAnEmbossedLabel) {
   EXPECT_EQ(up[2].colour, QColor(255, 255, 255));
   EXPECT_EQ(up[2].rect, label.translated(1, 0));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(down[i].rect, up[i].rect.translated(2, 2));
+}
+
+TEST(PagePainter, ProgressAndResultSpritesLandWhereTheyBelong) {
+  test::App();
+  const InstallerPictures& pic = test::Pictures();
+  const InstallerFonts fonts = MakeInstallerFonts();
+  MacroEnvironment macros;
+  auto paint = [&](Layout layout, InstallState state, bool succeeded, int lit) {
+    QImage page(layout == Layout::Skinned ? kSkinnedWindowSize : kPlainClientSize, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    QPainter p(&page);
+    PaintPage(p, {pic, fonts, macros}, {layout, state, succeeded, lit, page.size()});
+    return page;
+  };
+  // Ten of 25 lit: the first is the lit first light (k 0), the tenth a lit middle one (k 2), the
+  // eleventh an unlit middle one (k 3), the last the unlit last one (k 5).
+  const QImage copying = paint(Layout::Skinned, InstallState::Extracting, false, 10);
+  struct Light {
+    int segment, k;
+  };
+  for (const Light& l : {Light{0, 0}, Light{9, 2}, Light{10, 3}, Light{24, 5}})
+    EXPECT_EQ(copying.copy(SkinnedSegmentRect(l.segment)), pic.gadgets.copy(SkinnedSegmentSprite(l.k))) << l.segment;
+  // Plain, 46 segments, 45 lit: the last one unlit (the right half of bitmap 110).
+  const QImage plain = paint(Layout::Plain, InstallState::CopyingPayload, false, 45);
+  EXPECT_EQ(plain.copy(PlainSegmentRect(44)), pic.segments.copy(0, 0, 7, 16));
+  EXPECT_EQ(plain.copy(PlainSegmentRect(45)), pic.segments.copy(7, 0, 7, 16));
+  // The result icon of each page, in both layouts.
+  for (bool ok : {true, false}) {
+    const QImage skinned = paint(Layout::Skinned, InstallState::Finished, ok, 0);
+    EXPECT_EQ(skinned.copy(QRect(kResultIconAt, QSize(64, 64))), pic.gadgets.copy(ok ? kSuccessIconSprite : kFailureIconSprite));
+    const QImage classic = paint(Layout::Plain, InstallState::Finished, ok, 0);
+    EXPECT_EQ(classic.copy(QRect(kPlainResultIconAt, QSize(42, 42))), pic.resultIcons.copy(ok ? 0 : 42, 0, 42, 42));
+  }
+  // Choosing shows the box frame and no progress; copying shows no box frame.
+  const QImage choosing = paint(Layout::Skinned, InstallState::Choosing, false, 0);
+  EXPECT_EQ(choosing.copy(QRect(kBoxFrameAt, kBoxFrameSprite.size())), pic.gadgets.copy(kBoxFrameSprite));
+  EXPECT_NE(copying.copy(QRect(kBoxFrameAt, kBoxFrameSprite.size())), pic.gadgets.copy(kBoxFrameSprite));
 }
 
 TEST(InstallerCursors, FourCursors) {
