@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -279,7 +280,9 @@ TEST(InstallerPrograms, HeadlessInstallThenUninstall) {
   ASSERT_EQ(Shell(installer.string() + " --target '" + target.string() + "' --yes >" + (dir / "out").string()), 0)
       << test::ReadFile(dir / "out");
   EXPECT_NE(test::ReadFile(dir / "out").find("has been installed"), std::string::npos);
-  EXPECT_EQ(Shell("'" + (target / "kvcdplay").string() + "' --help >/dev/null"), 0);
+  // The program is the one the build put into the payload, and may run (the window test starts it).
+  EXPECT_EQ(test::ReadFile(target / "kvcdplay"), test::ReadFile(test::BinaryDir() / "install/programs/payload/kvcdplay"));
+  EXPECT_EQ(::access((target / "kvcdplay").c_str(), X_OK), 0);
   EXPECT_TRUE(fs::exists(target / "KVCDPlay.hlp"));
   EXPECT_EQ(test::ReadFile(target / "Sites.sav").substr(0, 8), std::string("\x01\x00\xff\xff\x04\x00\x0b\x00", 8));
   EXPECT_TRUE(fs::exists(target / "Categories.sav"));

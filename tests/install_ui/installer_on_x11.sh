@@ -1,7 +1,8 @@
 #!/bin/sh
 # kvcd-install on a real X server (run under xvfb-run): the licence and the information answered
 # with the keyboard, INSTALL with Enter, the success page photographed, FINISH clicked with the
-# mouse; then the installed program must have started, and the installed uninstaller removes it all.
+# mouse; then the installed program must have started, and the installed uninstaller removes all
+# it installed (the player's own disc database, written beside it, stays).
 # Usage: installer_on_x11.sh KVCD-INSTALL SCREENSHOT.png
 set -eu
 installer=$1
@@ -93,5 +94,8 @@ done
 
 [ -f "$XDG_DATA_HOME/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop" ] || fail "no menu entry"
 "$target/kvcd-uninstall" --yes >/dev/null || fail "the uninstaller failed"
-[ ! -e "$work/Programs" ] || fail "the uninstaller left $(find "$work/Programs")"
+# Only what the player wrote itself may stay: its disc database beside the program.
+left=$(find "$work/Programs" -type f ! -name 'KVCDPlay.db[di]' 2>/dev/null || true)
+[ -z "$left" ] || fail "the uninstaller left $left"
+[ ! -e "$target/kvcdplay" ] && [ ! -e "$target/kvcd-uninstall" ] || fail "the uninstaller left its program files"
 echo "installed, started ($started), removed; screenshot $shot"
