@@ -86,14 +86,15 @@ GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uin
       disc.CddbServer = i % 2 ? "freedb.freedb.org" : "";
       for (auto& t : disc.Tracks) t.Title = Words(rng, 1, 5);
       disc.PlayList.clear();
-      // 10% of the discs were saved twice (the first record superseded), 3% deleted afterwards.
+      // 10% of the discs were saved twice (the first record superseded), 3% deleted afterwards:
+      // every record of a deleted disc is dead, as a deletion leaves them.
       const int saves = rng() % 10 == 0 ? 2 : 1;
+      const bool deleted = rng() % 33 == 0;
       for (int s = 0; s < saves; ++s) {
         if (s == 1) disc.Title += " (remastered)";
         const std::uint64_t position = out.Written();
         db::ArchiveWriter ar(out);
-        const bool dead = s == saves - 1 && rng() % 33 == 0;
-        if (dead) {
+        if (deleted) {
           const std::int32_t c = disc.CddbId, n = disc.InternalId;
           disc.CddbId = disc.InternalId = 0;
           disc.Store(ar);
@@ -103,13 +104,13 @@ GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uin
           disc.Store(ar);
         }
         ++result.records;
-        if (s == 1 || dead) {
+        if (deleted) continue;
+        if (s == 1) {
           const auto old = index.FirstMatching(disc.CddbId, disc.InternalId);
           if (old != db::DiscIndex::kNoEntry) index.Remove(old);
         }
-        if (!dead)
-          index.Append(db::IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(position),
-                                          disc.TrackCount(), disc.DiscLength, disc.Title, disc.Artist, disc.Category});
+        index.Append(db::IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(position),
+                                        disc.TrackCount(), disc.DiscLength, disc.Title, disc.Artist, disc.Category});
       }
     }
     result.bytes = out.Written();
