@@ -172,7 +172,7 @@ bool Database::WriteFailed(const char* action, int error) {
 
 bool Database::SaveIndex() {
   int error = 0;
-  if (WriteWholeFile(IndexPath(), EncodeIndex(index_), *io_, &error)) {
+  if (WriteIndexFile(IndexPath(), index_, *io_, &error)) {
     lastFailure_.clear();
     return true;
   }
