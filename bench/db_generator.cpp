@@ -52,7 +52,8 @@ class BufferedFile : public db::ByteSink {
 
 }  // namespace
 
-GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uint64_t discs, std::uint32_t seed) {
+GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uint64_t discs, std::uint32_t seed,
+                                   std::uint64_t first) {
   std::filesystem::create_directories(folder);
   std::mt19937 rng(seed);
   GeneratedDatabase result;
@@ -75,8 +76,8 @@ GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uin
       db::FillDiscFromToc(toc, disc);
       // Unique ids per disc (random tables of contents would repeat some): an odd multiplier is a
       // one-to-one map of the disc number.
-      disc.CddbId = static_cast<std::int32_t>(static_cast<std::uint32_t>(i + 1) * 2654435761u);
-      disc.InternalId = static_cast<std::int32_t>(i + 1);
+      disc.CddbId = static_cast<std::int32_t>(static_cast<std::uint32_t>(first + i) * 2654435761u);
+      disc.InternalId = static_cast<std::int32_t>(first + i);
       disc.Title = Words(rng, 1, 4);
       disc.Artist = i % 40 == 0 ? "Various Artists" : Words(rng, 1, 3);
       disc.Category = kCategories[rng() % (sizeof kCategories / sizeof *kCategories)];
