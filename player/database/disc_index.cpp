@@ -158,11 +158,17 @@ std::size_t DiscIndex::PositionOf(EntryId id) const {
   return static_cast<std::size_t>(it - order_.begin());
 }
 
-DiscIndex::EntryId DiscIndex::Store(const IndexEntryView& values, std::int64_t sequence) {
+DiscIndex::EntryId DiscIndex::Store(const IndexEntryView& values, std::int64_t sequence, bool tagged) {
   // Encoded first: the texts may point into our own arena, which may move as it grows.
   scratch_.clear();
+  std::size_t tag = 0;
+  if (tagged) {
+    tag = order_.empty() ? kFirstIndexTag.size() : kNextIndexTag.size();
+    scratch_.append(order_.empty() ? kFirstIndexTag : kNextIndexTag);
+    deadBytes_ += tag;
+  }
   EncodeIndexEntry(values, scratch_);
-  const std::uint64_t offset = arena_.size();
+  const std::uint64_t offset = arena_.size() + tag;
   if (!arena_.Append(scratch_.data(), scratch_.size())) throw std::bad_alloc();
   EntryId id;
   if (!freeSlots_.empty()) {
@@ -207,19 +213,21 @@ void DiscIndex::Unchain(IdTable& table, std::vector<std::uint32_t>& next, std::i
 }
 
 DiscIndex::EntryId DiscIndex::InsertFront(const IndexEntryView& values) {
-  const EntryId id = Store(values, frontSequence_--);
+  if (!order_.empty()) image_ = false;
+  const EntryId id = Store(values, frontSequence_--, image_);
   order_.insert(order_.begin(), id);
   return id;
 }
 
 DiscIndex::EntryId DiscIndex::Append(const IndexEntryView& values) {
-  const EntryId id = Store(values, backSequence_++);
+  const EntryId id = Store(values, backSequence_++, image_);
   order_.push_back(id);
   return id;
 }
 
 void DiscIndex::Remove(EntryId id) {
   if (!Contains(id)) return;
+  image_ = false;
   order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(PositionOf(id)));
   if (hashed_) {
     const Ids ids = IdsOf(id);
@@ -250,6 +258,17 @@ void DiscIndex::AdoptArena(ByteArena arena) {
   Clear();
   arena_ = std::move(arena);
   deadBytes_ = arena_.size();
+  image_ = false;
+}
+
+void DiscIndex::MarkImage(std::uint64_t start) {
+  image_ = true;
+  imageStart_ = start;
+}
+
+std::string_view DiscIndex::SavedImage() const {
+  if (!image_ || order_.empty()) return {};
+  return std::string_view(arena_.data() + imageStart_, arena_.size() - static_cast<std::size_t>(imageStart_));
 }
 
 DiscIndex::EntryId DiscIndex::AppendSaved(std::uint64_t offset, std::size_t length) {
@@ -277,6 +296,8 @@ void DiscIndex::Clear() {
   deadBytes_ = 0;
   frontSequence_ = 0;
   backSequence_ = 1;
+  image_ = true;
+  imageStart_ = 0;
   hashed_ = false;
   walkedLookups_ = 0;
   byCddb_.Clear();

@@ -63,6 +63,11 @@ class ByteArena {
   std::size_t size_ = 0, capacity_ = 0;
 };
 
+// The object tags of a saved index: of the first entry (class CIndexObject, schema 3, named) and of
+// every further one (class index 1), as the archive writer gives them.
+inline constexpr std::string_view kFirstIndexTag{"\xFF\xFF\x03\x00\x0C\x00" "CIndexObject", 18};
+inline constexpr std::string_view kNextIndexTag{"\x01\x80", 2};
+
 // The saved form of one entry's fields (no object tag).
 void EncodeIndexEntry(const IndexEntryView& v, std::string& out);
 // The length of the saved fields at the start of `bytes` when they are complete, in single-byte
@@ -113,6 +118,13 @@ class DiscIndex {
   // `internalId` (when non-zero).
   EntryId FirstMatching(std::int32_t cddbId, std::int32_t internalId) const;
 
+  // The saved form of every entry in order, each after its object tag, when the arena holds
+  // exactly that (an index loaded from its file or built by appending only); empty otherwise.
+  // Saving then writes it as it is.
+  std::string_view SavedImage() const;
+  // After AdoptArena and AppendSaved: the arena from `start` on is that form.
+  void MarkImage(std::uint64_t start);
+
   // Heap bytes held (for the benchmarks).
   std::size_t MemoryBytes() const;
 
@@ -129,7 +141,7 @@ class DiscIndex {
     std::int32_t cddbId, internalId;
   };
   Ids IdsOf(EntryId id) const;
-  EntryId Store(const IndexEntryView& values, std::int64_t sequence);
+  EntryId Store(const IndexEntryView& values, std::int64_t sequence, bool tagged);
   void Chain(EntryId id) const;
   void Unchain(IdTable& table, std::vector<std::uint32_t>& next, std::int32_t key, EntryId id) const;
   bool UseTables() const;
@@ -139,6 +151,8 @@ class DiscIndex {
   std::vector<EntryId> order_;  // live entries by ascending sequence
   ByteArena arena_;
   std::uint64_t deadBytes_ = 0;
+  bool image_ = true;  // see SavedImage
+  std::uint64_t imageStart_ = 0;
   std::int64_t frontSequence_ = 0, backSequence_ = 1;
   std::string scratch_;
   // The lookup tables, built on demand: key -> head of a chain through the slots.

@@ -13,11 +13,36 @@ namespace kv::db {
 
 namespace {
 
-// The object tag of the first entry (class CIndexObject, schema 3, named) and of every further one
-// (class index 1), as the archive writer gives them.
-constexpr char kFirstTag[] = "\xFF\xFF\x03\x00\x0C\x00" "CIndexObject";
-constexpr std::size_t kFirstTagSize = sizeof kFirstTag - 1;
-constexpr char kNextTag[] = "\x01\x80";
+// Walks the entries of a saved index in the form every writer gives (count, the tags of
+// kFirstIndexTag and kNextIndexTag, texts in their shortest single-byte form), handing over each
+// entry's place: Regular, or Other when the bytes take another form the archive allows (or none).
+enum class ImageForm { Regular, Other };
+template <typename OnEntry>
+ImageForm WalkImage(std::string_view image, std::size_t& start, OnEntry onEntry) {
+  const std::size_t size = image.size();
+  auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<std::uint8_t>(image[i])); };
+  if (size < 2) return ImageForm::Other;
+  std::size_t at = 2;
+  std::uint32_t n = byte(0) | byte(1) << 8;
+  if (n == 0xFFFF) {
+    if (size < 6) return ImageForm::Other;
+    n = byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24;
+    at = 6;
+  }
+  if (std::uint64_t(n) * 2 > size - at || n >= ArchiveWriter::kIndexLimit - 1) return ImageForm::Other;
+  start = at;
+  IndexEntryView entry;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::string_view tag = i == 0 ? kFirstIndexTag : kNextIndexTag;
+    if (image.substr(at, tag.size()) != tag) return ImageForm::Other;
+    at += tag.size();
+    const std::size_t length = ParseIndexEntry(image.substr(at), entry);
+    if (length == 0) return ImageForm::Other;
+    onEntry(at, length, entry);
+    at += length;
+  }
+  return ImageForm::Regular;
+}
 
 }  // namespace
 
@@ -36,11 +61,12 @@ bool WriteIndex(const DiscIndex& index, ByteSink& sink) {
     prefixSize = 6;
   }
   if (!sink.Write(prefix, prefixSize)) return false;
+  const std::string_view image = index.SavedImage();
+  if (!image.empty()) return sink.Write(image.data(), image.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const bool first = i == 0;
+    const std::string_view tag = i == 0 ? kFirstIndexTag : kNextIndexTag;
     const std::string_view saved = index.SavedForm(index.IdAt(i));
-    if (!sink.Write(first ? kFirstTag : kNextTag, first ? kFirstTagSize : 2) || !sink.Write(saved.data(), saved.size()))
-      return false;
+    if (!sink.Write(tag.data(), tag.size()) || !sink.Write(saved.data(), saved.size())) return false;
   }
   return true;
 }
@@ -72,36 +98,35 @@ bool DecodeIndex(ByteSource& source, DiscIndex& index) {
 
 bool DecodeIndexImage(ByteArena bytes, DiscIndex& index) {
   index.Clear();
-  const char* const base = bytes.data();  // stays where it is: nothing is appended below
-  const std::size_t size = bytes.size();
+  const std::string_view image(bytes.data(), bytes.size());  // stays where it is: nothing is appended
   index.AdoptArena(std::move(bytes));
-  auto general = [&] {
-    // Another form of tags or texts: the archive decoder takes it, entry by entry.
-    ByteArena back = index.TakeArena();
-    MemorySource source(std::string_view(back.data(), back.size()));
-    return DecodeIndex(source, index);
-  };
-  if (size < 2) return general();
-  std::size_t at = 2;
-  auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<std::uint8_t>(base[i])); };
-  std::uint32_t n = byte(0) | byte(1) << 8;
-  if (n == 0xFFFF) {
-    if (size < 6) return general();
-    n = byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24;
-    at = 6;
-  }
-  if (std::uint64_t(n) * 2 > size - at || n >= ArchiveWriter::kIndexLimit - 1) return general();
-  index.Reserve(std::min<std::size_t>(n, (size - at) / 25), 0);
-  IndexEntryView entry;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::size_t tagSize = i == 0 ? kFirstTagSize : 2;
-    if (size - at < tagSize || std::memcmp(base + at, i == 0 ? kFirstTag : kNextTag, tagSize) != 0) return general();
-    at += tagSize;
-    const std::size_t length = ParseIndexEntry(std::string_view(base + at, size - at), entry);
-    if (length == 0) return general();
+  std::size_t start = 0;
+  const ImageForm form = WalkImage(image, start, [&](std::size_t at, std::size_t length, const IndexEntryView&) {
     index.AppendSaved(at, length);
-    at += length;
+  });
+  if (form == ImageForm::Regular) {
+    index.MarkImage(start);
+    return true;
   }
+  // Another form of tags or texts: the archive decoder takes it, entry by entry.
+  ByteArena back = index.TakeArena();
+  MemorySource source(std::string_view(back.data(), back.size()));
+  return DecodeIndex(source, index);
+}
+
+bool ReadIndexPositions(const std::filesystem::path& path, std::vector<std::int32_t>& positions, FileIo& io) {
+  positions.clear();
+  ByteArena bytes;
+  if (!ReadWhole(path, bytes, io)) return false;
+  std::size_t start = 0;
+  const ImageForm form = WalkImage(std::string_view(bytes.data(), bytes.size()), start,
+                                   [&](std::size_t, std::size_t, const IndexEntryView& e) { positions.push_back(e.RecordPos); });
+  if (form == ImageForm::Regular) return true;
+  DiscIndex index;
+  positions.clear();
+  MemorySource source(std::string_view(bytes.data(), bytes.size()));
+  if (!DecodeIndex(source, index)) return false;
+  for (std::size_t i = 0; i < index.Count(); ++i) positions.push_back(index.ViewAt(i).RecordPos);
   return true;
 }
 
@@ -112,11 +137,10 @@ bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, F
   return ok;
 }
 
-IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io) {
+bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return IndexFileState::Missing;
+  if (fd < 0) return false;
   struct stat st {};
-  ByteArena bytes;
   bool ok = ::fstat(fd, &st) == 0 && bytes.Resize(static_cast<std::size_t>(st.st_size));
   for (std::size_t at = 0; ok && at < bytes.size();) {
     const long got = io.ReadAt(fd, bytes.data() + at, bytes.size() - at, at);
@@ -124,7 +148,13 @@ IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index
     else at += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  if (!ok || !DecodeIndexImage(std::move(bytes), index)) {
+  return ok;
+}
+
+IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io) {
+  ByteArena bytes;
+  if (!std::filesystem::exists(path)) return IndexFileState::Missing;
+  if (!ReadWhole(path, bytes, io) || !DecodeIndexImage(std::move(bytes), index)) {
     index.Clear();
     return IndexFileState::Damaged;
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "player/database/byte_source.h"
 #include "player/database/disc_index.h"
@@ -20,6 +21,12 @@ bool DecodeIndex(ByteSource& source, DiscIndex& index);
 // The same for a whole saved index in memory, which becomes the store of the (empty) index:
 // entries in the form every writer gives are taken where they are, without decoding their texts.
 bool DecodeIndexImage(ByteArena bytes, DiscIndex& index);
+
+// The record positions of a saved index file, in its order; false when it is missing or damaged.
+bool ReadIndexPositions(const std::filesystem::path& path, std::vector<std::int32_t>& positions,
+                        FileIo& io = SystemIo());
+// A whole file into `bytes`; false when it can't be opened or read.
+bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io);
 
 // Writes the file through a temporary file and a rename; false (`error` set to the errno) when it
 // can't be written.

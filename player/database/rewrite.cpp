@@ -193,16 +193,19 @@ std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
   // Where the newest records are as the program's index knows them, else as the saved index
   // does; only a guess, checked afterwards.
   std::vector<std::uint32_t> positions;
-  DiscIndex saved;
-  const DiscIndex* index = &db_.Index();
-  if (index->Empty()) {
-    if (ReadIndexFile(db_.IndexPath(), saved, db_.Io()) != IndexFileState::Loaded) return positions;
-    index = &saved;
-  }
-  positions.reserve(index->Count());
-  for (std::size_t i = 0; i < index->Count(); ++i) {
-    const std::int32_t at = index->ViewAt(i).RecordPos;
-    if (at > 0) positions.push_back(static_cast<std::uint32_t>(at));
+  const DiscIndex& index = db_.Index();
+  if (index.Empty()) {
+    std::vector<std::int32_t> saved;
+    if (!ReadIndexPositions(db_.IndexPath(), saved, db_.Io())) return positions;
+    positions.reserve(saved.size());
+    for (const std::int32_t at : saved)
+      if (at > 0) positions.push_back(static_cast<std::uint32_t>(at));
+  } else {
+    positions.reserve(index.Count());
+    for (std::size_t i = 0; i < index.Count(); ++i) {
+      const std::int32_t at = index.ViewAt(i).RecordPos;
+      if (at > 0) positions.push_back(static_cast<std::uint32_t>(at));
+    }
   }
   SortPositions(positions);
   return positions;

@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "player/database/archive.h"
 #include "player/database/disc_index.h"
 #include "player/database/id_table.h"
 #include "player/database/index_file.h"
@@ -200,6 +201,46 @@ TEST(DiscIndexModel, SavedBytesTakenAsTheyAreAgreeWithTheArchiveDecoder) {
   EXPECT_EQ(loaded.ViewAt(0).Title, "new three");
   EXPECT_EQ(loaded.View(loaded.FirstMatching(21, 0)).RecordPos, 777);
   EXPECT_EQ(loaded.Count(), index.Count());
+}
+
+// The saved form by the archive's own object-array writer, entry by entry.
+std::string ArchiveEncoding(const DiscIndex& index) {
+  std::vector<CIndexObject> entries;
+  for (std::size_t i = 0; i < index.Count(); ++i) entries.push_back(index.ViewAt(i).ToObject());
+  StringSink sink;
+  ArchiveWriter ar(sink);
+  WriteObjectArray(ar, entries);
+  return sink.bytes;
+}
+
+TEST(DiscIndexModel, SavedFormIsTheArchiveWritersWhateverBuiltTheIndex) {
+  struct Case {
+    const char* what;
+    int entries;
+    bool insertFront, removeOne, reload;
+  } cases[] = {
+      {"empty", 0, false, false, false},          {"appended", 3, false, false, false},
+      {"appended, many", 70000, false, false, false}, {"inserted at the front", 5, true, false, false},
+      {"one removed", 5, false, true, false},     {"loaded from its saved form", 40, false, false, true},
+      {"loaded, then appended to", 40, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiscIndex index;
+    for (int i = 0; i < c.entries; ++i) {
+      const IndexEntryView v{i, i + 1, 256 + i, i % 20, i * 3, "t" + std::to_string(i), i % 2 ? "a" : "", "cat"};
+      c.insertFront ? index.InsertFront(v) : index.Append(v);
+    }
+    if (c.removeOne) index.Remove(index.IdAt(2));
+    if (c.reload) {
+      const std::string saved = EncodeIndex(index);
+      ByteArena arena;
+      ASSERT_TRUE(arena.Append(saved.data(), saved.size()));
+      ASSERT_TRUE(DecodeIndexImage(std::move(arena), index));
+      if (std::string(c.what).find("appended to") != std::string::npos) index.Append({9, 9, 9, 9, 9, "new", "", ""});
+    }
+    EXPECT_EQ(EncodeIndex(index), ArchiveEncoding(index));
+  }
 }
 
 TEST(DiscIndexModel, TextsSurviveCompaction) {
