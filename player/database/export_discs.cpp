@@ -2,6 +2,7 @@
 
 #include "player/database/archive.h"
 #include "player/database/partial_file.h"
+#include "player/database/record_cursor.h"
 
 namespace kv::db {
 
@@ -30,18 +31,21 @@ ExportOutcome ExportDiscs(Database& db, const std::vector<CIndexObject>& discs, 
   }
   block.total.store(static_cast<long long>(discs.size()));
   block.progress.store(0);
-  // One open reader for the whole export; each disc is still found by its ids.
+  // One open reader for the whole export; each disc is still found by its ids. Discs in file order
+  // (the usual order of a search's results) are read in large chunks.
   auto reader = RecordReader::Open(db.DatabasePath(), 1 << 16, db.Io());
+  std::unique_ptr<RecordCursor> cursor;
+  if (reader) cursor = std::make_unique<RecordCursor>(*reader, db.Io());
   CDisqueObject disc;
   for (const CIndexObject& entry : discs) {
     if (block.ShouldStop()) return finish(kExportCancelled);  // `out` removes the partial file
     block.progress.fetch_add(1);
     const std::int32_t position = db.LocateRecord(entry.CddbId, entry.InternalId);
-    if (position == 0 || !reader) continue;
-    if (!reader->ReadAt(position, disc)) {
+    if (position <= 0 || !cursor) continue;
+    if (!cursor->Disc(static_cast<std::uint64_t>(position), disc)) {
       // A damaged record is skipped like a disc that can't be loaded; a disc that can't be read
       // fails the export rather than leave it out unnoticed.
-      if (reader->ReadFailed()) return failed("reading", EIO);
+      if (cursor->ReadFailed()) return failed("reading", EIO);
       continue;
     }
     disc.RepairTrackLengths();

@@ -37,10 +37,8 @@ ScanResult ScanRecordsFrom(RecordReader& reader, std::uint64_t from, DiscIndex& 
   return result;
 }
 
-namespace {
-
-// Sorts by the upper 32 bits, keeping the order of equal ones (least significant byte first).
-void SortByHigh32(std::vector<std::uint64_t>& items) {
+// Least significant byte first.
+void SortByUpper32(std::vector<std::uint64_t>& items) {
   std::vector<std::uint64_t> other(items.size());
   for (int shift = 32; shift < 64; shift += 8) {
     std::size_t counts[257] = {};
@@ -51,6 +49,8 @@ void SortByHigh32(std::vector<std::uint64_t>& items) {
     items.swap(other);
   }
 }
+
+namespace {
 
 // Clears `keep` for every member of a run of equal keys in `sorted` (key above, ordinal below) but
 // the last one, when `applies` says the member is keyed this way.
@@ -70,7 +70,7 @@ void SortPositions(std::vector<std::uint32_t>& positions) {
   std::vector<std::uint64_t> keyed;
   keyed.reserve(positions.size());
   for (const std::uint32_t p : positions) keyed.push_back(std::uint64_t(p) << 32);
-  SortByHigh32(keyed);
+  SortByUpper32(keyed);
   for (std::size_t i = 0; i < keyed.size(); ++i) positions[i] = static_cast<std::uint32_t>(keyed[i] >> 32);
 }
 
@@ -86,14 +86,14 @@ std::vector<std::uint8_t> FindSurvivors(const std::vector<RecordIds>& records) {
     else
       anyWithoutCddb = true;
   }
-  SortByHigh32(sorted);
+  SortByUpper32(sorted);
   DropAllButLast(sorted, keep, [](std::uint32_t) { return true; });
   if (anyWithoutCddb) {
     // A record without a CDDB id goes when any later record carries its internal id.
     sorted.clear();
     for (std::size_t i = 0; i < records.size(); ++i)
       sorted.push_back(std::uint64_t(static_cast<std::uint32_t>(records[i].internalId)) << 32 | i);
-    SortByHigh32(sorted);
+    SortByUpper32(sorted);
     DropAllButLast(sorted, keep, [&](std::uint32_t ordinal) { return records[ordinal].cddbId == 0; });
   }
   return keep;

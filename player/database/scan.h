@@ -36,6 +36,9 @@ struct RecordIds {
 // non-zero, else InternalId): the last record of each disc survives.
 std::vector<std::uint8_t> FindSurvivors(const std::vector<RecordIds>& records);
 
+// Sorts 64-bit items by their upper 32 bits, keeping the order of equal ones (a radix sort).
+void SortByUpper32(std::vector<std::uint64_t>& items);
+
 // Sorts record positions in ascending order (in one pass when they already are).
 void SortPositions(std::vector<std::uint32_t>& positions);
 
