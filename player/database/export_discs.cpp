@@ -37,6 +37,7 @@ ExportOutcome ExportDiscs(Database& db, const std::vector<CIndexObject>& discs, 
   std::unique_ptr<RecordCursor> cursor;
   if (reader) cursor = std::make_unique<RecordCursor>(*reader, db.Io());
   CDisqueObject disc;
+  std::string text;
   for (const CIndexObject& entry : discs) {
     if (block.ShouldStop()) return finish(kExportCancelled);  // `out` removes the partial file
     block.progress.fetch_add(1);
@@ -49,7 +50,7 @@ ExportOutcome ExportDiscs(Database& db, const std::vector<CIndexObject>& discs, 
       continue;
     }
     disc.RepairTrackLengths();
-    std::string text;
+    text.clear();
     switch (format) {
       case ExportFormat::Database: {
         ArchiveWriter ar(sink);
@@ -59,7 +60,7 @@ ExportOutcome ExportDiscs(Database& db, const std::vector<CIndexObject>& discs, 
         break;
       }
       case ExportFormat::CdPlayerIni: text = IniDiscSection(disc); break;
-      case ExportFormat::Csv: text = CsvDiscRecord(disc, options, style); break;
+      case ExportFormat::Csv: AppendCsvDiscRecord(text, disc, options, style); break;
     }
     if (!text.empty()) {
       sink.Write(text);
