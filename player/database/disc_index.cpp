@@ -131,10 +131,7 @@ std::size_t ParseIndexEntry(std::string_view bytes, IndexEntryView& out) {
   return static_cast<std::size_t>(p + 8 - begin);
 }
 
-DiscIndex::Ids DiscIndex::IdsOf(EntryId id) const {
-  const auto* p = reinterpret_cast<const unsigned char*>(arena_.data() + slots_[id].offset);
-  return Ids{Le32(p), Le32(p + 4)};
-}
+DiscIndex::Ids DiscIndex::IdsOf(EntryId id) const { return Ids{Field(id, 0), Field(id, 4)}; }
 
 std::string_view DiscIndex::SavedForm(EntryId id) const {
   const char* at = arena_.data() + slots_[id].offset;

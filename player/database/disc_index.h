@@ -87,6 +87,10 @@ class DiscIndex {
   IndexEntryView ViewAt(std::size_t position) const { return View(order_[position]); }
   // The entry's saved fields.
   std::string_view SavedForm(EntryId id) const;
+  // The numbers that lead an entry's saved form, without looking at its texts.
+  std::int32_t CddbIdOf(EntryId id) const { return Field(id, 0); }
+  std::int32_t InternalIdOf(EntryId id) const { return Field(id, 4); }
+  std::int32_t RecordPosOf(EntryId id) const { return Field(id, 8); }
   // Position of a live entry in the order (binary search).
   std::size_t PositionOf(EntryId id) const;
   bool Contains(EntryId id) const { return id < slots_.size() && slots_[id].Live(); }
@@ -141,6 +145,11 @@ class DiscIndex {
     std::int32_t cddbId, internalId;
   };
   Ids IdsOf(EntryId id) const;
+  std::int32_t Field(EntryId id, std::size_t at) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(arena_.data() + slots_[id].offset + at);
+    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                     std::uint32_t(p[3]) << 24);
+  }
   EntryId Store(const IndexEntryView& values, std::int64_t sequence, bool tagged);
   void Chain(EntryId id) const;
   void Unchain(IdTable& table, std::vector<std::uint32_t>& next, std::int32_t key, EntryId id) const;

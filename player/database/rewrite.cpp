@@ -203,7 +203,7 @@ std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
   } else {
     positions.reserve(index.Count());
     for (std::size_t i = 0; i < index.Count(); ++i) {
-      const std::int32_t at = index.ViewAt(i).RecordPos;
+      const std::int32_t at = index.RecordPosOf(index.IdAt(i));
       if (at > 0) positions.push_back(static_cast<std::uint32_t>(at));
     }
   }

@@ -31,18 +31,18 @@ std::vector<std::int32_t> Database::LocateAll() const {
   std::vector<std::uint64_t> byCddb;
   byCddb.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
-    byCddb.push_back(std::uint64_t(static_cast<std::uint32_t>(index_.ViewAt(i).CddbId)) << 32 | i);
+    byCddb.push_back(std::uint64_t(static_cast<std::uint32_t>(index_.CddbIdOf(index_.IdAt(i)))) << 32 | i);
   SortByUpper32(byCddb);
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t cddbId = static_cast<std::uint32_t>(byCddb[k] >> 32);
     const bool shared = (k > 0 && (byCddb[k - 1] >> 32) == cddbId) || (k + 1 < n && (byCddb[k + 1] >> 32) == cddbId);
     const auto i = static_cast<std::size_t>(static_cast<std::uint32_t>(byCddb[k]));
-    const IndexEntryView v = index_.ViewAt(i);
+    const DiscIndex::EntryId id = index_.IdAt(i);
     if (cddbId != 0 && !shared) {
-      positions[i] = v.RecordPos;
+      positions[i] = index_.RecordPosOf(id);
     } else {
-      const DiscIndex::EntryId first = index_.FirstByInternalId(v.InternalId);
-      positions[i] = first == DiscIndex::kNoEntry ? 0 : index_.View(first).RecordPos;
+      const DiscIndex::EntryId first = index_.FirstByInternalId(index_.InternalIdOf(id));
+      positions[i] = first == DiscIndex::kNoEntry ? 0 : index_.RecordPosOf(first);
     }
   }
   return positions;
