@@ -1,8 +1,8 @@
 #include "player/database/import_merge.h"
 
-#include <unordered_set>
 
 #include "player/database/file_source.h"
+#include "player/database/id_table.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
 #include "player/database/rewrite.h"
@@ -13,13 +13,18 @@ namespace {
 
 // Non-zero ids of a set of discs, for matching by hashing.
 struct IdSets {
-  std::unordered_set<std::int32_t> cddb, internal;
+  IdTable cddb, internal;
+  explicit IdSets(std::size_t discs) {
+    cddb.Reserve(discs);
+    internal.Reserve(discs);
+  }
   void Add(std::int32_t cddbId, std::int32_t internalId) {
-    if (cddbId != 0) cddb.insert(cddbId);
-    if (internalId != 0) internal.insert(internalId);
+    if (cddbId != 0) cddb.Set(cddbId, 1);
+    if (internalId != 0) internal.Set(internalId, 1);
   }
   bool Matches(std::int32_t cddbId, std::int32_t internalId) const {
-    return (cddbId != 0 && cddb.count(cddbId) != 0) || (internalId != 0 && internal.count(internalId) != 0);
+    return (cddbId != 0 && cddb.Find(cddbId) != IdTable::kNone) ||
+           (internalId != 0 && internal.Find(internalId) != IdTable::kNone);
   }
 };
 
@@ -69,7 +74,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
     return finish(kImportFailed);  // it would be truncated
   }
   if (!rewrite.Begin()) return finish(kImportFailed);
-  IdSets imports;
+  IdSets imports(scan.entries.size());
   for (const ImportEntry& e : scan.entries) imports.Add(e.disc.CddbId, e.disc.InternalId);
   DatabaseRewrite::DropRule drop;
   if (mode == ImportMode::Overwrite) drop = [&](std::int32_t c, std::int32_t i) { return imports.Matches(c, i); };
@@ -81,7 +86,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
   // Keep drops the imported discs that match an existing one.
   std::vector<bool> takeImport(scan.entries.size(), true);
   if (mode == ImportMode::Keep) {
-    IdSets ids;
+    IdSets ids(rewrite.Existing().size());
     for (const RecordIds& e : rewrite.Existing()) ids.Add(e.cddbId, e.internalId);
     for (std::size_t i = 0; i < scan.entries.size(); ++i)
       takeImport[i] = !ids.Matches(scan.entries[i].disc.CddbId, scan.entries[i].disc.InternalId);
