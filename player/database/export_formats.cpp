@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "player/database/text_util.h"
 
@@ -55,22 +56,39 @@ std::string_view TrackTitleView(const CDisqueObject& disc, std::size_t i, char (
   return std::string_view(buffer, static_cast<std::size_t>(n));
 }
 
+// Whether `text` holds a double quote, a CR or a LF; eight bytes at a time.
+bool HasQuoteOrLineBreak(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'))) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
+  return false;
+}
+
 // One record appended to `out`: every field delimited, followed by the separator, the last by a
 // line break.
 class CsvRecord {
  public:
   CsvRecord(const CsvStyle& style, std::string& out) : style_(style), out_(out) {}
   void Add(std::string_view text) {
-    if (!first_) out_ += style_.separator;
+    if (!first_) out_.append(style_.separator);
     first_ = false;
-    out_ += style_.delimiter;
+    out_.append(style_.delimiter);
+    text = text.substr(0, kMaxFieldBytes);
+    // Mostly none of the three bytes is there: looked for in one pass, replaced only when found.
+    const bool any = HasQuoteOrLineBreak(text);
     const std::size_t at = out_.size();
-    out_.append(text.substr(0, kMaxFieldBytes));
-    for (std::size_t i = at; i < out_.size(); ++i) {
-      const char c = out_[i];
-      if (c == '"' || c == '\r' || c == '\n') out_[i] = ' ';
-    }
-    out_ += style_.delimiter;
+    out_.append(text);
+    if (any)
+      for (std::size_t i = at; i < out_.size(); ++i)
+        if (out_[i] == '"' || out_[i] == '\r' || out_[i] == '\n') out_[i] = ' ';
+    out_.append(style_.delimiter);
   }
   void AddNumber(std::size_t n) {
     char buffer[24];
