@@ -6,8 +6,10 @@
 
 namespace kv::db {
 
-RecordWalk::RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk)
-    : reader_(reader), io_(io), at_(from), end_(reader.FileSize()), chunk_(chunk), buffer_(new char[chunk]) {}
+RecordWalk::RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk, int buffers)
+    : reader_(reader), io_(io), at_(from), end_(reader.FileSize()), chunk_(chunk), bufferCount_(buffers > 1 ? 2 : 1) {
+  for (int i = 0; i < bufferCount_; ++i) buffers_[i].reset(new char[chunk]);
+}
 
 bool RecordWalk::Stop(bool readFailed, const char* reason) {
   (readFailed ? readFailed_ : damaged_) = true;
@@ -17,16 +19,19 @@ bool RecordWalk::Stop(bool readFailed, const char* reason) {
 
 std::string_view RecordWalk::From(std::uint64_t at) const {
   if (at < bufferStart_ || at > bufferStart_ + bufferSize_) return {};
-  return std::string_view(buffer_.get() + (at - bufferStart_), bufferSize_ - static_cast<std::size_t>(at - bufferStart_));
+  return std::string_view(buffers_[buffer_].get() + (at - bufferStart_),
+                          bufferSize_ - static_cast<std::size_t>(at - bufferStart_));
 }
 
 bool RecordWalk::Fill(std::uint64_t at) {
   if (beforeRefill_) beforeRefill_();
+  buffer_ = (buffer_ + 1) % bufferCount_;
+  char* const buffer = buffers_[buffer_].get();
   bufferStart_ = at;
   bufferSize_ = 0;
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, end_ - at));
   while (bufferSize_ < want) {
-    const long got = io_.ReadAt(reader_.Descriptor(), buffer_.get() + bufferSize_, want - bufferSize_, at + bufferSize_);
+    const long got = io_.ReadAt(reader_.Descriptor(), buffer + bufferSize_, want - bufferSize_, at + bufferSize_);
     if (got < 0) return false;
     if (got == 0) break;  // the file got shorter: what is missing reads as the end
     bufferSize_ += static_cast<std::size_t>(got);

@@ -30,8 +30,11 @@ class RecordWalk {
  public:
   static constexpr std::size_t kDefaultChunk = std::size_t(1) << 20;
 
-  // Walks `reader`'s file (its length as the reader saw it) from `from`, reading through `io`.
-  RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk = kDefaultChunk);
+  // Walks `reader`'s file (its length as the reader saw it) from `from`, reading through `io`
+  // into `buffers` chunk buffers in turn (2: the views of one chunk stay valid while the next one
+  // is read, until the refill after it).
+  RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk = kDefaultChunk,
+             int buffers = 1);
 
   // The next record; false at the end, at damage or at a read failure.
   bool Next(WalkedRecord& out);
@@ -53,7 +56,8 @@ class RecordWalk {
   FileIo& io_;
   std::uint64_t at_, end_;
   std::size_t chunk_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffers_[2];
+  int buffer_ = 0, bufferCount_ = 1;
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferSize_ = 0;
   CDisqueObject scratch_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,12 +24,23 @@ constexpr std::uint64_t kWritebackStep = std::uint64_t(8) << 20;
 constexpr std::size_t kOwnedBytes = std::size_t(1) << 20;
 }  // namespace
 
-// The work file's bytes in the making: parts that stay where they are until the next Flush
+// The work file's bytes in the making: parts that stay where they are until they are written
 // (records in a walk's chunk, encoded records kept here), written with as few calls as they allow.
+// FlushAhead hands the parts to a writing thread and returns, so the next chunk is read and
+// looked at while the last one is written; Wait and Flush wait for it.
 class DatabaseRewrite::Output {
  public:
   Output(FileIo& io, int fd, std::uint64_t at)
       : io_(io), fd_(fd), writer_(io.WriterAt(fd, at)), written_(at), flushed_(at), started_(at) {}
+  ~Output() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
 
   void Put(std::string_view bytes) {
     if (bytes.empty()) return;
@@ -56,40 +70,94 @@ class DatabaseRewrite::Output {
     ownedBytes_ += bytes.size();
     return ownedBytes_ < kOwnedBytes || Flush();
   }
+  // Waits for the parts handed over before, then hands over the parts so far.
+  bool FlushAhead() {
+    if (!Wait()) return false;
+    if (parts_.empty()) return true;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobParts_.swap(parts_);
+    jobOwned_.swap(owned_);
+    jobEnd_ = written_;
+    ownedBytes_ = 0;
+    busy_ = true;
+    changed_.notify_all();
+    return true;
+  }
+  // Waits until what was handed over is written.
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    return error_ == 0;
+  }
   bool Flush() {
-    if (error_ != 0) return false;
-    if (!parts_.empty() && !writer_->WriteParts(parts_.data(), parts_.size())) {
-      error_ = writer_->Error() != 0 ? writer_->Error() : EIO;
-      return false;
-    }
+    if (!Wait()) return false;
+    if (!Write(parts_)) return false;
     parts_.clear();
     owned_.clear();
     ownedBytes_ = 0;
-    flushed_ = written_;
-    if (flushed_ - started_ >= kWritebackStep) {
-      io_.StartWriteback(fd_, started_, flushed_ - started_);
-      started_ = flushed_;
-    }
+    Written(written_);
     return true;
   }
   // Forgets what is not written yet (its views may be gone).
   void Drop() {
+    Wait();
     written_ = flushed_;
     parts_.clear();
     owned_.clear();
     ownedBytes_ = 0;
   }
   std::uint64_t Written() const { return written_; }
-  int Error() const { return error_; }
+  int Error() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
 
  private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return quit_ || busy_; });
+      if (quit_) return;
+      lock.unlock();
+      const bool ok = Write(jobParts_);
+      jobParts_.clear();
+      jobOwned_.clear();
+      if (ok) Written(jobEnd_);
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+  bool Write(const std::vector<std::string_view>& parts) {
+    if (parts.empty() || writer_->WriteParts(parts.data(), parts.size())) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = writer_->Error() != 0 ? writer_->Error() : EIO;
+    return false;
+  }
+  void Written(std::uint64_t end) {
+    flushed_ = end;
+    if (flushed_ - started_ >= kWritebackStep) {
+      io_.StartWriteback(fd_, started_, flushed_ - started_);
+      started_ = flushed_;
+    }
+  }
+
   FileIo& io_;
   int fd_;
-  std::unique_ptr<common::ByteSink> writer_;
+  std::unique_ptr<common::ByteSink> writer_;  // used by one thread at a time: the writing one or, when none is busy, ours
   std::vector<std::string_view> parts_;
   std::deque<std::string> owned_;
   std::size_t ownedBytes_ = 0;
   std::uint64_t written_, flushed_, started_;
+  // The hand-over: the job's parts and owned bytes belong to the writing thread while busy_.
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+  std::vector<std::string_view> jobParts_;
+  std::deque<std::string> jobOwned_;
+  std::uint64_t jobEnd_ = 0;
+  bool busy_ = false, quit_ = false;
   int error_ = 0;
 };
 
@@ -214,9 +282,14 @@ std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
 DatabaseRewrite::Step DatabaseRewrite::Walk(platform::WorkerBlock& block,
                                             const std::function<bool(std::size_t, std::uint64_t)>& copy,
                                             std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied) {
-  RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io());
+  RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io(), RecordWalk::kDefaultChunk, 2);
+  // The chunk just looked at is written while the next one is read into the other buffer.
   bool flushFailed = false;
-  walk.OnRefill([&] { flushFailed = flushFailed || !out_->Flush(); });
+  walk.OnRefill([&] { flushFailed = flushFailed || !out_->FlushAhead(); });
+  struct Waiter {
+    Output& out;
+    ~Waiter() { out.Wait(); }  // nothing may be written from the walk's buffers once it is gone
+  } waiter{*out_};
   WalkedRecord record;
   std::size_t live = 0;
   std::uint64_t count = 0;
