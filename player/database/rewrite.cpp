@@ -389,6 +389,13 @@ bool DatabaseRewrite::Commit() {
   }
   workFile_.Release();  // its lock now sits on the database file itself
   begun_ = false;
+  // Our reader holds the last reference to the old file: closing it gives the file's pages and
+  // blocks back to the system, which takes a while for a large file; that happens meanwhile.
+  std::thread closer([old = std::move(reader_)]() mutable { old.reset(); });
+  struct Joiner {
+    std::thread& thread;
+    ~Joiner() { thread.join(); }
+  } joiner{closer};
   committedRecords_ = fresh_.Count();
   db_.Index() = std::move(fresh_);
   if (db_.AppendCount().Get() != 0) db_.AppendCount().Set(0);
