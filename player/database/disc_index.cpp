@@ -258,7 +258,10 @@ void DiscIndex::AdoptArena(ByteArena arena) {
   image_ = false;
 }
 
-void DiscIndex::MarkImage(std::uint64_t start) {
+void DiscIndex::MarkImage(std::uint64_t start, std::uint64_t end) {
+  if (end > arena_.size()) return;
+  deadBytes_ -= arena_.size() - end;
+  arena_.Resize(static_cast<std::size_t>(end));
   image_ = true;
   imageStart_ = start;
 }

@@ -126,8 +126,9 @@ class DiscIndex {
   // exactly that (an index loaded from its file or built by appending only); empty otherwise.
   // Saving then writes it as it is.
   std::string_view SavedImage() const;
-  // After AdoptArena and AppendSaved: the arena from `start` on is that form.
-  void MarkImage(std::uint64_t start);
+  // After AdoptArena and AppendSaved: the arena from `start` to `end` is that form (what follows
+  // `end` is let go).
+  void MarkImage(std::uint64_t start, std::uint64_t end);
 
   // Heap bytes held (for the benchmarks).
   std::size_t MemoryBytes() const;

@@ -18,7 +18,7 @@ namespace {
 // entry's place: Regular, or Other when the bytes take another form the archive allows (or none).
 enum class ImageForm { Regular, Other };
 template <typename OnEntry>
-ImageForm WalkImage(std::string_view image, std::size_t& start, OnEntry onEntry) {
+ImageForm WalkImage(std::string_view image, std::size_t& start, std::size_t& end, OnEntry onEntry) {
   const std::size_t size = image.size();
   auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<std::uint8_t>(image[i])); };
   if (size < 2) return ImageForm::Other;
@@ -41,6 +41,7 @@ ImageForm WalkImage(std::string_view image, std::size_t& start, OnEntry onEntry)
     onEntry(at, length, entry);
     at += length;
   }
+  end = at;
   return ImageForm::Regular;
 }
 
@@ -100,12 +101,12 @@ bool DecodeIndexImage(ByteArena bytes, DiscIndex& index) {
   index.Clear();
   const std::string_view image(bytes.data(), bytes.size());  // stays where it is: nothing is appended
   index.AdoptArena(std::move(bytes));
-  std::size_t start = 0;
-  const ImageForm form = WalkImage(image, start, [&](std::size_t at, std::size_t length, const IndexEntryView&) {
+  std::size_t start = 0, end = 0;
+  const ImageForm form = WalkImage(image, start, end, [&](std::size_t at, std::size_t length, const IndexEntryView&) {
     index.AppendSaved(at, length);
   });
   if (form == ImageForm::Regular) {
-    index.MarkImage(start);
+    index.MarkImage(start, end);
     return true;
   }
   // Another form of tags or texts: the archive decoder takes it, entry by entry.
@@ -118,8 +119,8 @@ bool ReadIndexPositions(const std::filesystem::path& path, std::vector<std::int3
   positions.clear();
   ByteArena bytes;
   if (!ReadWhole(path, bytes, io)) return false;
-  std::size_t start = 0;
-  const ImageForm form = WalkImage(std::string_view(bytes.data(), bytes.size()), start,
+  std::size_t start = 0, end = 0;
+  const ImageForm form = WalkImage(std::string_view(bytes.data(), bytes.size()), start, end,
                                    [&](std::size_t, std::size_t, const IndexEntryView& e) { positions.push_back(e.RecordPos); });
   if (form == ImageForm::Regular) return true;
   DiscIndex index;

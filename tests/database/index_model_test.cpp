@@ -170,6 +170,7 @@ TEST(DiscIndexModel, SavedBytesTakenAsTheyAreAgreeWithTheArchiveDecoder) {
       {"long length form", replaced("\x07title 2", std::string("\xFF\x07\x00title 2", 10))},
       {"4-byte class tag", replaced(secondTag, std::string("\x7F\xFF\x01\x00\x00\x80", 6) + secondTag.substr(2))},
       {"cut short", plain.substr(0, plain.size() - 3)},
+      {"bytes after the last entry", plain + std::string("\x08\0\0\0\0", 5)},
       {"count beyond the data", replaced(std::string("\x29\x00", 2), std::string("\xFF\x7F", 2))},
       {"empty", ""},
   };
@@ -223,17 +224,20 @@ TEST(DiscIndexModel, SavedFormIsTheArchiveWritersWhateverBuiltTheIndex) {
       {"appended, many", 70000, false, false, false}, {"inserted at the front", 5, true, false, false},
       {"one removed", 5, false, true, false},     {"loaded from its saved form", 40, false, false, true},
       {"loaded, then appended to", 40, false, false, true},
+      {"loaded with bytes after it, then appended to", 40, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DiscIndex index;
     for (int i = 0; i < c.entries; ++i) {
-      const IndexEntryView v{i, i + 1, 256 + i, i % 20, i * 3, "t" + std::to_string(i), i % 2 ? "a" : "", "cat"};
+      const std::string title = "t" + std::to_string(i);
+      const IndexEntryView v{i, i + 1, 256 + i, i % 20, i * 3, title, i % 2 ? "a" : "", "cat"};
       c.insertFront ? index.InsertFront(v) : index.Append(v);
     }
     if (c.removeOne) index.Remove(index.IdAt(2));
     if (c.reload) {
-      const std::string saved = EncodeIndex(index);
+      std::string saved = EncodeIndex(index);
+      if (std::string(c.what).find("bytes after") != std::string::npos) saved += "junk";
       ByteArena arena;
       ASSERT_TRUE(arena.Append(saved.data(), saved.size()));
       ASSERT_TRUE(DecodeIndexImage(std::move(arena), index));

@@ -555,7 +555,8 @@ std::string GeneratedDatabase(std::mt19937& rng, bool damagedEnd) {
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   for (int n = 0; n < 900; ++n) {
     CDisqueObject d;
-    testing::MakeCompleteDisc(d, 1 + pick(15), pick(400));
+    const int tracks = 1 + pick(15), seed = pick(400);  // in this order whatever the compiler
+    testing::MakeCompleteDisc(d, tracks, seed);
     d.CddbId = pick(3) == 0 ? 0 : 0x1000 + pick(300);   // some without a CDDB id; clashes
     d.InternalId = pick(10) == 0 ? 0 : 0x2000 + pick(350);
     if (d.CddbId == 0 && d.InternalId == 0) d.InternalId = 0x2000;
@@ -572,8 +573,10 @@ std::string GeneratedDatabase(std::mt19937& rng, bool damagedEnd) {
       // The artist again in the wide form: the pack writes it in the writer's form.
       std::string& last = bytes;
       const std::size_t at = last.find(std::string("\x06" "Artist"), records.back().first);
-      if (at != std::string::npos && at < records.back().first + records.back().second)
+      if (at != std::string::npos && at < records.back().first + records.back().second) {
         last.replace(at, 7, std::string("\xFF\xFE\xFF\x06" "A\0r\0t\0i\0s\0t\0", 16));
+        records.back().second += 16 - 7;
+      }
     }
   }
   // Every record of some discs marked dead in place, as a deletion does.
