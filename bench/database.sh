@@ -1,45 +1,25 @@
 #!/usr/bin/env bash
-# Database benchmarks as ratios measured in one run (hyperfine), on generated databases.
-# usage: bench/database.sh BUILD_DIR [WORK_DIR]   (build with -DKVCD_BENCH=ON; targets kvcd,
-#        bench_gen_database, bench_database). Needs about 2 GB free in WORK_DIR.
+# The database goals as ratios measured in one run: each command against its reference in pairs
+# run one after the other (alternating which goes first), medians of each side, so the load of a
+# busy machine weighs on both. Databases from bench_gen_database: 1 000 000 discs (about 870 MB),
+# 100 000 discs (about 87 MB), and an import source of 100 000 discs of which half are new.
+# usage: bench/database.sh BUILD_DIR [WORK_DIR [PAIRS_SCALE]]   (build with -DKVCD_BENCH=ON; needs
+#        kvcd, bench_gen_database, bench_search_once; about 2 GB free in WORK_DIR, default
+#        /tmp/kvcd-bench, which is left for the next run: delete it when done)
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?build folder}" && pwd)
 work=${2:-/tmp/kvcd-bench}
 gen=$build/bench/bench_gen_database
-kvcd=$build/tools/kvcd/kvcd
 mkdir -p "$work"
-for n in 10000 100000 1000000; do
+for n in 100000 1000000; do
   [ -f "$work/db$n/KVCDPlay.dbi" ] || "$gen" "$work/db$n" "$n"
 done
+[ -f "$work/src100000/KVCDPlay.dbd" ] || "$gen" "$work/src100000" 100000 2 50001
 # kvcd writes DatabaseAppendCount to the settings: keep that away from the user's own.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-
-ratio() {  # ratio JSON: mean of the first command over the mean of the second
-  /usr/bin/python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print("%.2f" % (r[0]["mean"]/r[1]["mean"]))' "$1"
-}
-
-src=$work/db1000000
-pack=$work/pack
-echo "== Reindex & Pack of 1 000 000 discs against cp + sync of the same file (goal <= 1.5)"
-hyperfine --runs 3 --export-json "$work/pack.json" \
-  --prepare "rm -rf $pack && mkdir -p $pack && cp $src/KVCDPlay.dbd $src/KVCDPlay.dbi $pack/ && sync" \
-  -n "kvcd db pack" "$kvcd --data-dir $pack db pack" \
-  -n "cp + sync" "cp $src/KVCDPlay.dbd $pack/copy.dbd && sync"
-echo "pack / (cp + sync) = $(ratio "$work/pack.json")"
-
-echo "== kvcd db search over 100 000 discs (one criterion) against cat of the file, cached (goal <= 2)"
-db100k=$work/db100000
-hyperfine --warmup 2 --runs 10 --export-json "$work/search.json" \
-  -n "kvcd db search --title" "$kvcd --data-dir $db100k db search --title 'summer rain' > /dev/null" \
-  -n "cat" "cat $db100k/KVCDPlay.dbd > /dev/null"
-echo "search / cat = $(ratio "$work/search.json")"
-
-echo "== SearchDiscs alone, LoadIndex, FindByCddbId, SaveToDatabase (Google Benchmark)"
-KVCD_BENCH_DIR=$work "$build/bench/bench_database"
-
-if [ -x /usr/bin/time ]; then
-  echo "== peak memory of kvcd db list over 1 000 000 discs"
-  /usr/bin/time -f "max RSS %M kB" "$kvcd" --data-dir "$src" db list > /dev/null
-fi
-ls -l "$src"/KVCDPlay.dbd "$src"/KVCDPlay.dbi
+echo "load before: $(uptime)"
+/usr/bin/python3 "$here/database_ratios.py" "$build" "$work" "${3:-1}"
+echo "load after:  $(uptime)"
+ls -l "$work"/db1000000/KVCDPlay.dbd "$work"/db1000000/KVCDPlay.dbi "$work"/db100000/KVCDPlay.dbd

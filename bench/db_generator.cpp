@@ -52,7 +52,8 @@ class BufferedFile : public db::ByteSink {
 
 }  // namespace
 
-GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uint64_t discs, std::uint32_t seed) {
+GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uint64_t discs, std::uint32_t seed,
+                                   std::uint64_t first) {
   std::filesystem::create_directories(folder);
   std::mt19937 rng(seed);
   GeneratedDatabase result;
@@ -75,8 +76,8 @@ GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uin
       db::FillDiscFromToc(toc, disc);
       // Unique ids per disc (random tables of contents would repeat some): an odd multiplier is a
       // one-to-one map of the disc number.
-      disc.CddbId = static_cast<std::int32_t>(static_cast<std::uint32_t>(i + 1) * 2654435761u);
-      disc.InternalId = static_cast<std::int32_t>(i + 1);
+      disc.CddbId = static_cast<std::int32_t>(static_cast<std::uint32_t>(first + i) * 2654435761u);
+      disc.InternalId = static_cast<std::int32_t>(first + i);
       disc.Title = Words(rng, 1, 4);
       disc.Artist = i % 40 == 0 ? "Various Artists" : Words(rng, 1, 3);
       disc.Category = kCategories[rng() % (sizeof kCategories / sizeof *kCategories)];
@@ -86,14 +87,15 @@ GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uin
       disc.CddbServer = i % 2 ? "freedb.freedb.org" : "";
       for (auto& t : disc.Tracks) t.Title = Words(rng, 1, 5);
       disc.PlayList.clear();
-      // 10% of the discs were saved twice (the first record superseded), 3% deleted afterwards.
+      // 10% of the discs were saved twice (the first record superseded), 3% deleted afterwards:
+      // every record of a deleted disc is dead, as a deletion leaves them.
       const int saves = rng() % 10 == 0 ? 2 : 1;
+      const bool deleted = rng() % 33 == 0;
       for (int s = 0; s < saves; ++s) {
         if (s == 1) disc.Title += " (remastered)";
         const std::uint64_t position = out.Written();
         db::ArchiveWriter ar(out);
-        const bool dead = s == saves - 1 && rng() % 33 == 0;
-        if (dead) {
+        if (deleted) {
           const std::int32_t c = disc.CddbId, n = disc.InternalId;
           disc.CddbId = disc.InternalId = 0;
           disc.Store(ar);
@@ -103,13 +105,13 @@ GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uin
           disc.Store(ar);
         }
         ++result.records;
-        if (s == 1 || dead) {
+        if (deleted) continue;
+        if (s == 1) {
           const auto old = index.FirstMatching(disc.CddbId, disc.InternalId);
           if (old != db::DiscIndex::kNoEntry) index.Remove(old);
         }
-        if (!dead)
-          index.Append(db::IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(position),
-                                          disc.TrackCount(), disc.DiscLength, disc.Title, disc.Artist, disc.Category});
+        index.Append(db::IndexEntryView{disc.CddbId, disc.InternalId, static_cast<std::int32_t>(position),
+                                        disc.TrackCount(), disc.DiscLength, disc.Title, disc.Artist, disc.Category});
       }
     }
     result.bytes = out.Written();

@@ -14,7 +14,10 @@ struct GeneratedDatabase {
   std::uint64_t bytes = 0;     // size of KVCDPlay.dbd
 };
 
-// Writes KVCDPlay.dbd and KVCDPlay.dbi for `discs` discs into `folder` (created).
-GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uint64_t discs, std::uint32_t seed = 1);
+// Writes KVCDPlay.dbd and KVCDPlay.dbi for `discs` discs into `folder` (created). The discs are
+// numbered from `first` on; their ids follow from their numbers, so two databases whose numbers
+// overlap share those discs (for the import benchmark).
+GeneratedDatabase GenerateDatabase(const std::filesystem::path& folder, std::uint64_t discs, std::uint32_t seed = 1,
+                                   std::uint64_t first = 1);
 
 }  // namespace kv::bench

@@ -1,6 +1,8 @@
 #include "common/byte_sink.h"
 
 #include <cerrno>
+#include <climits>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace kv::common {
@@ -41,6 +43,36 @@ bool DescriptorSink::Write(const void* data, std::size_t size) {
     return false;
   }
   offset_ += size;
+  return true;
+}
+
+bool DescriptorSink::WriteParts(const std::string_view* parts, std::size_t count) {
+  if (error_ != 0) return false;
+  // pwritev takes up to IOV_MAX parts a call and may write fewer bytes than asked.
+  std::vector<iovec> io;
+  std::size_t next = 0;
+  std::size_t skip = 0;  // bytes of parts[next] already written
+  while (next < count) {
+    io.clear();
+    for (std::size_t i = next; i < count && io.size() < IOV_MAX; ++i) {
+      const std::size_t from = i == next ? skip : 0;
+      io.push_back(iovec{const_cast<char*>(parts[i].data() + from), parts[i].size() - from});
+    }
+    const ssize_t n = ::pwritev(fd_, io.data(), static_cast<int>(io.size()), static_cast<off_t>(offset_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n == 0 ? ENOSPC : errno;
+      return false;
+    }
+    offset_ += static_cast<std::uint64_t>(n);
+    std::size_t done = static_cast<std::size_t>(n);
+    while (next < count && done >= parts[next].size() - skip) {
+      done -= parts[next].size() - skip;
+      skip = 0;
+      ++next;
+    }
+    skip += done;
+  }
   return true;
 }
 

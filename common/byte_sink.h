@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::common {
@@ -18,6 +19,13 @@ class ByteSink {
   virtual bool Flush() = 0;
   // The errno of the first failure (0: none, or not known).
   virtual int Error() const { return 0; }
+  // Writes the parts one after the other, as Write would each; sinks over a descriptor gather
+  // them into fewer calls.
+  virtual bool WriteParts(const std::string_view* parts, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (!Write(parts[i].data(), parts[i].size())) return false;
+    return true;
+  }
 };
 
 // Collects the bytes in memory.
@@ -62,6 +70,7 @@ class DescriptorSink : public ByteSink {
  public:
   DescriptorSink(int fd, std::uint64_t offset) : fd_(fd), offset_(offset) {}
   bool Write(const void* data, std::size_t size) override;
+  bool WriteParts(const std::string_view* parts, std::size_t count) override;
   bool Flush() override { return error_ == 0; }
   int Error() const override { return error_; }
 

@@ -61,11 +61,28 @@ void WorkerThread::Start(WorkerBlock& block, std::function<void(WorkerBlock&)> b
 
 void RunAndWait(WorkerBlock& block, std::function<void(WorkerBlock&)> body,
                 const std::function<void(const WorkerBlock&)>& onTick, int tickMs) {
+  // Woken by the worker's end, not by the next tick.
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool finished = false;
   WorkerThread thread;
-  thread.Start(block, std::move(body), ThreadPriority::Normal);
-  while (!block.done.load()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
-    if (onTick) onTick(block);
+  thread.Start(
+      block,
+      [&](WorkerBlock& b) {
+        body(b);
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+        ended.notify_all();
+      },
+      ThreadPriority::Normal);
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!ended.wait_for(lock, std::chrono::milliseconds(tickMs), [&] { return finished; })) {
+      if (!onTick) continue;
+      lock.unlock();
+      onTick(block);
+      lock.lock();
+    }
   }
   thread.Join();
   if (onTick) onTick(block);

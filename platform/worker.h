@@ -73,7 +73,8 @@ class WorkerThread {
 };
 
 // Runs a worker to its end on the calling thread's behalf, calling `onTick` every `tickMs`
-// milliseconds until `done` (the terminal tool's progress bar; tests).
+// milliseconds meanwhile and once at the end (the terminal tool's progress bar; tests). Returns as
+// soon as the worker ends, not at the next tick.
 void RunAndWait(WorkerBlock& block, std::function<void(WorkerBlock&)> body,
                 const std::function<void(const WorkerBlock&)>& onTick = {}, int tickMs = 100);
 

@@ -102,35 +102,49 @@ void WriteObjectArray(ArchiveWriter& ar, const std::vector<T>& items) {
 }
 
 // Reads an array of objects of class T (by value). A repeat reference copies the object it
-// names; a null reference fails the decoding (the records never hold holes).
+// names; a null reference fails the decoding (the records never hold holes). With `loadOver`, the
+// elements already in `items` are loaded over in their places (T::Load must then set every field),
+// which keeps their memory for the next record.
 template <typename T>
-bool ReadObjectArray(ArchiveReader& ar, std::vector<T>& items) {
+bool ReadObjectArray(ArchiveReader& ar, std::vector<T>& items, bool loadOver = false) {
   std::uint32_t n = 0;
   if (!ar.ReadCount(n, 2)) return false;
   // Grown as the elements decode: an element takes far more memory than its 2 bytes at least,
   // so a damaged count must not decide the allocation.
-  items.clear();
+  if (!loadOver) items.clear();
   items.reserve(std::min<std::uint32_t>(n, 256));
+  std::size_t used = 0;
+  auto next = [&]() -> T& {
+    if (used == items.size()) items.emplace_back();
+    return items[used++];
+  };
   std::vector<std::uint32_t> indexOf;  // object index -> element, for repeat references
-  for (std::uint32_t i = 0; i < n; ++i) {
+  bool ok = true;
+  for (std::uint32_t i = 0; i < n && ok; ++i) {
     ArchiveReader::ObjectTag tag;
-    if (!ar.ReadObjectTag(T::kClass, tag)) return false;
-    if (tag.kind == ArchiveReader::ObjectTag::NewObject) {
-      if (tag.cls != &T::kClass) return ar.Fail("unexpected class");
+    if (!ar.ReadObjectTag(T::kClass, tag)) {
+      ok = false;
+    } else if (tag.kind == ArchiveReader::ObjectTag::NewObject) {
+      if (tag.cls != &T::kClass) {
+        ok = ar.Fail("unexpected class");
+        break;
+      }
       if (indexOf.size() <= tag.objectIndex) indexOf.resize(tag.objectIndex + 1, UINT32_MAX);
       indexOf[tag.objectIndex] = i;
-      items.emplace_back();
-      if (!items.back().Load(ar)) return false;
+      ok = next().Load(ar);
     } else if (tag.kind == ArchiveReader::ObjectTag::Repeat) {
-      if (tag.objectIndex >= indexOf.size() || indexOf[tag.objectIndex] == UINT32_MAX)
-        return ar.Fail("repeat reference to an unknown object");
-      T copy = items[indexOf[tag.objectIndex]];
-      items.push_back(std::move(copy));
+      if (tag.objectIndex >= indexOf.size() || indexOf[tag.objectIndex] == UINT32_MAX) {
+        ok = ar.Fail("repeat reference to an unknown object");
+      } else {
+        T copy = items[indexOf[tag.objectIndex]];
+        next() = std::move(copy);
+      }
     } else {
-      return ar.Fail("null object in an array");
+      ok = ar.Fail("null object in an array");
     }
   }
-  return true;
+  items.resize(used);
+  return ok;
 }
 
 }  // namespace kv::db

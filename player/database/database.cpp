@@ -57,7 +57,7 @@ void Database::LoadIndex() {
   std::int64_t last = 0;
   std::size_t lastEntry = 0;
   for (std::size_t i = 0; trusted && i < index_.Count(); ++i) {
-    const std::int32_t pos = index_.ViewAt(i).RecordPos;
+    const std::int32_t pos = index_.RecordPosOf(index_.IdAt(i));
     if (pos < static_cast<std::int32_t>(kDatabaseHeaderSize) || static_cast<std::uint64_t>(pos) >= size)
       trusted = false;
     if (pos > last) {
@@ -172,7 +172,7 @@ bool Database::WriteFailed(const char* action, int error) {
 
 bool Database::SaveIndex() {
   int error = 0;
-  if (WriteWholeFile(IndexPath(), EncodeIndex(index_), *io_, &error)) {
+  if (WriteIndexFile(IndexPath(), index_, *io_, &error)) {
     lastFailure_.clear();
     return true;
   }
@@ -189,14 +189,13 @@ std::int32_t Database::FindByCddbId(std::int32_t cddbId) {
   const DiscIndex::CddbMatch m = index_.FirstByCddbId(cddbId);
   if (m.first == DiscIndex::kNoEntry) return 0;
   cddbIdShared_ = m.count > 1;
-  const IndexEntryView v = index_.View(m.first);
-  firstMatchInternalId_ = v.InternalId;
-  return v.RecordPos;
+  firstMatchInternalId_ = index_.InternalIdOf(m.first);
+  return index_.RecordPosOf(m.first);
 }
 
 std::int32_t Database::FindByInternalId(std::int32_t internalId) const {
   const DiscIndex::EntryId e = index_.FirstByInternalId(internalId);
-  return e == DiscIndex::kNoEntry ? 0 : index_.View(e).RecordPos;
+  return e == DiscIndex::kNoEntry ? 0 : index_.RecordPosOf(e);
 }
 
 std::int32_t Database::LocateRecord(std::int32_t cddbId, std::int32_t internalId) const {
@@ -206,10 +205,9 @@ std::int32_t Database::LocateRecord(std::int32_t cddbId, std::int32_t internalId
   if (cddbId != 0) {
     const DiscIndex::CddbMatch m = index_.FirstByCddbId(cddbId);
     if (m.first != DiscIndex::kNoEntry) {
-      const IndexEntryView first = index_.View(m.first);
-      position = first.RecordPos;
+      position = index_.RecordPosOf(m.first);
       shared = m.count > 1;
-      firstInternal = first.InternalId;
+      firstInternal = index_.InternalIdOf(m.first);
     }
   }
   if (position == 0 || shared || (internalId != 0 && internalId != firstInternal))

@@ -156,6 +156,8 @@ class Database : public RecordSaver {
   void RememberFile(const RecordReader& reader);
   void CutDamagedTail(std::uint64_t at, int lockedFd);
   std::optional<std::uint64_t> IdsOffset(std::int32_t position) const;
+  // The record position LoadFromDatabase reads for each entry, in index order (0: none).
+  std::vector<std::int32_t> LocateAll() const;
   void TellBusy();
   bool WriteFailed(const char* action, int error);
 

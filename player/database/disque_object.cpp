@@ -37,7 +37,7 @@ bool CDisqueObject::Load(ArchiveReader& ar) {
          ar.ReadText(Year) && ar.ReadText(ExtendedData) && ar.ReadInt32(Revision) && ar.ReadInt32(DiscLength) &&
          ar.ReadInt32(InternalId) && ar.ReadInt32(CddbId) && ar.ReadInt32(LeadOutMin) && ar.ReadInt32(LeadOutSec) &&
          ar.ReadInt32(LeadOutFrame) && ar.ReadText(CddbServer) && ar.ReadInt32(CddbDate) &&
-         ar.ReadInt32(CddbTime) && ReadObjectArray(ar, Tracks) && ar.ReadUInt32Array(PlayList);
+         ar.ReadInt32(CddbTime) && ReadObjectArray(ar, Tracks, true) && ar.ReadUInt32Array(PlayList);
 }
 
 CDisqueObject& CDisqueObject::Reset() {

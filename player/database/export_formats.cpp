@@ -1,6 +1,8 @@
 #include "player/database/export_formats.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "player/database/text_util.h"
 
@@ -22,33 +24,81 @@ std::string Format(const char* format, int a, int b) {
   return buffer;
 }
 
-std::string Hex8(std::int32_t v) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%08X", static_cast<unsigned>(v));
-  return buffer;
+// "%d:%02d" (minutes, seconds) without the formatter's cost: one per track.
+std::string_view MinutesSeconds(int minutes, int seconds, char (&buffer)[32]) {
+  if (seconds < 0 || seconds > 99) {
+    std::snprintf(buffer, sizeof buffer, "%d:%02d", minutes, seconds);
+    return buffer;
+  }
+  char* end = std::to_chars(buffer, buffer + 20, minutes).ptr;
+  *end++ = ':';
+  *end++ = static_cast<char>('0' + seconds / 10);
+  *end++ = static_cast<char>('0' + seconds % 10);
+  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// "%08X".
+std::string_view Hex8(std::int32_t v, char (&buffer)[32]) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 8; ++i) buffer[i] = kDigits[(u >> (28 - 4 * i)) & 0xF];
+  return std::string_view(buffer, 8);
 }
 
 std::string TrackTitle(const CDisqueObject& disc, std::size_t i) {
   return disc.Tracks[i].Title.empty() ? "Track " + std::to_string(i + 1) : disc.Tracks[i].Title;
 }
 
-// One record: every field delimited, followed by the separator, the last by a line break.
+// The title, or "Track n" (counted from 1) for an empty one, in `buffer` when made up.
+std::string_view TrackTitleView(const CDisqueObject& disc, std::size_t i, char (&buffer)[32]) {
+  if (!disc.Tracks[i].Title.empty()) return disc.Tracks[i].Title;
+  const int n = std::snprintf(buffer, sizeof buffer, "Track %zu", i + 1);
+  return std::string_view(buffer, static_cast<std::size_t>(n));
+}
+
+// Whether `text` holds a double quote, a CR or a LF; eight bytes at a time.
+bool HasQuoteOrLineBreak(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'))) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
+  return false;
+}
+
+// One record appended to `out`: every field delimited, followed by the separator, the last by a
+// line break.
 class CsvRecord {
  public:
-  explicit CsvRecord(const CsvStyle& style) : style_(style) {}
+  CsvRecord(const CsvStyle& style, std::string& out) : style_(style), out_(out) {}
   void Add(std::string_view text) {
-    if (!first_) out_ += style_.separator;
+    if (!first_) out_.append(style_.separator);
     first_ = false;
-    out_ += style_.delimiter;
-    const std::string_view cut = text.substr(0, kMaxFieldBytes);
-    for (char c : cut) out_.push_back(c == '"' || c == '\r' || c == '\n' ? ' ' : c);
-    out_ += style_.delimiter;
+    out_.append(style_.delimiter);
+    text = text.substr(0, kMaxFieldBytes);
+    // Mostly none of the three bytes is there: looked for in one pass, replaced only when found.
+    const bool any = HasQuoteOrLineBreak(text);
+    const std::size_t at = out_.size();
+    out_.append(text);
+    if (any)
+      for (std::size_t i = at; i < out_.size(); ++i)
+        if (out_[i] == '"' || out_[i] == '\r' || out_[i] == '\n') out_[i] = ' ';
+    out_.append(style_.delimiter);
   }
-  std::string Take() { return out_ + kLineEnd; }
+  void AddNumber(std::size_t n) {
+    char buffer[24];
+    Add(std::string_view(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, n).ptr - buffer)));
+  }
+  void End() { out_ += kLineEnd; }
 
  private:
   const CsvStyle& style_;
-  std::string out_;
+  std::string& out_;
   bool first_ = true;
 };
 
@@ -79,7 +129,8 @@ CsvStyle ParseCsvStyle(const std::string& delimiterSetting, const std::string& s
 }
 
 std::string CsvFieldNamesRecord(const ExportOptions& options, const CsvStyle& style) {
-  CsvRecord record(style);
+  std::string out;
+  CsvRecord record(style, out);
   for (const char* name : {"Artist", "Disc Title", "Category", "Year", "Copyright", "Disc Time", "CDDB ID", "Internal ID"})
     record.Add(name);
   if (options.discExtendedData) record.Add("Disc Extended Data");
@@ -91,31 +142,40 @@ std::string CsvFieldNamesRecord(const ExportOptions& options, const CsvStyle& st
       if (options.trackExtendedData) record.Add(Format("Track #%02d Extended  Data", k, 0));
     }
   }
-  return record.Take();
+  record.End();
+  return out;
 }
 
-std::string CsvDiscRecord(const CDisqueObject& disc, const ExportOptions& options, const CsvStyle& style) {
-  if (disc.Tracks.empty()) return {};
-  CsvRecord record(style);
+void AppendCsvDiscRecord(std::string& out, const CDisqueObject& disc, const ExportOptions& options,
+                         const CsvStyle& style) {
+  if (disc.Tracks.empty()) return;
+  CsvRecord record(style, out);
+  char buffer[32];
   record.Add(disc.Artist);
   record.Add(disc.Title);
   record.Add(disc.Category);
   record.Add(disc.Year);
   record.Add(disc.Copyright);
-  record.Add(Format("%d:%02d", disc.DiscLength / 60, disc.DiscLength % 60));
-  record.Add(Hex8(disc.CddbId));
-  record.Add(Hex8(disc.InternalId));
+  record.Add(MinutesSeconds(disc.DiscLength / 60, disc.DiscLength % 60, buffer));
+  record.Add(Hex8(disc.CddbId, buffer));
+  record.Add(Hex8(disc.InternalId, buffer));
   if (options.discExtendedData) record.Add(disc.ExtendedData);
   if (options.addTracks) {
-    record.Add(std::to_string(disc.Tracks.size()));
+    record.AddNumber(disc.Tracks.size());
     for (std::size_t i = 0; i < disc.Tracks.size(); ++i) {
       const CTrackObject& t = disc.Tracks[i];
-      record.Add(TrackTitle(disc, i));
-      if (options.trackDuration) record.Add(Format("%d:%02d", t.LengthMin, t.LengthSec));
+      record.Add(TrackTitleView(disc, i, buffer));
+      if (options.trackDuration) record.Add(MinutesSeconds(t.LengthMin, t.LengthSec, buffer));
       if (options.trackExtendedData) record.Add(t.ExtendedData);
     }
   }
-  return record.Take();
+  record.End();
+}
+
+std::string CsvDiscRecord(const CDisqueObject& disc, const ExportOptions& options, const CsvStyle& style) {
+  std::string out;
+  AppendCsvDiscRecord(out, disc, options, style);
+  return out;
 }
 
 std::string IniExportHeader() {

@@ -33,6 +33,9 @@ CsvStyle ParseCsvStyle(const std::string& delimiterSetting, const std::string& s
 std::string CsvFieldNamesRecord(const ExportOptions& options, const CsvStyle& style);
 // One record for a disc; empty for a disc without tracks (not exported).
 std::string CsvDiscRecord(const CDisqueObject& disc, const ExportOptions& options, const CsvStyle& style);
+// The same, appended to `out`.
+void AppendCsvDiscRecord(std::string& out, const CDisqueObject& disc, const ExportOptions& options,
+                         const CsvStyle& style);
 
 // The two comment lines and the empty line that open an INI export.
 std::string IniExportHeader();

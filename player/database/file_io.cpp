@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kv::db {
@@ -20,6 +21,10 @@ std::unique_ptr<common::ByteSink> FileIo::WriterAt(int fd, std::uint64_t offset)
 }
 
 bool FileIo::Sync(int fd) { return ::fsync(fd) == 0; }
+
+void FileIo::StartWriteback(int fd, std::uint64_t offset, std::uint64_t length) {
+  ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+}
 
 FileIo& SystemIo() {
   static FileIo io;

@@ -21,6 +21,9 @@ class FileIo {
   virtual std::unique_ptr<common::ByteSink> WriterAt(int fd, std::uint64_t offset);
   // fsync; false with errno set.
   virtual bool Sync(int fd);
+  // Asks the system to start writing `length` bytes at `offset` to the disk now rather than
+  // later, so a closing fsync has less to wait for. Only a hint: no result.
+  virtual void StartWriteback(int fd, std::uint64_t offset, std::uint64_t length);
 };
 
 // The real files.

@@ -1,8 +1,8 @@
 #include "player/database/import_merge.h"
 
-#include <unordered_set>
 
 #include "player/database/file_source.h"
+#include "player/database/id_table.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
 #include "player/database/rewrite.h"
@@ -13,13 +13,18 @@ namespace {
 
 // Non-zero ids of a set of discs, for matching by hashing.
 struct IdSets {
-  std::unordered_set<std::int32_t> cddb, internal;
+  IdTable cddb, internal;
+  explicit IdSets(std::size_t discs) {
+    cddb.Reserve(discs);
+    internal.Reserve(discs);
+  }
   void Add(std::int32_t cddbId, std::int32_t internalId) {
-    if (cddbId != 0) cddb.insert(cddbId);
-    if (internalId != 0) internal.insert(internalId);
+    if (cddbId != 0) cddb.Set(cddbId, 1);
+    if (internalId != 0) internal.Set(internalId, 1);
   }
   bool Matches(std::int32_t cddbId, std::int32_t internalId) const {
-    return (cddbId != 0 && cddb.count(cddbId) != 0) || (internalId != 0 && internal.count(internalId) != 0);
+    return (cddbId != 0 && cddb.Find(cddbId) != IdTable::kNone) ||
+           (internalId != 0 && internal.Find(internalId) != IdTable::kNone);
   }
 };
 
@@ -59,74 +64,81 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
     return finish(kImportFailed);
   }
 
-  // 2. The existing discs: the newest record of each, in file order.
+  // 2.-5. The existing discs, the newest record of each in file order, copied into the work file
+  // beside the database (same file system, so the rename is one step); Overwrite leaves out those
+  // that match an imported disc.
   if (!rewrite.Open()) return finish(kImportFailed);
-  switch (rewrite.Scan(block)) {
-    case DatabaseRewrite::Step::Cancelled: return finish(kImportCancelled);
-    case DatabaseRewrite::Step::Failed: return finish(kImportFailed);
-    case DatabaseRewrite::Step::Done: break;
-  }
-  const DiscIndex& existing = rewrite.Existing();
-
-  // 3. Conflicts, by hashing both id kinds.
-  std::vector<bool> takeImport(scan.entries.size(), true);
-  std::vector<bool> keepExisting(existing.Count(), true);
-  if (mode == ImportMode::Keep) {
-    IdSets ids;
-    for (std::size_t i = 0; i < existing.Count(); ++i) ids.Add(existing.ViewAt(i).CddbId, existing.ViewAt(i).InternalId);
-    for (std::size_t i = 0; i < scan.entries.size(); ++i)
-      takeImport[i] = !ids.Matches(scan.entries[i].disc.CddbId, scan.entries[i].disc.InternalId);
-  } else {
-    IdSets ids;
-    for (const ImportEntry& e : scan.entries) ids.Add(e.disc.CddbId, e.disc.InternalId);
-    for (std::size_t i = 0; i < existing.Count(); ++i)
-      keepExisting[i] = !ids.Matches(existing.ViewAt(i).CddbId, existing.ViewAt(i).InternalId);
-  }
-  if (block.ShouldStop()) return finish(kImportCancelled);
-
-  // 4. The work file beside the database (same file system, so the rename is one step).
   std::error_code ec;
   if (std::filesystem::equivalent(source, db.PackPath(), ec)) {
     outcome.notice = std::string(kImportFailedText) + ": the file to import is the database's work file.";
     return finish(kImportFailed);  // it would be truncated
   }
   if (!rewrite.Begin()) return finish(kImportFailed);
-  block.total.store(static_cast<long long>(existing.Count() + scan.entries.size()));
-  block.progress.store(0);
-
-  // 5. The existing discs, as packing copies them.
-  for (std::size_t i = 0; i < existing.Count(); ++i) {
-    block.progress.fetch_add(1);
-    if (!keepExisting[i]) continue;
-    if (!rewrite.Copy(rewrite.DatabaseReader(), existing.ViewAt(i).RecordPos)) return finish(kImportFailed);
-    if (block.ShouldStop()) return cancel();
+  IdSets imports(scan.entries.size());
+  for (const ImportEntry& e : scan.entries) imports.Add(e.disc.CddbId, e.disc.InternalId);
+  DatabaseRewrite::DropRule drop;
+  if (mode == ImportMode::Overwrite) drop = [&](std::int32_t c, std::int32_t i) { return imports.Matches(c, i); };
+  switch (rewrite.CopyDatabase(block, drop)) {
+    case DatabaseRewrite::Step::Cancelled: return cancel();
+    case DatabaseRewrite::Step::Failed: return finish(kImportFailed);
+    case DatabaseRewrite::Step::Done: break;
   }
+  // Keep drops the imported discs that match an existing one.
+  std::vector<bool> takeImport(scan.entries.size(), true);
+  if (mode == ImportMode::Keep) {
+    IdSets ids(rewrite.Existing().size());
+    for (const RecordIds& e : rewrite.Existing()) ids.Add(e.cddbId, e.internalId);
+    for (std::size_t i = 0; i < scan.entries.size(); ++i)
+      takeImport[i] = !ids.Matches(scan.entries[i].disc.CddbId, scan.entries[i].disc.InternalId);
+  }
+  block.total.store(static_cast<long long>(rewrite.Existing().size() + scan.entries.size()));
+  block.progress.store(static_cast<long long>(rewrite.Existing().size()));
+  if (block.ShouldStop()) return cancel();
 
   // 6. The imported discs, in the order of the import list.
   std::size_t imported = 0;
-  CDisqueObject disc;
-  if (scan.type == ImportType::Database2 || scan.type == ImportType::Database1) {
+  auto changed = [&](bool readFailed) {
+    rewrite.Abort();
+    outcome.notice = std::string(kImportFailedText) + ": " +
+                     (readFailed ? IoFailureText("reading", source.filename().string(), EIO)
+                                 : source.filename().string() + " changed since it was scanned") +
+                     ".";
+    return finish(kImportFailed);
+  };
+  if (scan.type == ImportType::Database2) {
+    // One walk over the source; the listed records come in file order.
+    RecordWalk walk(*records, kDatabaseHeaderSize, db.Io());
+    WalkedRecord record;
+    std::size_t i = 0;
+    auto skipDropped = [&] {
+      while (i < scan.entries.size() && !takeImport[i]) {
+        block.progress.fetch_add(1);
+        ++i;
+      }
+    };
+    skipDropped();
+    while (i < scan.entries.size()) {
+      const CIndexObject& wanted = scan.entries[i].disc;
+      if (!walk.Next(record) || record.position > static_cast<std::uint64_t>(wanted.RecordPos))
+        return changed(walk.ReadFailed());
+      if (record.position < static_cast<std::uint64_t>(wanted.RecordPos)) continue;
+      if (record.texts.CddbId != wanted.CddbId || record.texts.InternalId != wanted.InternalId) return changed(false);
+      block.progress.fetch_add(1);
+      if (!rewrite.Put(record)) return finish(kImportFailed);
+      ++imported;
+      ++i;
+      if (block.ShouldStop()) return cancel();
+      skipDropped();
+    }
+  } else if (scan.type == ImportType::Database1) {
+    CDisqueObject disc;
     for (std::size_t i = 0; i < scan.entries.size(); ++i) {
       block.progress.fetch_add(1);
       if (!takeImport[i]) continue;
-      const std::int32_t at = scan.entries[i].disc.RecordPos;
-      bool written = false;
-      if (records) {
-        written = rewrite.Copy(*records, at);
-      } else {
-        bytes->Seek(static_cast<std::uint64_t>(at));
-        if (!ReadV1Record(*bytes, disc)) {
-          // The source can no longer be read, or changed since the scan: nothing is imported.
-          rewrite.Abort();
-          outcome.notice = std::string(kImportFailedText) + ": " +
-                           (bytes->ReadError() ? IoFailureText("reading", source.filename().string(), EIO)
-                                               : source.filename().string() + " changed since it was scanned") +
-                           ".";
-          return finish(kImportFailed);
-        }
-        written = rewrite.Add(disc);
-      }
-      if (!written) return finish(kImportFailed);
+      bytes->Seek(static_cast<std::uint64_t>(scan.entries[i].disc.RecordPos));
+      // The source can no longer be read, or changed since the scan: nothing is imported.
+      if (!ReadV1Record(*bytes, disc)) return changed(bytes->ReadError());
+      if (!rewrite.Add(disc)) return finish(kImportFailed);
       ++imported;
       if (block.ShouldStop()) return cancel();
     }
@@ -143,13 +155,13 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
       byOrdinal[e.ordinal] = &e;
     }
     std::uint32_t ordinal = 0;
-    bool failed = false, changed = false, cancelled = false;
+    bool failed = false, changedText = false, cancelled = false;
     auto onDisc = [&](CDisqueObject& found) {
       const std::uint32_t n = ordinal++;
       if (n >= byOrdinal.size() || byOrdinal[n] == nullptr) return true;
       const CIndexObject& wanted = byOrdinal[n]->disc;
       if (found.CddbId != wanted.CddbId || found.InternalId != wanted.InternalId) {
-        changed = true;  // the source changed since the scan
+        changedText = true;  // the source changed since the scan
         return false;
       }
       block.progress.fetch_add(1);
@@ -170,15 +182,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
     if (failed) return finish(kImportFailed);
     if (cancelled) return cancel();
     // A read that failed ends the text like its end would: every disc of the scan must have come.
-    const bool readFailed = bytes->ReadError();
-    if (changed || readFailed || !whole || ordinal < byOrdinal.size()) {
-      rewrite.Abort();
-      outcome.notice = std::string(kImportFailedText) + ": " +
-                       (readFailed ? IoFailureText("reading", source.filename().string(), EIO)
-                                   : source.filename().string() + " changed since it was scanned") +
-                       ".";
-      return finish(kImportFailed);
-    }
+    if (changedText || bytes->ReadError() || !whole || ordinal < byOrdinal.size()) return changed(bytes->ReadError());
   }
 
   // 7. Complete the work file and put it in place.

@@ -2,13 +2,15 @@
 
 #include <cstring>
 #include <sys/stat.h>
-#include <unordered_set>
+#include <algorithm>
 
 #include "player/database/database_file.h"
 #include "player/database/file_source.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
 #include "player/database/record_view.h"
+#include "player/database/record_walk.h"
+#include "player/database/scan.h"
 #include "platform/datetime.h"
 
 namespace kv::db {
@@ -50,59 +52,45 @@ CIndexObject EntryFrom(const CDisqueObject& disc, std::int32_t position, bool wi
                       withCategory ? disc.Category : std::string(), disc.TrackCount(), discLength);
 }
 
-// The last occurrence of each disc stays (key: CddbId when non-zero, else InternalId).
+// The last occurrence of each disc stays (key: CddbId when non-zero, else InternalId), as the
+// newest record of a disc does in the database.
 void KeepLastOccurrences(std::vector<ImportEntry>& entries) {
-  std::unordered_set<std::int32_t> laterCddb, laterInternal;
-  std::vector<bool> drop(entries.size(), false);
-  bool any = false;
-  for (std::size_t i = entries.size(); i-- > 0;) {
-    const CIndexObject& e = entries[i].disc;
-    const bool later = e.CddbId != 0 ? laterCddb.count(e.CddbId) != 0 : laterInternal.count(e.InternalId) != 0;
-    drop[i] = later;
-    any = any || later;
-    laterCddb.insert(e.CddbId);
-    laterInternal.insert(e.InternalId);
-  }
-  if (!any) return;
-  std::vector<ImportEntry> kept;
-  kept.reserve(entries.size());
+  std::vector<RecordIds> ids;
+  ids.reserve(entries.size());
+  for (const ImportEntry& e : entries) ids.push_back({e.disc.CddbId, e.disc.InternalId});
+  const std::vector<std::uint8_t> keep = FindSurvivors(ids);
+  if (std::find(keep.begin(), keep.end(), 0) == keep.end()) return;
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (!drop[i]) kept.push_back(std::move(entries[i]));
-  entries = std::move(kept);
+    if (keep[i]) entries[kept++] = std::move(entries[i]);
+  entries.resize(kept);
 }
 
 ImportStatus ScanDatabase2(const std::filesystem::path& path, platform::WorkerBlock& block, ImportScan& out) {
   auto reader = RecordReader::Open(path, 1 << 16);
   if (!reader) return kImportDone;
   block.total.store(static_cast<long long>(reader->FileSize()));
-  CDisqueObject disc;
+  // Records of everyday size: about a thousand bytes each.
+  out.entries.reserve(static_cast<std::size_t>(reader->FileSize() / 1024));
+  RecordWalk walk(*reader, kDatabaseHeaderSize, SystemIo());
+  WalkedRecord record;
   std::uint32_t ordinal = 0;
-  std::uint64_t position = kDatabaseHeaderSize;
-  while (position < reader->FileSize()) {
-    if (block.ShouldStop()) return kImportCancelled;
-    if (position > static_cast<std::uint64_t>(INT32_MAX)) {
-      out.damaged = true;
-      break;
+  while (walk.Next(record)) {
+    if ((ordinal & 63) == 0) {
+      block.progress.store(static_cast<long long>(record.position));
+      if (block.ShouldStop()) return kImportCancelled;
     }
-    const auto at = static_cast<std::int32_t>(position);
-    // A plain record is looked at in place; any other is decoded.
-    RecordTexts t;
-    if (reader->PlainRecordAt(at, t).empty()) {
-      if (!reader->ReadAt(at, disc)) {
-        out.damaged = true;
-        break;
-      }
-      t = RecordTexts{disc.Title, disc.Artist, disc.Copyright, disc.Category, disc.Year, disc.ExtendedData,
-                      disc.CddbId, disc.InternalId, disc.DiscLength, disc.TrackCount()};
-    }
+    const RecordTexts& t = record.texts;
     if ((t.CddbId != 0 || t.InternalId != 0) && !t.Title.empty() && !t.Artist.empty())
-      out.entries.push_back({CIndexObject(t.CddbId, t.InternalId, at, std::string(t.Title), std::string(t.Artist),
-                                          std::string(t.Category), t.TrackCount, t.DiscLength),
+      out.entries.push_back({CIndexObject(t.CddbId, t.InternalId, static_cast<std::int32_t>(record.position),
+                                          std::string(t.Title), std::string(t.Artist), std::string(t.Category),
+                                          t.TrackCount, t.DiscLength),
                              ordinal});
     ++ordinal;
-    position = reader->Position();
-    block.progress.store(static_cast<long long>(position));
   }
+  // A record that can't be read or decoded ends the list: the discs before it are importable.
+  out.damaged = walk.Damaged() || walk.ReadFailed();
+  block.progress.store(static_cast<long long>(walk.End()));
   return kImportDone;
 }
 

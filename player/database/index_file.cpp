@@ -1,30 +1,81 @@
 #include "player/database/index_file.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "player/database/archive.h"
-#include "player/database/file_source.h"
 #include "player/database/partial_file.h"
 
 namespace kv::db {
 
+namespace {
+
+// Walks the entries of a saved index in the form every writer gives (count, the tags of
+// kFirstIndexTag and kNextIndexTag, texts in their shortest single-byte form), handing over each
+// entry's place: Regular, or Other when the bytes take another form the archive allows (or none).
+enum class ImageForm { Regular, Other };
+template <typename OnEntry>
+ImageForm WalkImage(std::string_view image, std::size_t& start, std::size_t& end, OnEntry onEntry) {
+  const std::size_t size = image.size();
+  auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<std::uint8_t>(image[i])); };
+  if (size < 2) return ImageForm::Other;
+  std::size_t at = 2;
+  std::uint32_t n = byte(0) | byte(1) << 8;
+  if (n == 0xFFFF) {
+    if (size < 6) return ImageForm::Other;
+    n = byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24;
+    at = 6;
+  }
+  if (std::uint64_t(n) * 2 > size - at || n >= ArchiveWriter::kIndexLimit - 1) return ImageForm::Other;
+  start = at;
+  IndexEntryView entry;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::string_view tag = i == 0 ? kFirstIndexTag : kNextIndexTag;
+    if (image.substr(at, tag.size()) != tag) return ImageForm::Other;
+    at += tag.size();
+    const std::size_t length = ParseIndexEntry(image.substr(at), entry);
+    if (length == 0) return ImageForm::Other;
+    onEntry(at, length, entry);
+    at += length;
+  }
+  end = at;
+  return ImageForm::Regular;
+}
+
+}  // namespace
+
+bool WriteIndex(const DiscIndex& index, ByteSink& sink) {
+  const std::size_t n = index.Count();
+  // The count (2 bytes, or FF FF and 4 bytes).
+  const std::uint32_t count = static_cast<std::uint32_t>(n);
+  char prefix[6];
+  std::size_t prefixSize = 2;
+  if (count < 0xFFFF) {
+    prefix[0] = char(count);
+    prefix[1] = char(count >> 8);
+  } else {
+    const char big[6] = {char(0xFF), char(0xFF), char(count), char(count >> 8), char(count >> 16), char(count >> 24)};
+    std::memcpy(prefix, big, 6);
+    prefixSize = 6;
+  }
+  if (!sink.Write(prefix, prefixSize)) return false;
+  const std::string_view image = index.SavedImage();
+  if (!image.empty()) return sink.Write(image.data(), image.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view tag = i == 0 ? kFirstIndexTag : kNextIndexTag;
+    const std::string_view saved = index.SavedForm(index.IdAt(i));
+    if (!sink.Write(tag.data(), tag.size()) || !sink.Write(saved.data(), saved.size())) return false;
+  }
+  return true;
+}
+
 std::string EncodeIndex(const DiscIndex& index) {
   StringSink sink;
-  sink.bytes.reserve(index.Count() * 64 + 64);
-  ArchiveWriter ar(sink);
-  ar.WriteCount(static_cast<std::uint32_t>(index.Count()));
-  CIndexObject entry;
-  for (std::size_t i = 0; i < index.Count(); ++i) {
-    const IndexEntryView v = index.ViewAt(i);
-    entry.CddbId = v.CddbId;
-    entry.InternalId = v.InternalId;
-    entry.RecordPos = v.RecordPos;
-    entry.TrackCount = v.TrackCount;
-    entry.DiscLength = v.DiscLength;
-    entry.Title.assign(v.Title);
-    entry.Artist.assign(v.Artist);
-    entry.Category.assign(v.Category);
-    ar.WriteObject(entry);
-  }
-  return sink.bytes;
+  WriteIndex(index, sink);
+  return std::move(sink.bytes);
 }
 
 bool DecodeIndex(ByteSource& source, DiscIndex& index) {
@@ -33,8 +84,7 @@ bool DecodeIndex(ByteSource& source, DiscIndex& index) {
   if (!ar.ReadCount(n, 2)) return false;
   // Every entry takes at least 2 + 12 + 3 + 8 bytes; a count beyond that is damage, not a size.
   const std::uint64_t entries = std::min<std::uint64_t>(n, source.Remaining() / 25);
-  const std::uint64_t textBytes = source.Remaining() > entries * 25 ? source.Remaining() - entries * 25 : 0;
-  index.Reserve(static_cast<std::size_t>(entries), static_cast<std::size_t>(textBytes));
+  index.Reserve(static_cast<std::size_t>(entries), static_cast<std::size_t>(source.Remaining()));
   CIndexObject entry;
   for (std::uint32_t i = 0; i < n; ++i) {
     ArchiveReader::ObjectTag tag;
@@ -47,14 +97,65 @@ bool DecodeIndex(ByteSource& source, DiscIndex& index) {
   return true;
 }
 
-bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io) {
-  return WriteWholeFile(path, EncodeIndex(index), io);
+bool DecodeIndexImage(ByteArena bytes, DiscIndex& index) {
+  index.Clear();
+  const std::string_view image(bytes.data(), bytes.size());  // stays where it is: nothing is appended
+  index.AdoptArena(std::move(bytes));
+  std::size_t start = 0, end = 0;
+  const ImageForm form = WalkImage(image, start, end, [&](std::size_t at, std::size_t length, const IndexEntryView&) {
+    index.AppendSaved(at, length);
+  });
+  if (form == ImageForm::Regular) {
+    index.MarkImage(start, end);
+    return true;
+  }
+  // Another form of tags or texts: the archive decoder takes it, entry by entry.
+  ByteArena back = index.TakeArena();
+  MemorySource source(std::string_view(back.data(), back.size()));
+  return DecodeIndex(source, index);
+}
+
+bool ReadIndexPositions(const std::filesystem::path& path, std::vector<std::int32_t>& positions, FileIo& io) {
+  positions.clear();
+  ByteArena bytes;
+  if (!ReadWhole(path, bytes, io)) return false;
+  std::size_t start = 0, end = 0;
+  const ImageForm form = WalkImage(std::string_view(bytes.data(), bytes.size()), start, end,
+                                   [&](std::size_t, std::size_t, const IndexEntryView& e) { positions.push_back(e.RecordPos); });
+  if (form == ImageForm::Regular) return true;
+  DiscIndex index;
+  positions.clear();
+  MemorySource source(std::string_view(bytes.data(), bytes.size()));
+  if (!DecodeIndex(source, index)) return false;
+  for (std::size_t i = 0; i < index.Count(); ++i) positions.push_back(index.ViewAt(i).RecordPos);
+  return true;
+}
+
+bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io, int* error) {
+  PartialFile file(path, io, PartialFile::Mode::KeepExisting);
+  const bool ok = file.Ok() && WriteIndex(index, file.Sink()) && file.Commit();
+  if (!ok && error) *error = file.Error();
+  return ok;
+}
+
+bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && bytes.Resize(static_cast<std::size_t>(st.st_size));
+  for (std::size_t at = 0; ok && at < bytes.size();) {
+    const long got = io.ReadAt(fd, bytes.data() + at, bytes.size() - at, at);
+    if (got <= 0) ok = false;  // an error, or a file cut while we read it
+    else at += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return ok;
 }
 
 IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io) {
-  auto source = FileSource::Open(path, 1 << 16, io);
-  if (!source) return IndexFileState::Missing;
-  if (!DecodeIndex(*source, index) || source->ReadError()) {
+  ByteArena bytes;
+  if (!std::filesystem::exists(path)) return IndexFileState::Missing;
+  if (!ReadWhole(path, bytes, io) || !DecodeIndexImage(std::move(bytes), index)) {
     index.Clear();
     return IndexFileState::Damaged;
   }

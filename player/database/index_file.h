@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "player/database/byte_source.h"
 #include "player/database/disc_index.h"
@@ -11,13 +12,26 @@
 
 namespace kv::db {
 
+// Writes the saved form of `index` to `sink`; false when the sink refused a write.
+bool WriteIndex(const DiscIndex& index, ByteSink& sink);
 std::string EncodeIndex(const DiscIndex& index);
 // Appends the entries read from `source` to `index`; false when the data is not one sound array
-// (the entries read so far stay; callers clear the index).
+// (the entries read so far stay; callers clear the index). Any form the archive allows.
 bool DecodeIndex(ByteSource& source, DiscIndex& index);
+// The same for a whole saved index in memory, which becomes the store of the (empty) index:
+// entries in the form every writer gives are taken where they are, without decoding their texts.
+bool DecodeIndexImage(ByteArena bytes, DiscIndex& index);
 
-// Writes the file through a temporary file and a rename; false when it can't be written.
-bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io = SystemIo());
+// The record positions of a saved index file, in its order; false when it is missing or damaged.
+bool ReadIndexPositions(const std::filesystem::path& path, std::vector<std::int32_t>& positions,
+                        FileIo& io = SystemIo());
+// A whole file into `bytes`; false when it can't be opened or read.
+bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io);
+
+// Writes the file through a temporary file and a rename; false (`error` set to the errno) when it
+// can't be written.
+bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io = SystemIo(),
+                    int* error = nullptr);
 enum class IndexFileState { Loaded, Missing, Damaged };
 // Fills an empty `index` from the file; on Damaged (also when it can't be read) the index is left
 // empty.

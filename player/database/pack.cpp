@@ -17,22 +17,15 @@ PackOutcome ReindexAndPack(Database& db, platform::WorkerBlock& block) {
   if (!rewrite.Open()) return finish(kPackFailed, rewrite);
   // From here on, any write by another program makes the pack fail at the swap.
   block.SetStatus(kPackProgressText);
-  switch (rewrite.Scan(block)) {
-    case DatabaseRewrite::Step::Cancelled: return finish(kPackCancelled, rewrite);
+  if (!rewrite.Begin()) return finish(kPackFailed, rewrite);
+  switch (rewrite.CopyDatabase(block)) {
+    case DatabaseRewrite::Step::Cancelled: rewrite.Abort(); return finish(kPackCancelled, rewrite);
     case DatabaseRewrite::Step::Failed: return finish(kPackFailed, rewrite);
     case DatabaseRewrite::Step::Done: break;
   }
-  if (!rewrite.Begin()) return finish(kPackFailed, rewrite);
-  const DiscIndex& survivors = rewrite.Existing();
-  block.total.store(static_cast<long long>(survivors.Count()));
-  block.progress.store(0);
-  for (std::size_t i = 0; i < survivors.Count(); ++i) {
-    block.progress.fetch_add(1);
-    if (!rewrite.Copy(rewrite.DatabaseReader(), survivors.ViewAt(i).RecordPos)) return finish(kPackFailed, rewrite);
-    if (block.ShouldStop()) {
-      rewrite.Abort();
-      return finish(kPackCancelled, rewrite);
-    }
+  if (block.ShouldStop()) {
+    rewrite.Abort();
+    return finish(kPackCancelled, rewrite);
   }
   if (!rewrite.Commit()) return finish(kPackFailed, rewrite);
   outcome.discs = rewrite.Records();

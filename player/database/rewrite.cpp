@@ -1,19 +1,165 @@
 #include "player/database/rewrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "player/database/archive.h"
 #include "player/database/damaged_tail.h"
+#include "player/database/index_file.h"
 #include "platform/files.h"
 
 namespace kv::db {
 
 namespace {
 constexpr const char* kUnchanged = " The database and its index are as they were.";
+// Written bytes after which the system is asked to start writing them to the disk.
+constexpr std::uint64_t kWritebackStep = std::uint64_t(8) << 20;
+// Bytes of encoded records gathered before they are written.
+constexpr std::size_t kOwnedBytes = std::size_t(1) << 20;
 }  // namespace
+
+// The work file's bytes in the making: parts that stay where they are until they are written
+// (records in a walk's chunk, encoded records kept here), written with as few calls as they allow.
+// FlushAhead hands the parts to a writing thread and returns, so the next chunk is read and
+// looked at while the last one is written; Wait and Flush wait for it.
+class DatabaseRewrite::Output {
+ public:
+  Output(FileIo& io, int fd, std::uint64_t at)
+      : io_(io), fd_(fd), writer_(io.WriterAt(fd, at)), written_(at), flushed_(at), started_(at) {}
+  ~Output() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  void Put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (!parts_.empty() && parts_.back().data() + parts_.back().size() == bytes.data())
+      parts_.back() = std::string_view(parts_.back().data(), parts_.back().size() + bytes.size());
+    else
+      parts_.push_back(bytes);
+    written_ += bytes.size();
+  }
+  bool PutOwned(std::string bytes) {
+    ownedBytes_ += bytes.size();
+    owned_.push_back(std::move(bytes));
+    Put(owned_.back());
+    return ownedBytes_ < kOwnedBytes || Flush();
+  }
+  // Bytes that may go away before the next Flush: kept in blocks of our own.
+  bool PutCopy(std::string_view bytes) {
+    if (bytes.size() >= kOwnedBytes) return PutOwned(std::string(bytes));
+    if (owned_.empty() || owned_.back().capacity() - owned_.back().size() < bytes.size()) {
+      owned_.emplace_back();
+      owned_.back().reserve(kOwnedBytes);  // never grown beyond: views into it stay valid
+    }
+    std::string& block = owned_.back();
+    const std::size_t at = block.size();
+    block.append(bytes);
+    Put(std::string_view(block).substr(at));
+    ownedBytes_ += bytes.size();
+    return ownedBytes_ < kOwnedBytes || Flush();
+  }
+  // Waits for the parts handed over before, then hands over the parts so far.
+  bool FlushAhead() {
+    if (!Wait()) return false;
+    if (parts_.empty()) return true;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobParts_.swap(parts_);
+    jobOwned_.swap(owned_);
+    jobEnd_ = written_;
+    ownedBytes_ = 0;
+    busy_ = true;
+    changed_.notify_all();
+    return true;
+  }
+  // Waits until what was handed over is written.
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    return error_ == 0;
+  }
+  bool Flush() {
+    if (!Wait()) return false;
+    if (!Write(parts_)) return false;
+    parts_.clear();
+    owned_.clear();
+    ownedBytes_ = 0;
+    Written(written_);
+    return true;
+  }
+  // Forgets what is not written yet (its views may be gone).
+  void Drop() {
+    Wait();
+    written_ = flushed_;
+    parts_.clear();
+    owned_.clear();
+    ownedBytes_ = 0;
+  }
+  std::uint64_t Written() const { return written_; }
+  int Error() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return quit_ || busy_; });
+      if (quit_) return;
+      lock.unlock();
+      const bool ok = Write(jobParts_);
+      jobParts_.clear();
+      jobOwned_.clear();
+      if (ok) Written(jobEnd_);
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+  bool Write(const std::vector<std::string_view>& parts) {
+    if (parts.empty() || writer_->WriteParts(parts.data(), parts.size())) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = writer_->Error() != 0 ? writer_->Error() : EIO;
+    return false;
+  }
+  void Written(std::uint64_t end) {
+    flushed_ = end;
+    if (flushed_ - started_ >= kWritebackStep) {
+      io_.StartWriteback(fd_, started_, flushed_ - started_);
+      started_ = flushed_;
+    }
+  }
+
+  FileIo& io_;
+  int fd_;
+  std::unique_ptr<common::ByteSink> writer_;  // used by one thread at a time: the writing one or, when none is busy, ours
+  std::vector<std::string_view> parts_;
+  std::deque<std::string> owned_;
+  std::size_t ownedBytes_ = 0;
+  std::uint64_t written_, flushed_, started_;
+  // The hand-over: the job's parts and owned bytes belong to the writing thread while busy_.
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+  std::vector<std::string_view> jobParts_;
+  std::deque<std::string> jobOwned_;
+  std::uint64_t jobEnd_ = 0;
+  bool busy_ = false, quit_ = false;
+  int error_ = 0;
+};
 
 DatabaseRewrite::DatabaseRewrite(Database& db, RewriteTexts texts) : db_(db), texts_(texts) {}
 
@@ -44,18 +190,6 @@ bool DatabaseRewrite::Open() {
   return true;
 }
 
-DatabaseRewrite::Step DatabaseRewrite::Scan(platform::WorkerBlock& block) {
-  existing_.Clear();
-  scanned_ = ScanRecordsFrom(*reader_, kDatabaseHeaderSize, existing_, [&] { return block.ShouldStop(); });
-  if (scanned_.stopped || block.cancel.load()) return Step::Cancelled;
-  if (scanned_.readFailed) {
-    FailIo("reading", kDatabaseFileName, EIO);
-    return Step::Failed;
-  }
-  RemoveSuperseded(existing_);
-  return Step::Done;
-}
-
 bool DatabaseRewrite::Begin() {
   if (!workFile_.Take(db_.PackPath())) {
     const int error = errno;
@@ -67,64 +201,168 @@ bool DatabaseRewrite::Begin() {
     return FailIo("creating", kPackFileName, error);
   }
   begun_ = true;
-  writer_ = db_.Io().WriterAt(workFile_.Descriptor(), 0);
-  sink_ = std::make_unique<common::BufferedSink>(*writer_);
+  out_ = std::make_unique<Output>(db_.Io(), workFile_.Descriptor(), 0);
   fresh_.Clear();
-  fresh_.Reserve(existing_.Count(), 0);
-  if (!sink_->Write(DatabaseHeader())) return FailIo("writing", kPackFileName, sink_->Error());
+  out_->PutOwned(DatabaseHeader());
+  return true;
+}
+
+bool DatabaseRewrite::Restart() {
+  // Back to the header alone.
+  out_->Drop();
+  if (!out_->Flush() || ::ftruncate(workFile_.Descriptor(), static_cast<off_t>(kDatabaseHeaderSize)) != 0)
+    return FailIo("writing", kPackFileName, out_->Error() != 0 ? out_->Error() : errno);
+  out_ = std::make_unique<Output>(db_.Io(), workFile_.Descriptor(), kDatabaseHeaderSize);
+  fresh_.Clear();
   return true;
 }
 
 bool DatabaseRewrite::Room() {
   // Positions are 32-bit in the index: a record must start below 2 GiB.
-  if (sink_->Written() <= static_cast<std::uint64_t>(INT32_MAX)) return true;
+  if (out_->Written() <= static_cast<std::uint64_t>(INT32_MAX)) return true;
   return Fail("the database would grow beyond 2 GB");
 }
 
-void DatabaseRewrite::Entry(std::int32_t cddbId, std::int32_t internalId, std::uint64_t at, std::int32_t trackCount,
-                            std::int32_t discLength, std::string_view title, std::string_view artist,
-                            std::string_view category) {
-  fresh_.Append(IndexEntryView{cddbId, internalId, static_cast<std::int32_t>(at), trackCount, discLength, title,
-                               artist, category});
-}
+bool DatabaseRewrite::Put(const WalkedRecord& record) { return Put(record, false); }
 
-bool DatabaseRewrite::Copy(RecordReader& from, std::int32_t position) {
+bool DatabaseRewrite::Put(const WalkedRecord& record, bool bytesStay) {
   if (!begun_ || !Room()) return false;
-  RecordTexts plain;
-  const std::string_view bytes = from.PlainRecordAt(position, plain);
-  if (bytes.empty() || !plain.canonical) {
-    if (!from.ReadAt(position, scratch_)) {
-      if (from.ReadFailed()) return FailIo("reading", "a record", EIO);
-      return Fail(std::string("a record changed since it was read (") + from.FailureReason() + ")");
-    }
-    return Add(scratch_);
+  const std::uint64_t at = out_->Written();
+  if (!record.bytes.empty()) {
+    if (bytesStay)
+      out_->Put(record.bytes);
+    else if (!out_->PutCopy(record.bytes))
+      return FailIo("writing", kPackFileName, out_->Error());
+  } else if (record.decoded) {
+    StringSink encoded;
+    ArchiveWriter ar(encoded);
+    record.decoded->Store(ar);
+    if (!ar.Ok()) return Fail(std::string("a disc could not be encoded (") + ar.FailureReason() + ")");
+    if (!out_->PutOwned(std::move(encoded.bytes))) return FailIo("writing", kPackFileName, out_->Error());
+  } else {
+    return false;
   }
-  const std::uint64_t at = sink_->Written();
-  if (!sink_->Write(bytes.data(), bytes.size())) return FailIo("writing", kPackFileName, sink_->Error());
-  Entry(plain.CddbId, plain.InternalId, at, plain.TrackCount, plain.DiscLength, plain.Title, plain.Artist,
-        plain.Category);
+  const RecordTexts& t = record.texts;
+  fresh_.Append(IndexEntryView{t.CddbId, t.InternalId, static_cast<std::int32_t>(at), t.TrackCount, t.DiscLength,
+                               t.Title, t.Artist, t.Category});
   return true;
 }
 
 bool DatabaseRewrite::Add(const CDisqueObject& disc) {
-  if (!begun_ || !Room()) return false;
-  const std::uint64_t at = sink_->Written();
-  ArchiveWriter ar(*sink_);
-  disc.Store(ar);
-  if (!ar.Ok()) {
-    if (!sink_->Ok()) return FailIo("writing", kPackFileName, sink_->Error());
-    return Fail(std::string("a disc could not be encoded (") + ar.FailureReason() + ")");
+  WalkedRecord record;
+  record.decoded = &disc;
+  record.texts = RecordTexts{disc.Title,  disc.Artist,     disc.Copyright, disc.Category,   disc.Year,
+                             disc.ExtendedData, disc.CddbId, disc.InternalId, disc.DiscLength, disc.TrackCount(),
+                             false};
+  return Put(record);
+}
+
+std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
+  // Where the newest records are as the program's index knows them, else as the saved index
+  // does; only a guess, checked afterwards.
+  std::vector<std::uint32_t> positions;
+  const DiscIndex& index = db_.Index();
+  if (index.Empty()) {
+    std::vector<std::int32_t> saved;
+    if (!ReadIndexPositions(db_.IndexPath(), saved, db_.Io())) return positions;
+    positions.reserve(saved.size());
+    for (const std::int32_t at : saved)
+      if (at > 0) positions.push_back(static_cast<std::uint32_t>(at));
+  } else {
+    positions.reserve(index.Count());
+    for (std::size_t i = 0; i < index.Count(); ++i) {
+      const std::int32_t at = index.RecordPosOf(index.IdAt(i));
+      if (at > 0) positions.push_back(static_cast<std::uint32_t>(at));
+    }
   }
-  Entry(disc.CddbId, disc.InternalId, at, disc.TrackCount(), disc.DiscLength, disc.Title, disc.Artist,
-        disc.Category);
-  return true;
+  SortPositions(positions);
+  return positions;
+}
+
+DatabaseRewrite::Step DatabaseRewrite::Walk(platform::WorkerBlock& block,
+                                            const std::function<bool(std::size_t, std::uint64_t)>& copy,
+                                            std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied) {
+  RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io(), RecordWalk::kDefaultChunk, 2);
+  // The chunk just looked at is written while the next one is read into the other buffer.
+  bool flushFailed = false;
+  walk.OnRefill([&] { flushFailed = flushFailed || !out_->FlushAhead(); });
+  struct Waiter {
+    Output& out;
+    ~Waiter() { out.Wait(); }  // nothing may be written from the walk's buffers once it is gone
+  } waiter{*out_};
+  WalkedRecord record;
+  std::size_t live = 0;
+  std::uint64_t count = 0;
+  while (walk.Next(record)) {
+    if (flushFailed) break;
+    // The pause gate is a lock: passed every 64 records; the cancel flag is read at each.
+    if ((++count & 63) == 0 ? block.ShouldStop() : block.cancel.load(std::memory_order_relaxed)) {
+      out_->Drop();
+      return Step::Cancelled;
+    }
+    const RecordTexts& t = record.texts;
+    if (t.CddbId == 0 && t.InternalId == 0) continue;
+    if (ids) ids->push_back({t.CddbId, t.InternalId});
+    const bool take = copy(live++, record.position);
+    if (copied) copied->push_back(take);
+    if (!take) continue;
+    if (!Put(record, true)) return Step::Failed;  // flushed before the chunk is read again
+    block.progress.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (flushFailed || !out_->Flush()) {
+    FailIo("writing", kPackFileName, out_->Error());
+    return Step::Failed;
+  }
+  if (walk.ReadFailed()) {
+    FailIo("reading", kDatabaseFileName, EIO);
+    return Step::Failed;
+  }
+  damaged_ = walk.Damaged();
+  damagedAt_ = walk.End();
+  return Step::Done;
+}
+
+DatabaseRewrite::Step DatabaseRewrite::CopyDatabase(platform::WorkerBlock& block, const DropRule& drop) {
+  if (!begun_) return Step::Failed;
+  const std::vector<std::uint32_t> likely = LikelySurvivors();
+  const bool guessed = !likely.empty();
+  block.total.store(static_cast<long long>(likely.size()));
+  block.progress.store(0);
+  std::vector<RecordIds> ids;
+  std::vector<std::uint8_t> copied, dropped;
+  ids.reserve(likely.size() + likely.size() / 8);
+  std::size_t next = 0;
+  auto first = [&](std::size_t, std::uint64_t position) {
+    const bool isDropped = drop && drop(ids.back().cddbId, ids.back().internalId);
+    dropped.push_back(isDropped);
+    if (isDropped) return false;
+    if (!guessed) return true;  // no index: most live records are the newest of their disc
+    while (next < likely.size() && likely[next] < position) ++next;
+    return next < likely.size() && likely[next] == position;
+  };
+  const Step step = Walk(block, first, &ids, &copied);
+  if (step != Step::Done) return step;
+  const std::vector<std::uint8_t> exact = FindSurvivors(ids);
+  existing_.clear();
+  bool same = true;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (exact[i]) existing_.push_back(ids[i]);
+    same = same && copied[i] == (exact[i] && !dropped[i]);
+  }
+  if (same) return Step::Done;
+  // The guess was wrong somewhere: the records the rule keeps, written again.
+  if (!Restart()) return Step::Failed;
+  block.total.store(static_cast<long long>(existing_.size()));
+  block.progress.store(0);
+  return Walk(block, [&](std::size_t ordinal, std::uint64_t) { return exact[ordinal] && !dropped[ordinal]; }, nullptr,
+              nullptr);
 }
 
 bool DatabaseRewrite::Commit() {
   if (!begun_) return false;
-  if (!sink_->Flush()) return FailIo("writing", kPackFileName, sink_->Error());
+  if (!out_->Flush()) return FailIo("writing", kPackFileName, out_->Error());
   if (!db_.Io().Sync(workFile_.Descriptor())) return FailIo("writing", kPackFileName, errno);
-  const std::uint64_t newEnd = sink_->Written();
+  const std::uint64_t newEnd = out_->Written();
   std::string damagedNotice;
   {
     WriterLock lock(db_.DatabasePath());
@@ -137,12 +375,12 @@ bool DatabaseRewrite::Commit() {
     Stamp now;
     if (!StampOf(lock.Descriptor(), now) || !(now == before_))
       return Fail("another program wrote to the database meanwhile; please try again");
-    if (scanned_.damaged) {
+    if (damaged_) {
       // The records after a damaged one can't be read; their bytes are kept beside the database.
       int error = 0;
-      auto side = KeepDamagedTail(db_.Folder(), lock.Descriptor(), scanned_.end, now.size, db_.Io(), &error);
+      auto side = KeepDamagedTail(db_.Folder(), lock.Descriptor(), damagedAt_, now.size, db_.Io(), &error);
       if (!side) return FailIo("keeping the damaged end of", kDatabaseFileName, error);
-      damagedNotice = DamagedTailNotice(now.size - scanned_.end, *side);
+      damagedNotice = DamagedTailNotice(now.size - damagedAt_, *side);
     }
     if (::rename(db_.PackPath().c_str(), db_.DatabasePath().c_str()) != 0)
       return FailIo("renaming", kPackFileName, errno);
@@ -151,6 +389,13 @@ bool DatabaseRewrite::Commit() {
   }
   workFile_.Release();  // its lock now sits on the database file itself
   begun_ = false;
+  // Our reader holds the last reference to the old file: closing it gives the file's pages and
+  // blocks back to the system, which takes a while for a large file; that happens meanwhile.
+  std::thread closer([old = std::move(reader_)]() mutable { old.reset(); });
+  struct Joiner {
+    std::thread& thread;
+    ~Joiner() { thread.join(); }
+  } joiner{closer};
   committedRecords_ = fresh_.Count();
   db_.Index() = std::move(fresh_);
   if (db_.AppendCount().Get() != 0) db_.AppendCount().Set(0);

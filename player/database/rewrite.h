@@ -1,13 +1,13 @@
 #pragma once
 // One whole rewrite of the database, shared by packing and importing:
-//  1. Read: the database is opened and stamped (device, inode, size, modification time) and its
-//     records scanned into the newest record of each live disc, in file order.
+//  1. Open: the database is opened and stamped (device, inode, size, modification time).
 //  2. Begin: the work file KVCDPlay.tmp beside the database is taken under its exclusive lock
 //     (work_file.h) and gets the header.
-//  3. Copy / Add: records go into the work file through one buffered sink; the new index grows
-//     with them in the same order.
+//  3. CopyDatabase: one walk over the database copies the newest record of each live disc, in file
+//     order, to the work file as it goes (see below); Put adds more records after them (imports).
+//     The new index grows with the work file, in the same order.
 //  4. Commit: the work file is flushed and fsync'ed; under the database's writer lock the
-//     database must still carry its stamp (nobody wrote meanwhile); a damaged tail the scan met is
+//     database must still carry its stamp (nobody wrote meanwhile); a damaged tail the walk met is
 //     kept in a side file; the work file is renamed over the database; the index is replaced by the
 //     new entries, the append count set to 0 and the index saved. When that save fails the old
 //     index file is removed (the next start rebuilds it) and IndexChanged is set.
@@ -15,15 +15,25 @@
 // and leaves the database and its index file byte for byte as they were. Every failure leaves a
 // notice that says what failed and why, for the caller to show.
 //
+// The walk in step 3 can't know whether a record survives before it has seen every later one, so
+// it copies the records the index names (the program's index, else KVCDPlay.dbi, else every live
+// record) and checks at the end against the exact rule (scan.h, FindSurvivors). When they differ
+// (a stale or missing index) the work file is written again with the exact records, so the result
+// is always the same as a scan followed by a copy.
+//
 // Threads: a helper of a worker body. It never calls the prompter. The writer lock is taken only
 // inside Commit, never while the worker can be held at its pause gate.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/byte_sink.h"
 #include "player/database/database.h"
+#include "player/database/record_walk.h"
 #include "player/database/scan.h"
 #include "player/database/work_file.h"
 #include "platform/worker.h"
@@ -40,29 +50,27 @@ struct RewriteTexts {
 class DatabaseRewrite {
  public:
   enum class Step { Done, Cancelled, Failed };
+  // Tells which of the database's discs are left out (import, Overwrite), by their ids.
+  using DropRule = std::function<bool(std::int32_t cddbId, std::int32_t internalId)>;
 
   DatabaseRewrite(Database& db, RewriteTexts texts);
   ~DatabaseRewrite();
   DatabaseRewrite(const DatabaseRewrite&) = delete;
   DatabaseRewrite& operator=(const DatabaseRewrite&) = delete;
 
-  // 1. Opens and stamps the database (false: Failed), then scans it; `block` may stop the scan.
+  // 1. False (Failed) when the database can't be opened.
   bool Open();
-  Step Scan(platform::WorkerBlock& block);
-  // The newest record of each live disc, in file order, and the reader they were found with.
-  const DiscIndex& Existing() const { return existing_; }
-  RecordReader& DatabaseReader() { return *reader_; }
-
   // 2. False when the work file can't be taken (Busy() when another rewrite holds it).
   bool Begin();
   bool Busy() const { return busy_; }
-
-  // 3. The record at `position` of `from`: copied as it is when it is in the writer's own form
-  // (encoding it again would give the same bytes), else decoded and encoded. False when it can't
-  // be read or written.
-  bool Copy(RecordReader& from, std::int32_t position);
+  // 3. The database's own discs. Progress counts the records copied; `block` may cancel.
+  Step CopyDatabase(platform::WorkerBlock& block, const DropRule& drop = {});
+  // The ids of the newest record of each live disc of the database (dropped ones too), in file
+  // order, once CopyDatabase is done.
+  const std::vector<RecordIds>& Existing() const { return existing_; }
+  // More records: one met by a walk (copied as stored when in the writer's own form), or a disc.
+  bool Put(const WalkedRecord& record);
   bool Add(const CDisqueObject& disc);
-  // Records in the work file (after Commit: in the new database).
   std::size_t Records() const { return committed_ ? committedRecords_ : fresh_.Count(); }
 
   // 4. False when the rewrite did not take place (the database as it was).
@@ -74,34 +82,38 @@ class DatabaseRewrite {
   const std::string& Notice() const { return notice_; }
 
  private:
-  bool Fail(const std::string& what);
-  bool FailIo(const char* action, const std::string& file, int error);
-  bool Room();
-  void Entry(std::int32_t cddbId, std::int32_t internalId, std::uint64_t at, std::int32_t trackCount,
-             std::int32_t discLength, std::string_view title, std::string_view artist, std::string_view category);
-
+  class Output;
   struct Stamp {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedSec = 0, modifiedNsec = 0;
     bool operator==(const Stamp&) const = default;
   };
   static bool StampOf(int fd, Stamp& out);
+  // `bytesStay`: the record's bytes stay where they are until the next flush of the output.
+  bool Put(const WalkedRecord& record, bool bytesStay);
+  bool Fail(const std::string& what);
+  bool FailIo(const char* action, const std::string& file, int error);
+  bool Room();
+  bool Restart();
+  std::vector<std::uint32_t> LikelySurvivors() const;
+  // One walk: copies the live records `copy` picks (by live ordinal, position).
+  Step Walk(platform::WorkerBlock& block, const std::function<bool(std::size_t, std::uint64_t)>& copy,
+            std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied);
 
   Database& db_;
   RewriteTexts texts_;
   std::unique_ptr<RecordReader> reader_;
   Stamp before_;
-  ScanResult scanned_;
-  DiscIndex existing_;
+  bool damaged_ = false;
+  std::uint64_t damagedAt_ = 0;
+  std::vector<RecordIds> existing_;
   WorkFile workFile_;
   bool busy_ = false;
   bool begun_ = false;
   bool committed_ = false;
   std::size_t committedRecords_ = 0;
-  std::unique_ptr<common::ByteSink> writer_;
-  std::unique_ptr<common::BufferedSink> sink_;
+  std::unique_ptr<Output> out_;
   DiscIndex fresh_;
-  CDisqueObject scratch_;
   std::string notice_;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
-// ScanRecords: rebuilding index entries from the database file in one pass.
+// ScanRecords: rebuilding index entries from the database file in one pass, and the rule that
+// keeps only the newest record of each disc.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "player/database/database_file.h"
 #include "player/database/disc_index.h"
@@ -24,8 +26,23 @@ struct ScanResult {
 ScanResult ScanRecordsFrom(RecordReader& reader, std::uint64_t from, DiscIndex& out,
                            const std::function<bool()>& stop = {}, std::atomic<long long>* progress = nullptr);
 
-// Removes superseded entries: entry i goes when a later entry has the same value in i's key field
-// (CddbId when non-zero, else InternalId). The last record of each disc survives; the order stays.
+// The two ids of a live record.
+struct RecordIds {
+  std::int32_t cddbId, internalId;
+};
+
+// For live records in file order: 1 for each that no later record supersedes, 0 for the others.
+// Record i is superseded when a later record has the same value in i's key field (CddbId when
+// non-zero, else InternalId): the last record of each disc survives.
+std::vector<std::uint8_t> FindSurvivors(const std::vector<RecordIds>& records);
+
+// Sorts 64-bit items by their upper 32 bits, keeping the order of equal ones (a radix sort).
+void SortByUpper32(std::vector<std::uint64_t>& items);
+
+// Sorts record positions in ascending order (in one pass when they already are).
+void SortPositions(std::vector<std::uint32_t>& positions);
+
+// Removes superseded entries from a list in file order; the order stays.
 void RemoveSuperseded(DiscIndex& list);
 
 }  // namespace kv::db

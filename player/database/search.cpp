@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "player/database/database.h"
+#include "player/database/record_cursor.h"
+#include "player/database/scan.h"
 #include "player/database/text_util.h"
 
 namespace kv::db {
@@ -21,40 +23,76 @@ bool IsVarious(std::string_view name) {
 
 }  // namespace
 
+std::vector<std::int32_t> Database::LocateAll() const {
+  // Where LoadFromDatabase finds each entry's disc: a CDDB id that no other entry carries names
+  // the entry's own record; otherwise the first entry with the entry's internal id decides.
+  const std::size_t n = index_.Count();
+  std::vector<std::int32_t> positions(n, 0);
+  std::vector<std::uint64_t> byCddb;
+  byCddb.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    byCddb.push_back(std::uint64_t(static_cast<std::uint32_t>(index_.CddbIdOf(index_.IdAt(i)))) << 32 | i);
+  SortByUpper32(byCddb);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t cddbId = static_cast<std::uint32_t>(byCddb[k] >> 32);
+    const bool shared = (k > 0 && (byCddb[k - 1] >> 32) == cddbId) || (k + 1 < n && (byCddb[k + 1] >> 32) == cddbId);
+    const auto i = static_cast<std::size_t>(static_cast<std::uint32_t>(byCddb[k]));
+    const DiscIndex::EntryId id = index_.IdAt(i);
+    if (cddbId != 0 && !shared) {
+      positions[i] = index_.RecordPosOf(id);
+    } else {
+      const DiscIndex::EntryId first = index_.FirstByInternalId(index_.InternalIdOf(id));
+      positions[i] = first == DiscIndex::kNoEntry ? 0 : index_.RecordPosOf(first);
+    }
+  }
+  return positions;
+}
+
 std::vector<DiscIndex::EntryId> Database::SearchDiscs(const SearchCriteria& criteria, platform::WorkerBlock& block) {
   const SearchCriteria lower{ToLowerAscii(criteria.Title),    ToLowerAscii(criteria.Artist),
                              ToLowerAscii(criteria.Category), ToLowerAscii(criteria.Copyright),
                              ToLowerAscii(criteria.Year),     ToLowerAscii(criteria.ExtendedData)};
   std::vector<DiscIndex::EntryId> found;
-  block.total.store(static_cast<long long>(index_.Count()));
-  // One open reader for the whole search; each disc is still found by its ids, as a lookup would.
-  auto reader = RecordReader::Open(DatabasePath(), 1 << 16);
+  const std::size_t n = index_.Count();
+  block.total.store(static_cast<long long>(n));
+  auto reader = RecordReader::Open(DatabasePath(), 1 << 16, *io_);
   if (!reader) return found;
-  CDisqueObject scratch;  // for records that need the full decoder
+  // Each disc is found by its ids, as a lookup would; the records are then visited in file order,
+  // so the file is read once from start to end.
+  const std::vector<std::int32_t> positions = LocateAll();
+  std::vector<std::uint64_t> visits;
+  visits.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (positions[i] > 0) visits.push_back(std::uint64_t(static_cast<std::uint32_t>(positions[i])) << 32 | i);
+  block.progress.fetch_add(static_cast<long long>(n - visits.size()));  // visited: nothing to load
+  SortByUpper32(visits);
+  RecordCursor cursor(*reader, *io_);
+  std::vector<std::uint8_t> matches(n, 0);
   RecordTexts disc;
   long long visited = 0;
-  for (std::size_t i = 0; i < index_.Count(); ++i) {
+  for (std::size_t k = 0; k < visits.size(); ++k) {
     // The cancel flag is read at every entry; the pause gate (a mutex) and the shared counter are
     // visited every 64 entries, which the progress bar can't tell apart.
-    if ((i & 63) == 0) {
+    if ((k & 63) == 0) {
       block.progress.fetch_add(visited);
       visited = 0;
       if (block.ShouldStop()) break;
     } else if (block.cancel.load(std::memory_order_relaxed)) {
       break;
     }
-    const DiscIndex::EntryId id = index_.IdAt(i);
-    const IndexEntryView entry = index_.View(id);
-    const std::int32_t position = LocateRecord(entry.CddbId, entry.InternalId);
-    const bool loaded = position != 0 && reader->TextsAt(position, disc, scratch);
-    if (loaded && !disc.Artist.empty() && FieldMatches(disc.Year, lower.Year) &&
-        FieldMatches(disc.Artist, lower.Artist) && FieldMatches(disc.Category, lower.Category) &&
-        FieldMatches(disc.Copyright, lower.Copyright) && FieldMatches(disc.ExtendedData, lower.ExtendedData) &&
-        FieldMatches(disc.Title, lower.Title))
-      found.push_back(id);
     ++visited;
+    const std::uint64_t position = visits[k] >> 32;
+    const bool matched = cursor.LeadingTexts(position, disc) && !disc.Artist.empty() &&
+                         FieldMatches(disc.Year, lower.Year) && FieldMatches(disc.Artist, lower.Artist) &&
+                         FieldMatches(disc.Category, lower.Category) &&
+                         FieldMatches(disc.Copyright, lower.Copyright) &&
+                         FieldMatches(disc.ExtendedData, lower.ExtendedData) && FieldMatches(disc.Title, lower.Title);
+    // Only a disc that loads whole is found, as LoadFromDatabase would have it.
+    if (matched && cursor.Loads(position)) matches[static_cast<std::uint32_t>(visits[k])] = 1;
   }
   block.progress.fetch_add(visited);
+  for (std::size_t i = 0; i < n; ++i)
+    if (matches[i]) found.push_back(index_.IdAt(i));
   return found;
 }
 

@@ -284,9 +284,9 @@ TEST(ImportMerge, DpcDiscMatchesByCddbIdInKeepAndOverwrite) {
   }
 }
 
-// Cancel from the progress dialog while the worker is inside one of its loops: the dialog holds it
-// at its gate, sets the cancel flag and lets it go on. Should the machine let the import get past
-// the loop before the hold, the attempt is repeated.
+// Cancel from the progress dialog while the worker is inside one of its loops: the confirmed
+// cancel sets the flag at a read the worker makes there (records are long enough that every loop
+// reads more than once).
 TEST(ImportMerge, CancelInsideTheCopyOrImportLoopLeavesEverythingAsItWas) {
   constexpr int kExisting = 1500, kImported = 1500;
   struct Case {
@@ -300,12 +300,12 @@ TEST(ImportMerge, CancelInsideTheCopyOrImportLoopLeavesEverythingAsItWas) {
   };
   DbFolder f;
   for (int i = 1; i <= kExisting; ++i)
-    ASSERT_TRUE(SaveDisc(*f.db, i, i, "disc " + std::to_string(i) + std::string(300, 'x')));
+    ASSERT_TRUE(SaveDisc(*f.db, i, i, "disc " + std::to_string(i) + std::string(1500, 'x')));
   ASSERT_TRUE(f.db->SaveIndex());
   f.db->AppendCount().Set(42);
   std::string dbd = DatabaseHeader(), ini;
   for (int i = 1; i <= kImported; ++i) {
-    dbd += Record(100000 + i, 100000 + i, "imported " + std::to_string(i) + std::string(300, 'y'));
+    dbd += Record(100000 + i, 100000 + i, "imported " + std::to_string(i) + std::string(1500, 'y'));
     ini += "[" + std::to_string(100000 + i) + "]\ntitle=t\nartist=a\nnumtracks=1\n0=" + std::string(300, 'y') + "\n";
   }
   test::WriteFile(f.dir / "other.dbd", dbd);

@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "player/database/archive.h"
 #include "player/database/disc_index.h"
 #include "player/database/id_table.h"
 #include "player/database/index_file.h"
@@ -141,6 +142,109 @@ TEST(DiscIndexModel, RandomUpdatesDeletesAndLookupsMatchTheWalks) {
   DiscIndex back;
   ASSERT_TRUE(DecodeIndex(source, back));
   ExpectSame(back, model);
+}
+
+TEST(DiscIndexModel, SavedBytesTakenAsTheyAreAgreeWithTheArchiveDecoder) {
+  DiscIndex index;
+  for (int i = 1; i <= 40; ++i)
+    index.Append({i * 7, i, 256 + i * 10, i % 3, i, "title " + std::to_string(i), i % 2 ? "artist" : "",
+                  std::string(static_cast<std::size_t>(i * 9), 'c')});
+  index.Append({99, 99, 9000, 1, 1, std::string(300, 'L'), "three-byte length", ""});
+  const std::string plain = EncodeIndex(index);
+  // Other forms the archive allows: a wide text, a longer length form than needed, a 4-byte
+  // class tag, a second entry of the same class named again; and damage.
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string bytes = plain;
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return bytes.replace(at, from.size(), to);
+  };
+  const std::string secondTag = std::string("\x01\x80", 2) + std::string("\x0E\0\0\0", 4);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"as written", plain},
+      {"wide text", replaced("\x07title 1\x06" "artist",
+                             std::string("\xFF\xFE\xFF\x07t\0i\0t\0l\0e\0 \0" "1\0", 17) + "\x06" "artist")},
+      {"long length form", replaced("\x07title 2", std::string("\xFF\x07\x00title 2", 10))},
+      {"4-byte class tag", replaced(secondTag, std::string("\x7F\xFF\x01\x00\x00\x80", 6) + secondTag.substr(2))},
+      {"cut short", plain.substr(0, plain.size() - 3)},
+      {"bytes after the last entry", plain + std::string("\x08\0\0\0\0", 5)},
+      {"count beyond the data", replaced(std::string("\x29\x00", 2), std::string("\xFF\x7F", 2))},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySource source(c.bytes);
+    DiscIndex decoded;
+    const bool ok = DecodeIndex(source, decoded);
+    ByteArena arena;
+    ASSERT_TRUE(arena.Append(c.bytes.data(), c.bytes.size()));
+    DiscIndex loaded;
+    EXPECT_EQ(DecodeIndexImage(std::move(arena), loaded), ok);
+    if (!ok) continue;
+    EXPECT_EQ(EncodeIndex(loaded), EncodeIndex(decoded));
+    ASSERT_EQ(loaded.Count(), decoded.Count());
+    for (std::size_t i = 0; i < loaded.Count(); ++i) EXPECT_EQ(loaded.ViewAt(i).Title, decoded.ViewAt(i).Title);
+  }
+  // Lookups and changes work on a loaded index as on any other.
+  ByteArena arena;
+  ASSERT_TRUE(arena.Append(plain.data(), plain.size()));
+  DiscIndex loaded;
+  ASSERT_TRUE(DecodeIndexImage(std::move(arena), loaded));
+  for (int round = 0; round < 20; ++round) {  // past the walked lookups, into the tables
+    EXPECT_EQ(loaded.View(loaded.FirstByCddbId(21).first).Title, "title 3");
+    EXPECT_EQ(loaded.View(loaded.FirstByInternalId(99)).RecordPos, 9000);
+  }
+  loaded.Remove(loaded.FirstByCddbId(21).first);
+  loaded.InsertFront({21, 3, 777, 0, 0, "new three", "", ""});
+  EXPECT_EQ(loaded.ViewAt(0).Title, "new three");
+  EXPECT_EQ(loaded.View(loaded.FirstMatching(21, 0)).RecordPos, 777);
+  EXPECT_EQ(loaded.Count(), index.Count());
+}
+
+// The saved form by the archive's own object-array writer, entry by entry.
+std::string ArchiveEncoding(const DiscIndex& index) {
+  std::vector<CIndexObject> entries;
+  for (std::size_t i = 0; i < index.Count(); ++i) entries.push_back(index.ViewAt(i).ToObject());
+  StringSink sink;
+  ArchiveWriter ar(sink);
+  WriteObjectArray(ar, entries);
+  return sink.bytes;
+}
+
+TEST(DiscIndexModel, SavedFormIsTheArchiveWritersWhateverBuiltTheIndex) {
+  struct Case {
+    const char* what;
+    int entries;
+    bool insertFront, removeOne, reload;
+  } cases[] = {
+      {"empty", 0, false, false, false},          {"appended", 3, false, false, false},
+      {"appended, many", 70000, false, false, false}, {"inserted at the front", 5, true, false, false},
+      {"one removed", 5, false, true, false},     {"loaded from its saved form", 40, false, false, true},
+      {"loaded, then appended to", 40, false, false, true},
+      {"loaded with bytes after it, then appended to", 40, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiscIndex index;
+    for (int i = 0; i < c.entries; ++i) {
+      const std::string title = "t" + std::to_string(i);
+      const IndexEntryView v{i, i + 1, 256 + i, i % 20, i * 3, title, i % 2 ? "a" : "", "cat"};
+      c.insertFront ? index.InsertFront(v) : index.Append(v);
+    }
+    if (c.removeOne) index.Remove(index.IdAt(2));
+    if (c.reload) {
+      std::string saved = EncodeIndex(index);
+      if (std::string(c.what).find("bytes after") != std::string::npos) saved += "junk";
+      ByteArena arena;
+      ASSERT_TRUE(arena.Append(saved.data(), saved.size()));
+      ASSERT_TRUE(DecodeIndexImage(std::move(arena), index));
+      if (std::string(c.what).find("appended to") != std::string::npos) index.Append({9, 9, 9, 9, 9, "new", "", ""});
+    }
+    EXPECT_EQ(EncodeIndex(index), ArchiveEncoding(index));
+  }
 }
 
 TEST(DiscIndexModel, TextsSurviveCompaction) {

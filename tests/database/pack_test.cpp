@@ -12,9 +12,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "player/database/archive.h"
 #include "player/database/index_file.h"
 #include "player/database/pack.h"
 #include "tests/database/db_fixture.h"
+#include "tests/database/failing_io.h"
 
 namespace kv::db {
 namespace {
@@ -61,22 +63,6 @@ class HeldGate {
 
 void WaitUntil(const std::function<bool()>& reached) {
   while (!reached()) std::this_thread::yield();
-}
-
-// Starts the pack at normal priority and holds it as soon as it is in its copy loop with records
-// left to copy (it then waits at its next gate, its work file open). False when the machine let
-// it run through its copy loop before the hold came (the caller tries again).
-bool StartHeldInCopyLoop(Database& db, platform::WorkerBlock& block, PackOutcome& outcome,
-                         platform::WorkerThread& thread, HeldGate& held) {
-  // Held from the start, it stops right after reading the file's state; then it runs its scan.
-  thread.Start(block, [&db, &outcome](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); },
-               platform::ThreadPriority::Normal);
-  WaitUntil([&] { return !block.Status().empty() || block.done.load(); });
-  held.Release();
-  WaitUntil([&] { return block.total.load() != 0 || block.done.load(); });
-  block.gate.Hold();
-  held.Rearm();
-  return !block.done.load() && block.progress.load() < block.total.load();
 }
 
 TEST(Pack, KeepsTheNewestRecordOfEachLiveDiscInFileOrder) {
@@ -137,8 +123,8 @@ TEST(Pack, HeaderOnlyDatabase) {
 TEST(Pack, CancelLeavesEverythingUntouched) {
   DbFolder f;
   Database& db = *f.db;
-  // Enough records that the copy loop is still running when the cancel comes.
-  for (int i = 1; i <= 3000; ++i) ASSERT_TRUE(SaveDisc(db, i, i, "disc " + std::to_string(i) + std::string(300, 'x')));
+  // Records long enough that the pack reads the file in more than one go while it copies.
+  for (int i = 1; i <= 3000; ++i) ASSERT_TRUE(SaveDisc(db, i, i, "disc " + std::to_string(i) + std::string(1000, 'x')));
   ASSERT_TRUE(SaveDisc(db, 5, 5, "disc 5 again"));
   ASSERT_TRUE(db.SaveIndex());
   const std::string dbBefore = f.DatabaseBytes();
@@ -147,31 +133,27 @@ TEST(Pack, CancelLeavesEverythingUntouched) {
 
   EXPECT_EQ(Pack(db, true), kPackCancelled) << "cancelled before it starts";
 
-  // Cancelled in the copy loop: the dialog holds the worker at its gate, asks, sets the cancel
-  // flag and lets it go on. Should the machine let the pack finish before the hold, the files are
-  // put back and it is tried again.
+  // Cancelled in the copy loop: the dialog's confirmed cancel sets the flag while the worker is
+  // reading on with records copied and records left.
   platform::WorkerBlock block;
   PackOutcome outcome;
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    block.cancel = false;
-    block.total = 0;
-    block.progress = 0;
-    block.done = false;
-    block.SetStatus("");
-    platform::WorkerThread thread;
-    bool caught = false;
-    {
-      HeldGate held(block.gate);
-      caught = StartHeldInCopyLoop(db, block, outcome, thread, held);
-      if (caught) block.cancel = true;
-    }
-    thread.Join();
-    if (caught) break;
-    test::WriteFile(f.dir / kDatabaseFileName, dbBefore);
-    test::WriteFile(db.IndexPath(), indexBefore);
-    db.FreeIndex();
-    db.LoadIndex();
-  }
+  bool caught = false, workFileOpen = false;
+  testing::FailingIo io;
+  io.onRead = [&] {
+    const long long done = block.progress.load();
+    if (caught || done == 0 || done >= block.total.load()) return;
+    caught = true;
+    workFileOpen = std::filesystem::exists(db.PackPath());
+    block.cancel = true;
+  };
+  db.SetFileIo(&io);
+  platform::WorkerThread thread;
+  thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); },
+               platform::ThreadPriority::Normal);
+  thread.Join();
+  db.SetFileIo(nullptr);
+  ASSERT_TRUE(caught) << "the pack read nothing in its copy loop";
+  EXPECT_TRUE(workFileOpen);
   EXPECT_EQ(outcome.status, kPackCancelled);
   EXPECT_EQ(block.result.load(), kPackCancelled);
   EXPECT_EQ(f.DatabaseBytes(), dbBefore);
@@ -431,14 +413,8 @@ TEST(PackCrash, KilledAtRandomPointsLeavesTheOldOrTheNewDatabase) {
   ASSERT_EQ(Pack(*f.db), kPackDone);
   const std::string newBytes = f.DatabaseBytes();
   ASSERT_LT(newBytes.size(), oldBytes.size());
-  std::mt19937 rng(5);
-  int sawOld = 0, sawNew = 0;
-  for (int round = 0; round < 30; ++round) {
-    test::WriteFile(f.dir / kDatabaseFileName, oldBytes);
-    std::filesystem::remove(f.dir / kIndexFileName);
-    const int delayUs = std::uniform_int_distribution<int>(0, 40000)(rng);
+  auto startPack = [&] {
     pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
       Database db(f.dir.path());
       db.Open();
@@ -446,6 +422,23 @@ TEST(PackCrash, KilledAtRandomPointsLeavesTheOldOrTheNewDatabase) {
       ReindexAndPack(db, block);
       ::_exit(0);
     }
+    return child;
+  };
+  // The kills are spread over the time a whole run takes here (not asserted; it only aims them).
+  test::WriteFile(f.dir / kDatabaseFileName, oldBytes);
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t whole = startPack();
+  ASSERT_GE(whole, 0);
+  ::waitpid(whole, nullptr, 0);
+  const auto runUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  std::mt19937 rng(5);
+  int sawOld = 0, sawNew = 0;
+  for (int round = 0; round < 30; ++round) {
+    test::WriteFile(f.dir / kDatabaseFileName, oldBytes);
+    std::filesystem::remove(f.dir / kIndexFileName);
+    const auto delayUs = std::uniform_int_distribution<long long>(0, runUs.count() * 3 / 4)(rng);
+    const pid_t child = startPack();
+    ASSERT_GE(child, 0);
     ::usleep(static_cast<useconds_t>(delayUs));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -504,6 +497,152 @@ TEST(Pack, RecordsInOtherFormsAreWrittenInTheWritersForm) {
     ASSERT_EQ(Pack(again), kPackDone) << c.what;
     EXPECT_EQ(f.DatabaseBytes(), DatabaseHeader() + canonical) << c.what;
     EXPECT_EQ(again.Index().ViewAt(0).Artist, "Zed") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kv::db
+
+namespace kv::db {
+namespace {
+
+// The plain definition of a pack, as the scan and copy of old did it: every record decoded, the
+// newest of each disc kept by the quadratic rule, each written as it encodes.
+struct ReferencePack {
+  std::string bytes;
+  std::vector<Live> entries;
+  std::vector<std::int32_t> positions;
+};
+
+ReferencePack PackByDefinition(const std::string& database) {
+  struct Found {
+    std::int32_t c, i;
+    std::string encoded, title;
+  };
+  std::vector<Found> live;
+  MemorySource source(database);
+  source.Skip(kDatabaseHeaderSize);
+  while (source.Remaining() > 0) {
+    ArchiveReader ar(source);
+    CDisqueObject d;
+    if (!d.Load(ar)) break;  // a damaged tail ends the walk
+    if (d.CddbId != 0 || d.InternalId != 0) live.push_back({d.CddbId, d.InternalId, EncodeDiscRecord(d), d.Title});
+  }
+  ReferencePack out;
+  out.bytes = DatabaseHeader();
+  for (std::size_t a = 0; a < live.size(); ++a) {
+    bool later = false;
+    for (std::size_t b = a + 1; b < live.size() && !later; ++b)
+      later = live[a].c != 0 ? live[b].c == live[a].c : live[b].i == live[a].i;
+    if (later) continue;
+    out.positions.push_back(static_cast<std::int32_t>(out.bytes.size()));
+    out.bytes += live[a].encoded;
+    out.entries.push_back({live[a].c, live[a].i, live[a].title});
+  }
+  return out;
+}
+
+// A database of saved, saved-again, deleted and clashing discs, with records in other forms, one
+// record longer than the pack reads at a time and, when asked, a record cut short at the end.
+std::string GeneratedDatabase(std::mt19937& rng, bool damagedEnd) {
+  std::string bytes = DatabaseHeader();
+  std::vector<std::pair<std::size_t, std::size_t>> records;  // where each record lies
+  auto add = [&](CDisqueObject& d) {
+    records.emplace_back(bytes.size(), 0);
+    bytes += EncodeDiscRecord(d);
+    records.back().second = bytes.size() - records.back().first;
+  };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int n = 0; n < 900; ++n) {
+    CDisqueObject d;
+    const int tracks = 1 + pick(15), seed = pick(400);  // in this order whatever the compiler
+    testing::MakeCompleteDisc(d, tracks, seed);
+    d.CddbId = pick(3) == 0 ? 0 : 0x1000 + pick(300);   // some without a CDDB id; clashes
+    d.InternalId = pick(10) == 0 ? 0 : 0x2000 + pick(350);
+    if (d.CddbId == 0 && d.InternalId == 0) d.InternalId = 0x2000;
+    d.Title = "disc " + std::to_string(n);
+    d.Artist = pick(2) ? "Artist" : "";
+    for (auto& t : d.Tracks) t.Title = std::string(static_cast<std::size_t>(pick(40)), 't');
+    const int kind = pick(40);
+    if (kind == 0) d.CddbId = d.InternalId = 0;  // dead
+    if (kind == 1) d.Tracks.assign(400, CTrackObject{});  // many tracks
+    if (kind == 1)
+      for (auto& t : d.Tracks) t.Title = std::string(3000, 'L');  // longer than a read chunk
+    add(d);
+    if (kind == 2) {
+      // The artist again in the wide form: the pack writes it in the writer's form.
+      std::string& last = bytes;
+      const std::size_t at = last.find(std::string("\x06" "Artist"), records.back().first);
+      if (at != std::string::npos && at < records.back().first + records.back().second) {
+        last.replace(at, 7, std::string("\xFF\xFE\xFF\x06" "A\0r\0t\0i\0s\0t\0", 16));
+        records.back().second += 16 - 7;
+      }
+    }
+  }
+  // Every record of some discs marked dead in place, as a deletion does.
+  for (int k = 0; k < 20; ++k) {
+    const auto [at, length] = records[static_cast<std::size_t>(pick(static_cast<int>(records.size())))];
+    MemorySource source(std::string_view(bytes).substr(at));
+    ArchiveReader ar(source);
+    CDisqueObject d;
+    if (!d.Load(ar)) continue;
+    d.CddbId = d.InternalId = 0;
+    const std::string dead = EncodeDiscRecord(d);
+    if (dead.size() == length) bytes.replace(at, length, dead);
+  }
+  if (damagedEnd) {
+    CDisqueObject d;
+    d.CddbId = 0x777;
+    d.Title = "interrupted";
+    bytes += EncodeDiscRecord(d).substr(0, 9);
+  }
+  return bytes;
+}
+
+TEST(PackAgainstTheDefinition, SameFileAndIndexWhateverTheIndexKnew) {
+  enum class Before { Loaded, SavedIndexOnly, NoIndex, StaleIndex, IndexOfOtherDiscs };
+  const std::pair<Before, const char*> states[] = {{Before::Loaded, "index loaded"},
+                                                   {Before::SavedIndexOnly, "saved index only"},
+                                                   {Before::NoIndex, "no index"},
+                                                   {Before::StaleIndex, "index from before the last saves"},
+                                                   {Before::IndexOfOtherDiscs, "index of another database"}};
+  std::mt19937 rng(17);
+  for (int round = 0; round < 4; ++round) {
+    const bool damagedEnd = round % 2 == 1;
+    const std::string database = GeneratedDatabase(rng, damagedEnd);
+    const ReferencePack expected = PackByDefinition(database);
+    for (const auto& [before, what] : states) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << what);
+      DbFolder f;
+      test::WriteFile(f.dir / kDatabaseFileName, database);
+      std::filesystem::remove(f.dir / kIndexFileName);
+      std::unique_ptr<Database> db = std::make_unique<Database>(f.dir.path());
+      db->LoadIndex();  // reads only: the damaged end stays for the pack
+      if (before != Before::Loaded) {
+        if (before != Before::NoIndex) {
+          DiscIndex index;
+          if (before == Before::StaleIndex) {
+            for (std::size_t i = db->Index().Count() / 3; i < db->Index().Count(); ++i) index.Append(db->Index().ViewAt(i));
+          } else if (before == Before::IndexOfOtherDiscs) {
+            for (std::size_t i = 0; i < 50; ++i) index.Append({7, 7, static_cast<std::int32_t>(256 + i * 40), 0, 0, "", "", ""});
+          } else {
+            index = std::move(db->Index());
+          }
+          ASSERT_TRUE(WriteIndexFile(f.dir / kIndexFileName, index));
+        }
+        db = std::make_unique<Database>(f.dir.path());  // the pack reads the saved index itself
+      }
+      platform::WorkerBlock block;
+      const PackOutcome outcome = ReindexAndPack(*db, block);
+      ASSERT_EQ(outcome.status, kPackDone) << outcome.notice;
+      ASSERT_EQ(f.DatabaseBytes(), expected.bytes);
+      EXPECT_EQ(IndexOf(*db), expected.entries);
+      for (std::size_t i = 0; i < db->Index().Count(); ++i) EXPECT_EQ(db->Index().ViewAt(i).RecordPos, expected.positions[i]);
+      DiscIndex saved;
+      ASSERT_EQ(ReadIndexFile(db->IndexPath(), saved), IndexFileState::Loaded);
+      EXPECT_EQ(EncodeIndex(saved), EncodeIndex(db->Index()));
+      EXPECT_EQ(std::filesystem::exists(f.dir / (std::string(kDatabaseFileName) + ".damaged")), damagedEnd);
+    }
   }
 }
 

@@ -1,0 +1,75 @@
+#include "player/database/record_walk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace kv::db {
+
+RecordWalk::RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk, int buffers)
+    : reader_(reader), io_(io), at_(from), end_(reader.FileSize()), chunk_(chunk), bufferCount_(buffers > 1 ? 2 : 1) {
+  for (int i = 0; i < bufferCount_; ++i) buffers_[i].reset(new char[chunk]);
+}
+
+bool RecordWalk::Stop(bool readFailed, const char* reason) {
+  (readFailed ? readFailed_ : damaged_) = true;
+  reason_ = reason;
+  return false;
+}
+
+std::string_view RecordWalk::From(std::uint64_t at) const {
+  if (at < bufferStart_ || at > bufferStart_ + bufferSize_) return {};
+  return std::string_view(buffers_[buffer_].get() + (at - bufferStart_),
+                          bufferSize_ - static_cast<std::size_t>(at - bufferStart_));
+}
+
+bool RecordWalk::Fill(std::uint64_t at) {
+  if (beforeRefill_) beforeRefill_();
+  buffer_ = (buffer_ + 1) % bufferCount_;
+  char* const buffer = buffers_[buffer_].get();
+  bufferStart_ = at;
+  bufferSize_ = 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, end_ - at));
+  while (bufferSize_ < want) {
+    const long got = io_.ReadAt(reader_.Descriptor(), buffer + bufferSize_, want - bufferSize_, at + bufferSize_);
+    if (got < 0) return false;
+    if (got == 0) break;  // the file got shorter: what is missing reads as the end
+    bufferSize_ += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool RecordWalk::Next(WalkedRecord& out) {
+  if (damaged_ || readFailed_ || at_ >= end_) return false;
+  out = WalkedRecord{};
+  out.position = at_;
+  std::string_view window = From(at_);
+  std::size_t length = window.empty() ? 0 : ParsePlainRecord(window, out.texts);
+  const bool windowToEnd = bufferStart_ + bufferSize_ >= end_;
+  if (length == 0 && !windowToEnd && window.size() < chunk_) {
+    // Perhaps only cut by the chunk's end: read on from the record's start.
+    if (!Fill(at_)) return Stop(true, "read error");
+    window = From(at_);
+    length = ParsePlainRecord(window, out.texts);
+  }
+  if (length == 0 || !out.texts.canonical) {
+    // Another form, longer than a chunk, or damaged: the full decoder decides.
+    if (!reader_.ReadAt(static_cast<std::int64_t>(at_), scratch_))
+      return Stop(reader_.ReadFailed(), reader_.ReadFailed() ? "read error" : reader_.FailureReason());
+    length = static_cast<std::size_t>(reader_.Position() - at_);
+    out.texts = RecordTexts{scratch_.Title,      scratch_.Artist,      scratch_.Copyright,
+                            scratch_.Category,   scratch_.Year,        scratch_.ExtendedData,
+                            scratch_.CddbId,     scratch_.InternalId,  scratch_.DiscLength,
+                            scratch_.TrackCount(), false};
+    out.decoded = &scratch_;
+  } else {
+    out.bytes = window.substr(0, length);
+  }
+  // Positions are 32-bit in the index: a record beyond them can't be found again.
+  if (at_ > static_cast<std::uint64_t>(INT32_MAX)) return Stop(false, "record beyond the 2 GB positions");
+  out.length = length;
+  at_ += length;
+  return true;
+}
+
+}  // namespace kv::db

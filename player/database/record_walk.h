@@ -1,0 +1,69 @@
+#pragma once
+// RecordWalk: the records of a database file, one after the other from a position on, read in
+// large chunks. A record in the writer's own form is looked at in place (its bytes and texts are
+// views into the chunk); any other form, or a record larger than a chunk, goes through the full
+// decoder. The walk stops at the end of the file, at a record that can't be decoded (Damaged) or
+// where the file can't be read (ReadFailed) - which are told apart, as only damage may be cut.
+//
+// Threads: one walk belongs to one thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "player/database/database_file.h"
+#include "player/database/file_io.h"
+#include "player/database/record_view.h"
+
+namespace kv::db {
+
+struct WalkedRecord {
+  std::uint64_t position = 0;
+  std::uint64_t length = 0;
+  RecordTexts texts;              // valid until the next step of the walk
+  std::string_view bytes;         // the record as stored when in the writer's own form, else empty
+  const CDisqueObject* decoded = nullptr;  // the full decoding when `bytes` is empty
+};
+
+class RecordWalk {
+ public:
+  static constexpr std::size_t kDefaultChunk = std::size_t(1) << 20;
+
+  // Walks `reader`'s file (its length as the reader saw it) from `from`, reading through `io`
+  // into `buffers` chunk buffers in turn (2: the views of one chunk stay valid while the next one
+  // is read, until the refill after it).
+  RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk = kDefaultChunk,
+             int buffers = 1);
+
+  // The next record; false at the end, at damage or at a read failure.
+  bool Next(WalkedRecord& out);
+  // Called before the chunk is read again: views handed out so far end then.
+  void OnRefill(std::function<void()> hook) { beforeRefill_ = std::move(hook); }
+
+  bool Damaged() const { return damaged_; }
+  bool ReadFailed() const { return readFailed_; }
+  const char* Reason() const { return reason_; }
+  // The first byte after the last record handed out (where the damage starts when Damaged).
+  std::uint64_t End() const { return at_; }
+
+ private:
+  bool Fill(std::uint64_t at);
+  std::string_view From(std::uint64_t at) const;
+  bool Stop(bool readFailed, const char* reason);
+
+  RecordReader& reader_;
+  FileIo& io_;
+  std::uint64_t at_, end_;
+  std::size_t chunk_;
+  std::unique_ptr<char[]> buffers_[2];
+  int buffer_ = 0, bufferCount_ = 1;
+  std::uint64_t bufferStart_ = 0;
+  std::size_t bufferSize_ = 0;
+  CDisqueObject scratch_;
+  std::function<void()> beforeRefill_;
+  bool damaged_ = false, readFailed_ = false;
+  const char* reason_ = "";
+};
+
+}  // namespace kv::db
