@@ -106,7 +106,7 @@ void RemoveStaleHelpIndex(int folder, const std::string& name) {
 std::optional<std::string> MoveAside(int folder, const std::string& leaf) {
   for (int n = 1; n <= 100; ++n) {
     const std::string aside = "." + leaf + ".kvcd-old" + (n > 1 ? "-" + std::to_string(n) : std::string());
-    if (::renameat2(folder, leaf.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (RenameWithoutReplacing(folder, leaf.c_str(), aside.c_str()) == 0) return aside;
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;
@@ -174,8 +174,12 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
       // A read-only file is not replaced (as root could otherwise do): the user decides.
       const bool readOnly = ::fstatat(folder.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                             S_ISREG(st.st_mode) && !(st.st_mode & 0222);
-      if (!readOnly && MakeRoom(folder.get(), leaf, path)) {
+      std::string keptAs;
+      if (!readOnly && MakeRoom(folder.get(), leaf, path, keptAs)) {
         fd = ::openat(folder.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // The earlier file goes back at once when the new one can't be made, so that no answer to
+        // the question that follows (Ignore included) leaves the name empty.
+        if (fd < 0 && !keptAs.empty()) RenameWithoutReplacing(folder.get(), keptAs.c_str(), leaf.c_str());
       }
     }
     observer_.FileStarting(path.substr(0, slash), path.substr(slash + 1));
@@ -195,7 +199,7 @@ CopyFileAnswer FileExtractionHandler::OnCopyFile(const CabinetFile& file) {
   }
 }
 
-bool FileExtractionHandler::MakeRoom(int folder, const std::string& leaf, const std::string& path) {
+bool FileExtractionHandler::MakeRoom(int folder, const std::string& leaf, const std::string& path, std::string& keptAs) {
   struct stat st {};
   if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
   if (S_ISDIR(st.st_mode) || !observer_.KeepReplacedFiles()) {
@@ -205,6 +209,7 @@ bool FileExtractionHandler::MakeRoom(int folder, const std::string& leaf, const 
   // A file that cannot be kept aside is not replaced: losing it is worse than asking.
   const auto aside = MoveAside(folder, leaf);
   if (!aside) return false;
+  keptAs = *aside;
   observer_.FileSetAside(path, path.substr(0, path.size() - leaf.size()) + *aside);
   return true;
 }

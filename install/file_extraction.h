@@ -50,7 +50,8 @@ class FileExtractionHandler : public CopyHandler {
 
  private:
   // Clears the place of `leaf` in `folder` (`path` is its full path); false when it must stay.
-  bool MakeRoom(int folder, const std::string& leaf, const std::string& path);
+  // `keptAs` gets the name the old file was moved to within `folder`, when it was kept aside.
+  bool MakeRoom(int folder, const std::string& leaf, const std::string& path, std::string& keptAs);
 
   std::string target_;
   ExtractionObserver& observer_;

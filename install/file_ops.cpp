@@ -1,6 +1,8 @@
 #include "install/file_ops.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -84,6 +86,31 @@ void DeleteFileAndEmptyParents(const std::string& filePath,
     if (slash == std::string::npos) return;
     folder.resize(slash);
   }
+}
+
+int RenameByLink(int folder, const char* from, const char* to) {
+  if (::linkat(folder, from, folder, to, 0) != 0) return -1;
+  // Both names now lead to the file; dropping the old one finishes the move.
+  if (::unlinkat(folder, from, 0) != 0) {
+    const int error = errno;
+    ::unlinkat(folder, to, 0);
+    errno = error;
+    return -1;
+  }
+  return 0;
+}
+
+int RenameWithoutReplacing(int folder, const char* from, const char* to) {
+  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  if (RenameByLink(folder, from, to) == 0) return 0;
+  if (errno == EEXIST || errno == ENOENT) return -1;
+  struct stat st {};
+  if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::renameat(folder, from, folder, to);
 }
 
 }  // namespace kv::install

@@ -30,4 +30,14 @@ bool CreateParentFolders(const std::string& filePath, std::vector<std::string>* 
 void DeleteFileAndEmptyParents(const std::string& filePath,
                                const std::function<bool(const std::string&)>& mayRemove);
 
+// Renames `from` to `to`, both entries of the open folder `folder`, only while `to` does not exist
+// (errno EEXIST otherwise); 0 on success, -1 with errno on failure. File systems without the kernel's
+// no-replace rename (NFS, CIFS) get RenameByLink, and where links are refused too, a check of the
+// name before a plain rename.
+int RenameWithoutReplacing(int folder, const char* from, const char* to);
+
+// The link-then-unlink form of RenameWithoutReplacing: the link fails with EEXIST when the name is
+// taken, so no existing entry is replaced. Not for folders (they can't be linked).
+int RenameByLink(int folder, const char* from, const char* to);
+
 }  // namespace kv::install

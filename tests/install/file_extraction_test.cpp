@@ -1,6 +1,7 @@
 #include "install/file_extraction.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -31,6 +32,10 @@ class RecordingObserver : public ExtractionObserver {
   void FolderCreated(const std::string& f) override { folders.push_back(f); }
   void FileCreated(const std::string& p) override { created.push_back(p); }
   void BytesDone(std::uint64_t n) override { bytes += n; }
+  bool keepReplaced = false;
+  std::vector<std::string> keptAside;
+  bool KeepReplacedFiles() override { return keepReplaced; }
+  void FileSetAside(const std::string&, const std::string& aside) override { keptAside.push_back(aside); }
   FileErrorChoice OnFileError(const std::string& p) override {
     errors.push_back(p);
     if (answers.empty()) return FileErrorChoice::Fail;
@@ -245,6 +250,48 @@ TEST(FileExtraction, HelpIndexThatIsALinkIsRemovedNotFollowed) {
   ::chmod((dir / "secret").c_str(), 0600);
   EXPECT_EQ(test::ReadFile(dir / "secret"), "keep me");
   EXPECT_EQ(test::ReadFile(dir / "target/K.hlp"), "help");
+}
+
+// A file system with no inode left: the old file can be renamed aside, the new one can't be made.
+class FullFileSystem {
+ public:
+  explicit FullFileSystem(const fs::path& where, int inodes) : where_(where) {
+    fs::create_directories(where_);
+    const std::string options = "size=1m,nr_inodes=" + std::to_string(inodes);
+    mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~FullFileSystem() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+TEST(FileExtraction, AFileKeptAsideGoesBackWhenTheNewOneCannotBeMade) {
+  test::ScratchDir dir;
+  FullFileSystem full(dir / "mnt", 2);  // the root folder and the old file
+  if (!full.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
+  test::WriteFile(dir / "mnt/kvcdplay", "old program");
+  test::CabinetBuilder b;
+  const int f = b.AddFolder(0);
+  b.AddFile(f, "kvcdplay", "new program");
+  using C = ExtractionObserver::FileErrorChoice;
+  for (C answer : {C::Ignore, C::Abort, C::Fail}) {
+    RecordingObserver obs;
+    obs.keepReplaced = true;
+    obs.answers = {C::Retry, answer};
+    Extract(b.Build(), (dir / "mnt").string() + "/", obs);
+    // Asked twice, and both times the old file was back in its place before the question.
+    EXPECT_EQ(obs.errors.size(), 2u);
+    EXPECT_EQ(obs.keptAside.size(), 2u);
+    EXPECT_EQ(test::ReadFile(dir / "mnt/kvcdplay"), "old program");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "mnt")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"kvcdplay"});
+  }
 }
 
 }  // namespace

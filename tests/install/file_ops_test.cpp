@@ -1,7 +1,11 @@
 #include "install/file_ops.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "tests/support/test_support.h"
 
@@ -62,6 +66,36 @@ TEST(FileOps, FreeSpaceAndMountPointOfAFolderNotMadeYet) {
   const std::string mount = MountPointOf(dir.str() + "/not/yet");
   ASSERT_FALSE(mount.empty());
   EXPECT_EQ(dir.str().rfind(mount == "/" ? "/" : mount + "/", 0), 0u) << mount;
+}
+
+// Both forms of the move that never replaces: the kernel's flag, and the link-then-unlink form that
+// file systems without the flag (NFS, CIFS) get.
+TEST(FileOps, RenamesWithoutReplacingAnExistingName) {
+  using Rename = int (*)(int, const char*, const char*);
+  const std::pair<const char*, Rename> forms[] = {{"no-replace rename", RenameWithoutReplacing},
+                                                  {"link and unlink", RenameByLink}};
+  for (const auto& [what, rename] : forms) {
+    SCOPED_TRACE(what);
+    test::ScratchDir dir;
+    test::WriteFile(dir / "old", "old file");
+    test::WriteFile(dir / "taken", "someone else's");
+    const int folder = ::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+
+    errno = 0;
+    EXPECT_EQ(rename(folder, "old", "taken"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(test::ReadFile(dir / "taken"), "someone else's");
+    EXPECT_EQ(test::ReadFile(dir / "old"), "old file");
+
+    EXPECT_EQ(rename(folder, "missing", "free"), -1);
+    EXPECT_FALSE(fs::exists(dir / "free"));
+
+    EXPECT_EQ(rename(folder, "old", ".old.kept"), 0);
+    EXPECT_FALSE(fs::exists(dir / "old"));
+    EXPECT_EQ(test::ReadFile(dir / ".old.kept"), "old file");
+    ::close(folder);
+  }
 }
 
 }  // namespace

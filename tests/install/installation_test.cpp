@@ -110,8 +110,8 @@ TEST(Installation, MenuEntryUnderANonAsciiHomeAndTarget) {
   // Paths are file-system bytes already: the entry must land where File0004 says, starting the program.
   test::ScratchDir dir;
   const std::string home = dir.str() + "/jos\xC3\xA9";
-  ASSERT_EQ(::setenv("HOME", home.c_str(), 1), 0);
-  ASSERT_EQ(::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1), 0);
+  const test::ScopedEnvironmentVariable homeVariable("HOME", home);
+  const test::ScopedEnvironmentVariable dataVariable("XDG_DATA_HOME", home + "/.local/share");
   platform::Registry registry(std::make_shared<platform::MemoryHiveStorage>());
   test::FakePrompter prompter;
   Payload payload(PlayerCabinet());

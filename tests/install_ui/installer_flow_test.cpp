@@ -398,5 +398,43 @@ TEST(InstallerWindowFlow, KeysRunTheCommandsOfTheState) {
   EXPECT_EQ(s.launcher.started.size(), 1u);
 }
 
+TEST(InstallerWindowFlow, EveryKeyOfTheChoosingState) {
+  // Each key alone on a fresh window: the dialog it opens (closed again at once), or none when it quits.
+  const QString kFolderPicker = QStringLiteral("Please select an install directory in the list bellow:");
+  struct Case {
+    const char* what;
+    QKeyCombination key;
+    const QString* dialog;  // null: the key quits
+  };
+  const Case cases[] = {
+      {"Alt+I", Qt::ALT | Qt::Key_I, &kInformation}, {"F1", QKeyCombination(Qt::Key_F1), &kInformation},
+      {"Alt+B", Qt::ALT | Qt::Key_B, &kFolderPicker}, {"F2", QKeyCombination(Qt::Key_F2), &kFolderPicker},
+      {"Escape", QKeyCombination(Qt::Key_Escape), nullptr}, {"F3", QKeyCombination(Qt::Key_F3), nullptr},
+      {"Alt+X", Qt::ALT | Qt::Key_X, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kv::test::ScratchDir dir;
+    Session s(test::PlayerCabinet(), Layout::Skinned, (dir / "P").string());
+    QString title;
+    if (k.dialog) {
+      s.Then([&title](QWidget& dialog) {
+        title = dialog.windowTitle();
+        QMetaObject::invokeMethod(&dialog, "reject", Qt::QueuedConnection);
+      });
+    }
+    QTest::keyClick(s.window.get(), k.key.key(), k.key.keyboardModifiers());
+    if (k.dialog) {
+      ASSERT_TRUE(test::WaitUntil([&] { return s.script.Finished() && !QApplication::activeModalWidget(); }));
+      EXPECT_EQ(title, *k.dialog);
+      EXPECT_TRUE(s.window->isVisible());
+    } else {
+      EXPECT_TRUE(test::WaitUntil([&] { return !s.window->isVisible(); }));
+    }
+    EXPECT_EQ(s.window->state(), InstallState::Choosing);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
 }  // namespace
 }  // namespace kv::install::ui

@@ -75,22 +75,30 @@ done
 wait "$installer_pid" || fail "the installer reported a failure"
 installer_pid=
 
-# The installed program started: it still runs (the player window), or it ran and said so (the
-# command-line tool the payload carries until the player window is built).
-started=
+# The installed player started, showed its window and kept running.
+pid=
 i=0
-while [ $i -lt 50 ] && [ -z "$started" ]; do
+while [ $i -lt 50 ] && [ -z "$pid" ]; do
   pid=$(pgrep -f "^$target/kvcdplay" | head -n 1 || true)
-  if [ -n "$pid" ]; then
-    started=running
-    kill "$pid"
-  elif grep -q "^kvcd: " "$work/out"; then
-    started=ran
-  fi
-  [ -n "$started" ] || sleep 0.1
+  [ -n "$pid" ] || sleep 0.1
   i=$((i + 1))
 done
-[ -n "$started" ] || fail "FINISH did not start $target/kvcdplay"
+[ -n "$pid" ] || fail "FINISH did not start $target/kvcdplay"
+i=0
+until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+  kill -0 "$pid" 2>/dev/null || fail "the started player ended before it showed its window"
+  [ $i -lt 100 ] || fail "the started player showed no window"
+  sleep 0.1
+  i=$((i + 1))
+done
+kill "$pid"
+# The uninstaller comes after the player has written what it writes at its end.
+i=0
+while kill -0 "$pid" 2>/dev/null; do
+  [ $i -lt 50 ] || fail "the player did not end on SIGTERM"
+  sleep 0.1
+  i=$((i + 1))
+done
 
 [ -f "$XDG_DATA_HOME/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop" ] || fail "no menu entry"
 "$target/kvcd-uninstall" --yes >/dev/null || fail "the uninstaller failed"
@@ -98,4 +106,4 @@ done
 left=$(find "$work/Programs" -type f ! -name 'KVCDPlay.db[di]' 2>/dev/null || true)
 [ -z "$left" ] || fail "the uninstaller left $left"
 [ ! -e "$target/kvcdplay" ] && [ ! -e "$target/kvcd-uninstall" ] || fail "the uninstaller left its program files"
-echo "installed, started ($started), removed; screenshot $shot"
+echo "installed, started, removed; screenshot $shot"

@@ -11,6 +11,22 @@
 
 namespace kv::test {
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+  if (const char* earlier = std::getenv(name)) {
+    had_ = true;
+    earlier_ = earlier;
+  }
+  ::setenv(name, value.c_str(), 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+  if (had_) {
+    ::setenv(name_.c_str(), earlier_.c_str(), 1);
+  } else {
+    ::unsetenv(name_.c_str());
+  }
+}
+
 ScratchDir::ScratchDir() {
   std::string pattern = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/scratchXXXXXX";
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

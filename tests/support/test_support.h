@@ -10,6 +10,21 @@
 namespace kv::test {
 
 // A new empty folder below the test's own HOME, removed when the object goes.
+// Sets an environment variable for its lifetime and puts the earlier value (or its absence) back:
+// later tests of the same program must not see a folder a finished test removed.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(const char* name, const std::string& value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string earlier_;
+};
+
 class ScratchDir {
  public:
   ScratchDir();
