@@ -42,6 +42,9 @@ GeneralPage::GeneralPage(Categories categories, QWidget* parent)
   category_->setEditable(false);
   category_->setMaxVisibleItems(16);
   year_->setMaximumWidth(90);
+  connect(category_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    if (!filling_) categoryText_ = text;
+  });
 
   auto* extendedGroup = new QGroupBox(QStringLiteral("Extended Data"), this);
   auto* extendedLayout = new QVBoxLayout(extendedGroup);
@@ -53,8 +56,10 @@ GeneralPage::GeneralPage(Categories categories, QWidget* parent)
   layout->addWidget(extendedGroup, 1);
 }
 
-void GeneralPage::FillCategories(const QString& current) {
+void GeneralPage::FillCategories() {
   const std::vector<std::string> names = categories_ ? categories_() : cddb::DefaultCategories();
+  const QString& current = categoryText_;
+  filling_ = true;
   category_->clear();
   for (const std::string& name : names) category_->addItem(ui::FromAnsi(name));
   int at = category_->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -65,6 +70,7 @@ void GeneralPage::FillCategories(const QString& current) {
     at = 0;
   }
   category_->setCurrentIndex(at);
+  filling_ = false;
 }
 
 void GeneralPage::Load(const db::CDisqueObject& disc) {
@@ -76,8 +82,9 @@ void GeneralPage::Load(const db::CDisqueObject& disc) {
   load(*artist_, loadedArtist_, disc.Artist);
   load(*copyright_, loadedCopyright_, disc.Copyright);
   load(*year_, loadedYear_, disc.Year);
-  FillCategories(ui::FromAnsi(disc.Category));
-  loadedCategory_.Loaded(category_->currentText());
+  categoryText_ = ui::FromAnsi(disc.Category);
+  loadedCategory_.Loaded(categoryText_);
+  FillCategories();
   extended_->setPlainText(MultiLineFromAnsi(disc.ExtendedData));
   loadedExtended_.Loaded(PlainTextOf(*extended_));
 }
@@ -90,13 +97,13 @@ void GeneralPage::Store(db::CDisqueObject& disc) const {
   store(*artist_, loadedArtist_, disc.Artist);
   store(*copyright_, loadedCopyright_, disc.Copyright);
   store(*year_, loadedYear_, disc.Year);
-  if (loadedCategory_.ChangedIn(category_->currentText())) disc.Category = ui::ToAnsi(category_->currentText());
+  if (loadedCategory_.ChangedIn(categoryText_)) disc.Category = ui::ToAnsi(categoryText_);
   const QString extended = PlainTextOf(*extended_);
   if (loadedExtended_.ChangedIn(extended)) disc.ExtendedData = MultiLineToAnsi(extended);
 }
 
 void GeneralPage::showEvent(QShowEvent* event) {
-  FillCategories(category_->currentText());
+  FillCategories();
   QWidget::showEvent(event);
 }
 

@@ -38,8 +38,9 @@ class GeneralPage final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Fills the list and selects `current` by its text (an entry of its own when the list lacks it).
-  void FillCategories(const QString& current);
+  // Fills the list and selects the page's category by its text (an entry of its own when the list
+  // lacks it).
+  void FillCategories();
 
   Categories categories_;
   QLineEdit* title_;
@@ -49,6 +50,10 @@ class GeneralPage final : public QWidget {
   QLineEdit* year_;
   QPlainTextEdit* extended_;
   LoadedText loadedTitle_, loadedArtist_, loadedCategory_, loadedCopyright_, loadedYear_, loadedExtended_;
+  // The category the page holds: the disc's until another entry is chosen (a listed name that
+  // differs only in case is shown selected without replacing the disc's text).
+  QString categoryText_;
+  bool filling_ = false;
 };
 
 }  // namespace kv::dialogs

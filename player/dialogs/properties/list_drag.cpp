@@ -54,6 +54,7 @@ void ListDrag::ShowCursor(bool drop) {
 }
 
 void ListDrag::End() {
+  if (armed_) qApp->removeEventFilter(this);
   if (cursorSet_) QApplication::restoreOverrideCursor();
   cursorSet_ = false;
   armed_ = false;
@@ -64,10 +65,13 @@ void ListDrag::End() {
 }
 
 bool ListDrag::eventFilter(QObject* watched, QEvent* event) {
-  const DragList list = ListOf(watched);
-  if (list == DragList::Nowhere) return false;
+  // Presses are watched on the two lists; once armed, moves and the release wherever they go (the
+  // source list while it holds the mouse, and any widget a synthetic event is sent to). An event
+  // seen twice (the application's filter, then the list's) is handled the same way twice.
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
+      const DragList list = ListOf(watched);
+      if (list == DragList::Nowhere) return false;
       auto* mouse = static_cast<QMouseEvent*>(event);
       End();
       if (mouse->button() != Qt::LeftButton) return false;
@@ -75,6 +79,7 @@ bool ListDrag::eventFilter(QObject* watched, QEvent* event) {
       const QModelIndex under = widget.indexAt(mouse->position().toPoint());
       if (!under.isValid()) return false;
       armed_ = true;
+      qApp->installEventFilter(this);
       source_ = list;
       sourceRow_ = under.row();
       pressGlobal_ = mouse->globalPosition().toPoint();
@@ -95,7 +100,7 @@ bool ListDrag::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() != Qt::LeftButton) return false;
+      if (!armed_ || mouse->button() != Qt::LeftButton) return false;
       const bool dragged = dragging_;
       const DragDrop drop = Where(mouse->globalPosition().toPoint());
       End();
