@@ -69,7 +69,7 @@ DiscPropertiesSheet::DiscPropertiesSheet(const db::CDisqueObject& disc, DiscProp
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
   layout->addLayout(row);
-  resize(470, 440);
+  resize(480, 470);
 
   LoadPages();
   const SheetPage first = opening == SheetOpening::PlayListPage ? SheetPage::PlayList : rememberedPage;

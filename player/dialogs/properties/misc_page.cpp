@@ -1,7 +1,7 @@
 #include "player/dialogs/properties/misc_page.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -14,6 +14,7 @@ namespace {
 QLineEdit* Shown(QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setReadOnly(true);
+  box->setFocusPolicy(Qt::ClickFocus);
   return box;
 }
 
@@ -27,19 +28,24 @@ MiscPage::MiscPage(QWidget* parent)
       cddbId_(Shown(this)),
       server_(Shown(this)),
       date_(Shown(this)) {
-  auto* disc = new QGroupBox(QStringLiteral("Disc"), this);
-  auto* discForm = new QFormLayout(disc);
-  discForm->addRow(QStringLiteral("Total Tracks :"), totalTracks_);
-  discForm->addRow(QStringLiteral("Product ID :"), productId_);
-  discForm->addRow(QStringLiteral("Total Time :"), totalTime_);
-  discForm->addRow(QStringLiteral("CDDB Disc ID :"), cddbId_);
-  auto* source = new QGroupBox(QStringLiteral("CDDB"), this);
-  auto* sourceForm = new QFormLayout(source);
-  sourceForm->addRow(QStringLiteral("From Server :"), server_);
-  sourceForm->addRow(QStringLiteral("Date :"), date_);
+  // Identifiers in two columns, the CDDB source below them.
+  auto* grid = new QGridLayout;
+  const auto add = [this, grid](int row, int column, const char* label, QLineEdit* box, int span) {
+    grid->addWidget(new QLabel(QString::fromLatin1(label), this), row, column);
+    grid->addWidget(box, row, column + 1, 1, span);
+  };
+  add(0, 0, "Total Tracks :", totalTracks_, 1);
+  add(0, 2, "Product ID :", productId_, 1);
+  add(1, 0, "Total Time :", totalTime_, 1);
+  add(1, 2, "CDDB Disc ID :", cddbId_, 1);
+  add(2, 0, "From Server :", server_, 3);
+  add(3, 0, "Date :", date_, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(10);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(disc);
-  layout->addWidget(source);
+  layout->addLayout(grid);
   layout->addStretch(1);
 }
 

@@ -21,6 +21,7 @@ QListWidget* TrackList(const db::CDisqueObject& disc, QColor displayColor, QWidg
   auto* list = new QListWidget(parent);
   list->setItemDelegate(new TrackLineDelegate(disc, kNumberCell, displayColor, list));
   list->setUniformItemSizes(true);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setDragEnabled(false);
   return list;

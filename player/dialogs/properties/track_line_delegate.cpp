@@ -19,6 +19,12 @@ int Scaled(int pixels, const QWidget* widget) {
   return (pixels * dpi + 48) / 96;
 }
 
+// Black on a light fill, white on a dark one: the display colour may be either.
+QColor TextOn(const QColor& fill) {
+  const int luma = (fill.red() * 299 + fill.green() * 587 + fill.blue() * 114) / 1000;
+  return luma > 140 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 }  // namespace
 
 TrackLineDelegate::TrackLineDelegate(const db::CDisqueObject& disc, int numberWidth, QColor displayColor,
@@ -36,8 +42,10 @@ void TrackLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const bool listHasFocus = view && view->hasFocus();
   const QRect line = option.rect;
   painter->save();
-  painter->fillRect(line, selected ? SelectionFill(displayColor_, listHasFocus) : option.palette.base().color());
-  painter->setPen(selected ? QColor(Qt::white) : option.palette.text().color());
+  const QColor fill = selected ? SelectionFill(displayColor_, listHasFocus) : option.palette.base().color();
+  const QColor ink = selected ? TextOn(fill) : option.palette.text().color();
+  painter->fillRect(line, fill);
+  painter->setPen(ink);
   painter->setFont(option.font);
 
   const int track = index.data(kTrackRole).toInt();
@@ -60,7 +68,7 @@ void TrackLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
       painter->drawText(lengthCell.adjusted(0, 0, -kPad, 0), Qt::AlignRight | Qt::AlignVCenter, ui::FromAnsi(length));
   }
   if (option.state & QStyle::State_HasFocus) {
-    QPen dotted(selected ? QColor(Qt::white) : option.palette.text().color());
+    QPen dotted(ink);
     dotted.setStyle(Qt::DotLine);
     painter->setPen(dotted);
     painter->setBrush(Qt::NoBrush);
@@ -70,7 +78,8 @@ void TrackLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize TrackLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(option.rect.width(), Scaled(kLineHeight, option.widget));
+  // The line is as wide as the list: the title is cut to fit, the length always shows.
+  return QSize(1, Scaled(kLineHeight, option.widget));
 }
 
 }  // namespace kv::dialogs

@@ -32,13 +32,14 @@ TracksPage::TracksPage(db::CDisqueObject& disc, QColor displayColor, QWidget* pa
       extended_(new QPlainTextEdit(this)) {
   list_->setItemDelegate(new TrackLineDelegate(disc_, kNumberCell, displayColor, list_));
   list_->setUniformItemSizes(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->installEventFilter(this);
   title_->setMaxLength(std::numeric_limits<int>::max());
   title_->installEventFilter(this);
   extended_->installEventFilter(this);
   extended_->setTabChangesFocus(true);
-  extended_->setMaximumHeight(90);
+  extended_->setMaximumHeight(72);
 
   auto* titleLabel = new QLabel(QStringLiteral("&Title :"), this);
   titleLabel->setBuddy(title_);
