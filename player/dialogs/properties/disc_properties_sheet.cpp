@@ -6,26 +6,18 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 #include "platform/string_table.h"
 #include "player/dialogs/properties/general_page.h"
 #include "player/dialogs/properties/misc_page.h"
 #include "player/dialogs/properties/play_list_page.h"
 #include "player/dialogs/properties/tracks_page.h"
+#include "player/playback/engine_text.h"
 
 namespace kv::dialogs {
 namespace {
 
 // Kept for the run of the program only, as the sheet's own memory (never in the settings).
 SheetPage rememberedPage = SheetPage::General;
-
-std::string ConnectErrorText(const std::string& server) {
-  const std::string format = platform::LoadString(platform::strings::kCddbConnectError);
-  std::vector<char> text(format.size() + server.size() + 1);
-  std::snprintf(text.data(), text.size(), format.c_str(), server.c_str());
-  return text.data();
-}
 
 }  // namespace
 
@@ -101,7 +93,7 @@ void DiscPropertiesSheet::QueryCddb() {
     update();
   }
   if (lookup.result == cddb::CddbQueryResult::Failed)
-    context_.prompter.Error(platform::strings::kCddbConnectError, ConnectErrorText(lookup.server));
+    context_.prompter.Error(platform::strings::kCddbConnectError, playback::FormatString(platform::strings::kCddbConnectError, lookup.server.c_str()));
   else if (lookup.result == cddb::CddbQueryResult::NoMatch)
     context_.prompter.Inform(platform::strings::kCddbNoMatch, platform::LoadString(platform::strings::kCddbNoMatch));
 }

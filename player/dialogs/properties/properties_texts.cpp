@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/datetime.h"
-#include "platform/string_table.h"
+#include "player/playback/engine_text.h"
 
 namespace kv::dialogs {
 namespace {
@@ -24,12 +24,7 @@ std::string TrackLengthText(const db::CTrackObject& track) {
   return text;
 }
 
-std::string TrackLabelText(int trackIndex) {
-  const std::string format = platform::LoadString(48);
-  char text[64];
-  std::snprintf(text, sizeof text, format.c_str(), trackIndex + 1);
-  return text;
-}
+std::string TrackLabelText(int trackIndex) { return playback::FormatString(48, trackIndex + 1); }
 
 MiscTexts MiscTextsOf(const db::CDisqueObject& disc) {
   MiscTexts texts;
