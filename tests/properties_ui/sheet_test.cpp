@@ -230,39 +230,41 @@ TEST_F(SheetTest, LongTextsAndTheTrackExtendedDataLimit) {
 TEST_F(SheetTest, QueryCddbFillsThePagesOrTellsWhatWentWrong) {
   struct Case {
     cddb::CddbQueryResult result;
+    bool filled;  // the hook filled the working copy
     FakePrompter::Kind message;
-    int id;
+    int id;  // 0: no message
     const char* text;
   };
   const Case cases[] = {
-      {cddb::CddbQueryResult::Success, FakePrompter::Kind::Ask, 0, ""},
-      {cddb::CddbQueryResult::Failed, FakePrompter::Kind::Error, 52,
+      {cddb::CddbQueryResult::Success, true, FakePrompter::Kind::Ask, 0, ""},
+      {cddb::CddbQueryResult::Failed, false, FakePrompter::Kind::Error, 52,
        "Error while connecting the CDDB server (cddb.example). Please check that you are connected to Internet."},
-      {cddb::CddbQueryResult::NoMatch, FakePrompter::Kind::Inform, 51,
+      {cddb::CddbQueryResult::NoMatch, false, FakePrompter::Kind::Inform, 51,
        "No match found for this disc on the CDDB server."},
-      {cddb::CddbQueryResult::Cancelled, FakePrompter::Kind::Ask, 0, ""},
+      {cddb::CddbQueryResult::Cancelled, false, FakePrompter::Kind::Ask, 0, ""},
+      // Stopped after the copy was filled: the pages show the copy, never a mix.
+      {cddb::CddbQueryResult::Cancelled, true, FakePrompter::Kind::Ask, 0, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(cddb::CddbQueryResultName(c.result));
+    SCOPED_TRACE(::testing::Message() << cddb::CddbQueryResultName(c.result) << (c.filled ? " filled" : ""));
     context.prompter.Clear();
     DiscPropertiesContext hooks = context.Make();
-    const bool success = c.result == cddb::CddbQueryResult::Success;
     hooks.queryCddb = [&](db::CDisqueObject& copy, QWidget* parent) {
       EXPECT_EQ(copy.CddbId, disc.CddbId);
       EXPECT_NE(parent, nullptr);
-      if (success) {
+      if (c.filled) {
         copy.Title = "From CDDB";
         copy.Tracks[3].Title = "Found four";
         copy.CddbServer = "cddb.example";
         copy.CddbDate = 0x2AE4;  // 07/04/2001
       }
-      return SheetLookup{c.result, success, "cddb.example"};
+      return SheetLookup{c.result, c.filled, "cddb.example"};
     };
     DiscPropertiesSheet sheet(disc, hooks, SheetOpening::PlayListPage);
     ASSERT_TRUE(sheet.QueryButton().isEnabled());
     QTest::keyClicks(&sheet.General().ArtistBox(), QStringLiteral(" typed"));
     sheet.QueryButton().click();
-    if (success) {
+    if (c.filled) {
       EXPECT_EQ(sheet.General().TitleBox().text(), QStringLiteral("From CDDB"));
       EXPECT_EQ(sheet.General().ArtistBox().text(), QStringLiteral("The Quartet")) << "the pages show the copy";
       EXPECT_EQ(sheet.Misc().Server().text(), QStringLiteral("cddb.example"));
@@ -270,21 +272,22 @@ TEST_F(SheetTest, QueryCddbFillsThePagesOrTellsWhatWentWrong) {
       EXPECT_EQ(sheet.Tabs().currentIndex(), 0);
       sheet.Tracks().SelectTrack(3);
       EXPECT_EQ(sheet.Tracks().TitleBox().text(), QStringLiteral("Found four"));
-      EXPECT_TRUE(context.prompter.Calls().empty());
     } else {
       EXPECT_EQ(sheet.General().ArtistBox().text(), QStringLiteral("The Quartet typed"));
+      EXPECT_EQ(sheet.Misc().Server().text(), QString());
       EXPECT_EQ(sheet.Tabs().currentIndex(), 2);
-      if (c.id == 0) {
-        EXPECT_TRUE(context.prompter.Calls().empty());
-      } else {
-        ASSERT_EQ(context.prompter.Calls().size(), 1u);
-        EXPECT_EQ(context.prompter.Calls()[0].kind, c.message);
-        EXPECT_EQ(context.prompter.Calls()[0].id, c.id);
-        EXPECT_EQ(context.prompter.Calls()[0].text, c.text);
-      }
+    }
+    if (c.id == 0) {
+      EXPECT_TRUE(context.prompter.Calls().empty());
+    } else {
+      ASSERT_EQ(context.prompter.Calls().size(), 1u);
+      EXPECT_EQ(context.prompter.Calls()[0].kind, c.message);
+      EXPECT_EQ(context.prompter.Calls()[0].id, c.id);
+      EXPECT_EQ(context.prompter.Calls()[0].text, c.text);
     }
     sheet.accept();
-    EXPECT_EQ(sheet.WorkingCopy().Title, success ? "From CDDB" : "Blue Train");
+    EXPECT_EQ(sheet.WorkingCopy().Title, c.filled ? "From CDDB" : "Blue Train");
+    EXPECT_EQ(sheet.WorkingCopy().Artist, c.filled ? "The Quartet" : "The Quartet typed");
   }
 }
 
