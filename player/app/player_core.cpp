@@ -132,6 +132,26 @@ void PlayerCore::OnSecondStart(const std::string& commandLine) {
   }
 }
 
+bool PlayerCore::EditDiscProperties(const std::function<bool(db::CDisqueObject&)>& edit) {
+  if (!engine_->AudioDisc()) return false;
+  db::CDisqueObject copy;
+  copy.CopyFrom(engine_->Disc());
+  if (!edit(copy)) return false;
+  engine_->ApplyEditedDisc(copy);
+  engine_->SaveDiscIfModified();
+  return true;
+}
+
+void PlayerCore::CustomPlayList() {
+  engine_->CustomPlayList();
+  engine_->SaveDiscIfModified();
+}
+
+void PlayerCore::EditCustomPlayList() {
+  engine_->EditCustomPlayList();
+  engine_->SaveDiscIfModified();
+}
+
 void PlayerCore::ReloadCurrentDisc() {
   if (database_ && engine_->AudioDisc()) engine_->ReloadDisc();
 }

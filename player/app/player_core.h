@@ -9,6 +9,7 @@
 // settings session reaches the running engine (ApplySettings) and the next lookup's server.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,16 @@ class PlayerCore {
   // Closes the open drive and finishes the audio output (a WAV file gets its header); false when the
   // output could not be written.
   bool FinishAudio();
+
+  // "&Disc Properties...": `edit` shows the disc properties on a copy of the current disc; closed
+  // with OK (true), the copy replaces the disc, or goes to the database when another disc came in
+  // meanwhile (PlayerEngine::ApplyEditedDisc), and the edit is saved at once. False without an
+  // audio disc or when the sheet was cancelled.
+  bool EditDiscProperties(const std::function<bool(db::CDisqueObject&)>& edit);
+  // The custom play list commands (the engine's, through the front end's DiscEditor), with a disc
+  // the sheet changed saved at once.
+  void CustomPlayList();
+  void EditCustomPlayList();
 
   playback::PlayerEngine& Engine() { return *engine_; }
   playback::AudioOut& Audio() { return out_; }

@@ -47,7 +47,7 @@ struct PlayerCoreTest : ::testing::Test {
   }
   void Start(const std::string& drive = {}, int track = 0) {
     core = std::make_unique<PlayerCore>(*session, &database, sources, playback::MakeNullSink(),
-                                        PlayerFrontEnd{view, prompter, chooser, &dispatcher, &importer}, false, 1);
+                                        PlayerFrontEnd{view, prompter, chooser, &dispatcher, &importer, editor}, false, 1);
     CommandLineRequest request;
     request.drive = drive;
     request.track = track;
@@ -74,6 +74,7 @@ struct PlayerCoreTest : ::testing::Test {
   cddb::NthMatchChooser chooser{1};
   QueueDispatcher dispatcher;
   ChosenImport importer;
+  playback::DiscEditor* editor = nullptr;
   std::unique_ptr<PlayerCore> core;
 };
 
@@ -311,6 +312,66 @@ TEST_F(PlayerCoreTest, ExitTellsWhenTheSettingsCannotBeSaved) {
   Start();
   memory.storage->SetFailWrites(true);
   EXPECT_FALSE(core->Exit());
+}
+
+// The disc properties as the window opens them: `edit` stands in for the sheet.
+struct PlayListSheet final : playback::DiscEditor {
+  bool EditPlayList(db::CDisqueObject& copy) override {
+    copy.PlayList = playList;
+    return ok;
+  }
+  std::vector<std::uint32_t> playList;
+  bool ok = true;
+};
+
+TEST_F(PlayerCoreTest, AnEditOfTheDiscPropertiesIsShownAndSavedAtOnce) {
+  PlayListSheet sheet;
+  editor = &sheet;
+  Start();
+  const auto stored = [this] {
+    auto disc = std::make_unique<db::CDisqueObject>();
+    disc->CddbId = core->Engine().Disc().CddbId;
+    disc->InternalId = core->Engine().Disc().InternalId;
+    EXPECT_TRUE(database.Database().LoadFromDatabase(*disc));
+    return disc;
+  };
+  EXPECT_FALSE(core->EditDiscProperties([](db::CDisqueObject& copy) {
+    copy.Artist = "Cancelled";
+    return false;
+  }));
+  EXPECT_EQ(core->Engine().Disc().Artist, "");
+  EXPECT_EQ(stored()->Artist, "");
+
+  EXPECT_TRUE(core->EditDiscProperties([](db::CDisqueObject& copy) {
+    copy.Artist = "Edited";
+    copy.Tracks[1].Title = "Two";
+    return true;
+  }));
+  EXPECT_EQ(view.state.line1, "Edited");
+  EXPECT_EQ(core->Engine().Disc().Modified, 0);
+  EXPECT_EQ(stored()->Artist, "Edited");
+  EXPECT_EQ(stored()->Tracks[1].Title, "Two");
+
+  // The custom play list commands save what their sheet changed.
+  prompter.answer = true;
+  sheet.playList = {4, 2};
+  core->CustomPlayList();
+  EXPECT_TRUE(core->Engine().CustomMode());
+  EXPECT_EQ(stored()->PlayList, (std::vector<std::uint32_t>{4, 2}));
+  sheet.playList = {1};
+  core->EditCustomPlayList();
+  EXPECT_EQ(stored()->PlayList, (std::vector<std::uint32_t>{1}));
+  sheet.ok = false;
+  sheet.playList = {3};
+  core->EditCustomPlayList();
+  EXPECT_EQ(stored()->PlayList, (std::vector<std::uint32_t>{1}));
+
+  // Without an audio disc there is nothing to edit.
+  Drive().Remove();
+  RunTicks(20);
+  bool opened = false;
+  EXPECT_FALSE(core->EditDiscProperties([&](db::CDisqueObject&) { return opened = true; }));
+  EXPECT_FALSE(opened);
 }
 
 }  // namespace
