@@ -34,7 +34,8 @@ bool WriteMachineString(platform::Registry& registry, const std::string& key, co
   return registry.WriteText(platform::Hive::LocalMachine, key, name, text);
 }
 
-bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description) {
+bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description,
+                    const std::string& iconPath) {
   // The description is Windows-1252 text; the paths are already file-system bytes (UTF-8), as is the entry.
   const std::string name = platform::AnsiToUtf8(description);
   const std::string& exec = targetPath;
@@ -45,6 +46,7 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
         << "Name=" << platform::DesktopEntryValue(name) << "\n"
         << "Comment=" << platform::DesktopEntryValue(name) << "\n"
         << "Exec=" << platform::DesktopEntryValue(platform::DesktopExecArgument(exec)) << "\n"
+        << (iconPath.empty() ? std::string() : "Icon=" + platform::DesktopEntryValue(iconPath) + "\n")
         << "Terminal=false\n"
         << "Categories=AudioVideo;Audio;Player;\n";
   return platform::WriteFileAtomically(linkPath, entry.str());
@@ -62,7 +64,8 @@ void CreateShortcuts(RegistrationContext& ctx) {
   const std::string link = group + "/" + platform::AnsiToUtf8(ExpandMacros("{AppName}", ctx.macros)) + ".desktop";
   const std::string target = ExpandMacros(ctx.target + "{ExeName}", ctx.macros);
   const std::string description = ExpandMacros("{AppName}", ctx.macros);
-  CreateShortcut(link, target, description);
+  // The picture the payload carries beside the program; a desktop shows its own when it is missing.
+  CreateShortcut(link, target, description, target + ".png");
   ctx.installedFiles.push_back(link);  // even when saving failed
 }
 

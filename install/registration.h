@@ -38,8 +38,10 @@ bool WriteMachineString(platform::Registry& registry, const std::string& key, co
                         const std::string& text);
 
 // Writes a desktop entry at `linkPath` that starts `targetPath`, named `description`. The paths are
-// file-system bytes taken as they are; the description is Windows-1252 text.
-bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description);
+// file-system bytes taken as they are; the description is Windows-1252 text. `iconPath`, when
+// given, names the entry's picture.
+bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& description,
+                    const std::string& iconPath = {});
 
 // The folder of the user's application menu ($XDG_DATA_HOME/applications).
 std::string ApplicationsMenuFolder();

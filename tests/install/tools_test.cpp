@@ -295,10 +295,16 @@ TEST(InstallerPrograms, HeadlessInstallThenUninstall) {
                       "\"File0001\"=\"" + target.string() + "/kvcdplay\"\n"
                       "\"File0002\"=\"" + target.string() + "/KVCDPlay.hlp\"\n"
                       "\"File0003\"=\"" + target.string() + "/Categories.sav\"\n"
-                      "\"File0004\"=\"" + std::getenv("XDG_DATA_HOME") +
+                      "\"File0004\"=\"" + target.string() + "/kvcdplay.png\"\n"
+                      "\"File0005\"=\"" + std::getenv("XDG_DATA_HOME") +
                       "/applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop\"\n"),
             std::string::npos)
       << hive;
+  // The menu entry shows the installed icon, a real picture.
+  const std::string entry = test::ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) /
+                                           "applications/Corvane Software/Corvane KV-CDPlayer 2.5.desktop");
+  EXPECT_NE(entry.find("\nIcon=" + target.string() + "/kvcdplay.png\n"), std::string::npos) << entry;
+  EXPECT_EQ(test::ReadFile(target / "kvcdplay.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_NE(hive.find("\"UninstallString\"=\"" + target.string() + "/kvcd-uninstall \\\"KV-CDPlayer 2.5\\\" \\\"kvcdplay\\\"\""),
             std::string::npos)
       << hive;

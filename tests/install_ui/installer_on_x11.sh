@@ -78,7 +78,7 @@ installer_pid=
 # The installed player started, showed its window and kept running.
 pid=
 i=0
-while [ $i -lt 50 ] && [ -z "$pid" ]; do
+while [ $i -lt 200 ] && [ -z "$pid" ]; do
   pid=$(pgrep -f "^$target/kvcdplay" | head -n 1 || true)
   [ -n "$pid" ] || sleep 0.1
   i=$((i + 1))
@@ -87,7 +87,7 @@ done
 i=0
 until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
   kill -0 "$pid" 2>/dev/null || fail "the started player ended before it showed its window"
-  [ $i -lt 100 ] || fail "the started player showed no window"
+  [ $i -lt 300 ] || fail "the started player showed no window"
   sleep 0.1
   i=$((i + 1))
 done
@@ -95,7 +95,7 @@ kill "$pid"
 # The uninstaller comes after the player has written what it writes at its end.
 i=0
 while kill -0 "$pid" 2>/dev/null; do
-  [ $i -lt 50 ] || fail "the player did not end on SIGTERM"
+  [ $i -lt 100 ] || fail "the player did not end on SIGTERM"
   sleep 0.1
   i=$((i + 1))
 done

@@ -17,6 +17,7 @@ QImage DrawLogo();            // "CORVANEU", on the plain layout's grey
 QImage DrawPlainSegments();   // 110
 QImage DrawResultIcons();     // 111, on the plain layout's grey
 QImage DrawErrCopyPicture();  // "ERRCOPYU"
-QImage DrawFreeSpacePicture();  // "FREESPACEU"
+QImage DrawFreeSpacePicture();
+QImage DrawProgramIcon();       // the installed player's icon for the desktop's menu, on transparency  // "FREESPACEU"
 
 }  // namespace kv::install::art

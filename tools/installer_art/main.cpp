@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
       {"result-icons.png", DrawResultIcons(), layout::kResultIconsSize, false},
       {"errcopy.png", DrawErrCopyPicture(), layout::kDialogPictureSize, false},
       {"freespace.png", DrawFreeSpacePicture(), layout::kDialogPictureSize, false},
+      {"kvcdplay.png", DrawProgramIcon(), QSize(128, 128), false},
   };
   const QString dir = args.value("pictures");
   QDir().mkpath(dir);

@@ -170,4 +170,14 @@ QImage DrawFreeSpacePicture() {
   return TallPanel(layout::kDialogPictureSize, 41, FullDisk, QStringLiteral("DISK SPACE"));
 }
 
+QImage DrawProgramIcon() {
+  QImage img(128, 128, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  GraphiteSlab(img, QRectF(6, 6, 116, 116), 24, 78, 34, 128);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  skin::art::CompactDisc(p, QPointF(64, 64), 47);
+  return img;
+}
+
 }  // namespace kv::install::art
