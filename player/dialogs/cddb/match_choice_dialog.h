@@ -1,0 +1,51 @@
+#pragma once
+// The choice among the close matches of a "cddb query" answer ("Query CDDB..."): one entry per
+// answer line after the status line, shown as its "artist / title" part, the first selected. OK
+// (or a double-click, or Enter) gives the chosen entry's whole line, Cancel an empty text.
+//
+// User-interface thread only; a lookup worker asks through app::MarshalledMatchChooser or the
+// query progress dialog.
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+#include "player/cddb/match_chooser.h"
+
+class QListWidget;
+
+namespace kv::dialogs {
+
+class CMatchChoiceDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `lines`: the whole answer, status line first.
+  explicit CMatchChoiceDialog(std::vector<std::string> lines, QWidget* parent = nullptr);
+
+  // The line of the selected entry after OK; empty after Cancel.
+  std::string Chosen() const { return chosen_; }
+  // Shows the dialog modally and returns Chosen().
+  std::string Run();
+
+  QListWidget& List() { return *list_; }
+  void accept() override;
+
+ private:
+  std::vector<std::string> lines_;
+  QListWidget* list_;
+  std::string chosen_;
+};
+
+// The chooser of a window: CMatchChoiceDialog, modal over `parent`. User-interface thread only.
+class DialogMatchChooser final : public cddb::MatchChooser {
+ public:
+  explicit DialogMatchChooser(QWidget* parent = nullptr) : parent_(parent) {}
+  std::string Choose(const std::vector<std::string>& lines) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace kv::dialogs
