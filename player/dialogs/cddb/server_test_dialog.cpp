@@ -39,7 +39,7 @@ CServerTestDialog::CServerTestDialog(std::string host, net::HttpOptions http, QW
   layout->addWidget(text);
   layout->addWidget(box_, 1);
   layout->addWidget(close_, 0, Qt::AlignRight);
-  resize(560, 360);
+  resize(640, 360);
   timer_ = new QTimer(this);
   timer_->setInterval(100);
   connect(timer_, &QTimer::timeout, this, &CServerTestDialog::Tick);
@@ -68,16 +68,17 @@ void CServerTestDialog::Start() {
   thread_.Start(
       block_,
       [this, http](platform::WorkerBlock&) {
-        const auto hand = [this](std::string_view piece) {
-          {
-            std::lock_guard<std::mutex> lock(arrivedMutex_);
-            arrived_.append(piece);
-          }
-          QMetaObject::invokeMethod(this, &CServerTestDialog::ShowArrived, Qt::QueuedConnection);
-        };
-        cddb::RunServerTest(http, host_, hand);
+        cddb::RunServerTest(http, host_, [this](std::string_view piece) { Receive(piece); });
       },
       platform::ThreadPriority::Normal);
+}
+
+void CServerTestDialog::Receive(std::string_view piece) {
+  {
+    std::lock_guard<std::mutex> lock(arrivedMutex_);
+    arrived_.append(piece);
+  }
+  QMetaObject::invokeMethod(this, &CServerTestDialog::ShowArrived, Qt::QueuedConnection);
 }
 
 void CServerTestDialog::ShowArrived() {

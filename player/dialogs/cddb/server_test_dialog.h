@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/worker.h"
 #include "player/net/http_options.h"
@@ -36,6 +37,9 @@ class CServerTestDialog final : public QDialog {
   // True once the test has ended (connection refused, the answer complete, or closed).
   bool Finished() const { return block_.done.load(); }
   QString Heading() const;
+
+  // Takes a piece of the test's text (any thread) and has the dialog show it.
+  void Receive(std::string_view piece);
 
   // The 100 ms timer; what arrived is shown (public for tests that drive them).
   void Tick();
