@@ -1,5 +1,6 @@
 // The player window's own lookup as the program wires it: the core's lookup worker asks the choice
-// through the marshalling prompter, which shows CMatchChoiceDialog on the user-interface thread.
+// (WorkerMatchChooser) through the marshalling prompter, which shows CMatchChoiceDialog on the
+// user-interface thread.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <QTimer>
 
 #include "platform/marshalling_prompter.h"
-#include "player/app/disc_lookup.h"
 #include "player/app/player_core.h"
 #include "player/dialogs/cddb/match_choice_dialog.h"
 #include "player/playback/audio_sink.h"
@@ -76,8 +76,7 @@ struct PlayerWindowLookup : ::testing::Test {
   test::FakePrompter boxes;
   ui::QtDispatcher dispatcher;
   platform::MarshallingPrompter prompter{boxes, dispatcher};
-  dialogs::DialogMatchChooser windowChoice;
-  MarshalledMatchChooser chooser{prompter, windowChoice};
+  dialogs::WorkerMatchChooser chooser{prompter, nullptr};
   test::ScratchDir dir;
   PlayerDatabase database{*session, prompter, [](const db::PackOutcome&) {}, dir.path()};
   testing::FakeSources sources;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/marshalling_prompter.h"
+#include "player/app/disc_lookup.h"
 #include "player/cddb/match_chooser.h"
 
 class QListWidget;
@@ -46,6 +48,21 @@ class DialogMatchChooser final : public cddb::MatchChooser {
 
  private:
   QWidget* parent_;
+};
+
+// The choice of the player window's own lookup (app::PlayerFrontEnd::chooser): asked on the lookup
+// worker, shown as CMatchChoiceDialog over `window` on the user-interface thread while the worker
+// waits. After prompter.Shutdown() a worker still asking gets an empty choice (Cancelled).
+// Thread rules: Choose from any thread; `prompter` and `window` outlive every lookup using it.
+class WorkerMatchChooser final : public cddb::MatchChooser {
+ public:
+  WorkerMatchChooser(platform::MarshallingPrompter& prompter, QWidget* window)
+      : dialog_(window), marshalled_(prompter, dialog_) {}
+  std::string Choose(const std::vector<std::string>& lines) override { return marshalled_.Choose(lines); }
+
+ private:
+  DialogMatchChooser dialog_;
+  app::MarshalledMatchChooser marshalled_;
 };
 
 }  // namespace kv::dialogs
