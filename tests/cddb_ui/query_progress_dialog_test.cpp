@@ -120,6 +120,25 @@ TEST_F(SheetLookup, StopDuringTheExchangeAsksThenAppliesNothing) {
   EXPECT_EQ(statusAtStop, QStringLiteral("Query CDDB server..."));
 }
 
+// After the choice the read hangs: Stop ends it too, and the entry chosen is not applied.
+TEST_F(SheetLookup, StopDuringTheReadAppliesNothing) {
+  ASSERT_TRUE(gateway.Start({"stall:read"}));
+  WhenChoiceShows(0);
+  QString statusAtStop;
+  test::WhenModalShows<CQueryProgressDialog>(QStringLiteral("queryProgress"), [&](CQueryProgressDialog& dialog) {
+    test::WaitUntil([&] { return dialog.StatusText() == QStringLiteral("Receiving CDDB data..."); });
+    statusAtStop = dialog.StatusText();
+    dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+  });
+  const app::DiscLookupOutcome outcome = QueryCddb(disc, Server(), prompter);
+  EXPECT_EQ(statusAtStop, QStringLiteral("Receiving CDDB data..."));
+  EXPECT_EQ(outcome.result, cddb::CddbQueryResult::Cancelled);
+  EXPECT_FALSE(outcome.filled);
+  ExpectUntouched();
+  EXPECT_EQ(gateway.Requests().size(), 2u);
+  EXPECT_EQ(prompter.Texts(FakePrompter::Kind::Ask), std::vector<std::string>{"Do you really want to stop the query?"});
+}
+
 TEST_F(SheetLookup, StopAnsweredNoLetsTheLookupFinish) {
   ASSERT_TRUE(gateway.Start());
   prompter.answer = false;
