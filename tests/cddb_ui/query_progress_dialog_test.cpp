@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 
 #include "player/dialogs/cddb/match_choice_dialog.h"
+#include "player/dialogs/cddb/sheet_query.h"
+#include "player/dialogs/properties/general_page.h"
+#include "player/dialogs/properties/misc_page.h"
+#include "player/dialogs/properties/tracks_page.h"
 #include "tests/cddb_ui/cddb_ui_fixture.h"
 #include "tests/net/child_process.h"
 #include "tests/support/fake_prompter.h"
@@ -30,6 +36,12 @@ struct SheetLookup : ::testing::Test {
     cddb::CddbServer server = test::ThroughGateway(gateway);
     server.lookupLimit = std::chrono::minutes(5);  // only a cancel ends a stalled exchange here
     return server;
+  }
+  // The sheet's hooks as the player wires them, with `server` asked at each press.
+  DiscPropertiesContext Context(std::function<cddb::CddbServer()> server) {
+    DiscPropertiesContext context{prompter};
+    context.queryCddb = SheetCddbQuery(std::move(server), prompter);
+    return context;
   }
   void ExpectUntouched() {
     EXPECT_EQ(disc.Title, "Typed title");
@@ -66,7 +78,7 @@ struct SheetLookup : ::testing::Test {
 TEST_F(SheetLookup, TheSecondOfThreeCloseMatchesFillsTheDiscWithItsTitles) {
   ASSERT_TRUE(gateway.Start());
   WhenChoiceShows(1);
-  const app::DiscLookupOutcome outcome = QueryCddb(disc, Server(), prompter);
+  const app::DiscLookupOutcome outcome = RunCddbQuery(disc, Server(), prompter);
   EXPECT_EQ(outcome.result, cddb::CddbQueryResult::Success);
   EXPECT_TRUE(outcome.filled);
   EXPECT_EQ(offered, (std::vector<QString>{QStringLiteral("First Artist / First Album"),
@@ -88,10 +100,26 @@ TEST_F(SheetLookup, TheSecondOfThreeCloseMatchesFillsTheDiscWithItsTitles) {
   EXPECT_NE(requests[1].find("cmd=cddb+read+rock+1A000002+&"), std::string::npos) << requests[1];
 }
 
+// The sheet's "Query CDDB..." with the choice: every page shows the entry chosen.
+TEST_F(SheetLookup, TheSheetShowsTheTitlesOfTheMatchChosen) {
+  ASSERT_TRUE(gateway.Start());
+  WhenChoiceShows(1);
+  DiscPropertiesSheet sheet(disc, Context([this] { return Server(); }), SheetOpening::PlayListPage);
+  sheet.QueryButton().click();
+  EXPECT_EQ(sheet.Tabs().currentIndex(), 0);
+  EXPECT_EQ(sheet.General().TitleBox().text(), QStringLiteral("Second Album"));
+  EXPECT_EQ(sheet.General().ArtistBox().text(), QStringLiteral("Second Artist"));
+  sheet.Tracks().SelectTrack(2);
+  EXPECT_EQ(sheet.Tracks().TitleBox().text(), QStringLiteral("Second Album 3"));
+  EXPECT_EQ(sheet.Misc().Server().text(), QStringLiteral("cddb.test"));
+  EXPECT_TRUE(prompter.Calls().empty());
+  ExpectUntouched();  // the caller's disc changes only by the sheet's OK
+}
+
 TEST_F(SheetLookup, CancelInTheChoiceLeavesTheDiscAsItWasAndSaysNothing) {
   ASSERT_TRUE(gateway.Start());
   WhenChoiceShows(-1);
-  const app::DiscLookupOutcome outcome = QueryCddb(disc, Server(), prompter);
+  const app::DiscLookupOutcome outcome = RunCddbQuery(disc, Server(), prompter);
   EXPECT_EQ(outcome.result, cddb::CddbQueryResult::Cancelled);
   EXPECT_FALSE(outcome.filled);
   ExpectUntouched();
@@ -110,7 +138,7 @@ TEST_F(SheetLookup, StopDuringTheExchangeAsksThenAppliesNothing) {
     statusAtStop = dialog.StatusText();
     dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
   });
-  const app::DiscLookupOutcome outcome = QueryCddb(disc, Server(), prompter);
+  const app::DiscLookupOutcome outcome = RunCddbQuery(disc, Server(), prompter);
   EXPECT_EQ(outcome.result, cddb::CddbQueryResult::Cancelled);
   EXPECT_FALSE(outcome.filled);
   ExpectUntouched();
@@ -130,7 +158,7 @@ TEST_F(SheetLookup, StopDuringTheReadAppliesNothing) {
     statusAtStop = dialog.StatusText();
     dialog.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
   });
-  const app::DiscLookupOutcome outcome = QueryCddb(disc, Server(), prompter);
+  const app::DiscLookupOutcome outcome = RunCddbQuery(disc, Server(), prompter);
   EXPECT_EQ(statusAtStop, QStringLiteral("Receiving CDDB data..."));
   EXPECT_EQ(outcome.result, cddb::CddbQueryResult::Cancelled);
   EXPECT_FALSE(outcome.filled);
@@ -148,49 +176,47 @@ TEST_F(SheetLookup, StopAnsweredNoLetsTheLookupFinish) {
     EXPECT_TRUE(cancel->isEnabled());
     WhenChoiceShows(2);
   });
-  const app::DiscLookupOutcome outcome = QueryCddb(disc, Server(), prompter);
+  const app::DiscLookupOutcome outcome = RunCddbQuery(disc, Server(), prompter);
   EXPECT_EQ(outcome.result, cddb::CddbQueryResult::Success);
   EXPECT_EQ(disc.Artist, "Third Artist");
   EXPECT_EQ(prompter.Texts(FakePrompter::Kind::Ask), std::vector<std::string>{"Do you really want to stop the query?"});
 }
 
+// Through the sheet as the player wires it: a lookup that fails tells its message byte for byte and
+// the pages keep what they showed.
 TEST_F(SheetLookup, AFailureTellsItsMessageAndChangesNothing) {
   struct Case {
     const char* what;
-    bool serverUp;
-    std::string discId;  // an exact entry under this id, else the close ones only
+    bool serverUp;  // up with no entry at all: 202
     FakePrompter::Kind kind;
     int id;
     std::string text;
-    cddb::CddbQueryResult result;
   };
   const Case cases[] = {
-      {"the server down", false, "", FakePrompter::Kind::Error, 52,
-       "Error while connecting the CDDB server (cddb.test). Please check that you are connected to Internet.",
-       cddb::CddbQueryResult::Failed},
-      {"no match", true, "", FakePrompter::Kind::Inform, 51, "No match found for this disc on the CDDB server.",
-       cddb::CddbQueryResult::NoMatch},
+      {"the server down", false, FakePrompter::Kind::Error, 52,
+       "Error while connecting the CDDB server (cddb.test). Please check that you are connected to Internet."},
+      {"no match", true, FakePrompter::Kind::Inform, 51, "No match found for this disc on the CDDB server."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::CddbGateway empty;  // no entry at all: 202
+    test::CddbGateway empty;
     prompter.Clear();
-    cddb::CddbServer server;
+    cddb::CddbServer server = test::ThroughGateway(gateway);
     if (c.serverUp) {
       ASSERT_TRUE(empty.Start());
       server = test::ThroughGateway(empty);
     } else {
-      server = test::ThroughGateway(gateway);
       server.http.proxy.port = test::ClosedPort();
     }
-    const app::DiscLookupOutcome outcome = QueryCddb(disc, server, prompter);
-    EXPECT_EQ(outcome.result, c.result);
-    EXPECT_FALSE(outcome.filled);
-    ExpectUntouched();
+    DiscPropertiesSheet sheet(disc, Context([server] { return server; }), SheetOpening::RememberedPage);
+    sheet.QueryButton().click();
     ASSERT_EQ(prompter.Calls().size(), 1u);
     EXPECT_EQ(prompter.Calls()[0].kind, c.kind);
     EXPECT_EQ(prompter.Calls()[0].id, c.id);
     EXPECT_EQ(prompter.Calls()[0].text, c.text);
+    EXPECT_EQ(sheet.General().TitleBox().text(), QStringLiteral("Typed title"));
+    EXPECT_EQ(sheet.WorkingCopy().CddbServer, "");
+    ExpectUntouched();
   }
 }
 

@@ -111,17 +111,15 @@ void CQueryProgressDialog::reject() { RequestCancel(); }
 
 QString CQueryProgressDialog::StatusText() const { return status_->text(); }
 
-app::DiscLookupOutcome QueryCddb(db::CDisqueObject& disc, const cddb::CddbServer& server, platform::Prompter& prompter,
-                                 QWidget* parent) {
+app::DiscLookupOutcome RunCddbQuery(db::CDisqueObject& disc, const cddb::CddbServer& server,
+                                    platform::Prompter& prompter, QWidget* parent) {
   app::DiscLookupJob job;
   job.copy.CopyFrom(disc);
   {
     CQueryProgressDialog dialog(job, server, prompter, parent);
     dialog.Run();
   }
-  const app::DiscLookupOutcome outcome = app::FinishDiscLookup(job, disc);
-  cddb::TellLookupEnd(prompter, outcome.result, server.site);
-  return outcome;
+  return app::FinishDiscLookup(job, disc);
 }
 
 }  // namespace kv::dialogs

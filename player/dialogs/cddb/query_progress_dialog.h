@@ -72,9 +72,9 @@ class CQueryProgressDialog final : public QDialog {
 
 // "Query CDDB..." on `disc` (the disc properties' working copy): the lookup runs on a copy of it
 // under CQueryProgressDialog; when the copy was filled its texts go into `disc` (the caller then
-// reloads its pages from it). A lookup that failed or found nothing tells so through `prompter`
-// (52 with the site, 51); a cancelled one says nothing.
-app::DiscLookupOutcome QueryCddb(db::CDisqueObject& disc, const cddb::CddbServer& server, platform::Prompter& prompter,
-                                 QWidget* parent = nullptr);
+// reloads its pages from it, also after a cancel that came once the copy was filled). The caller
+// tells how it ended (cddb::TellLookupEnd).
+app::DiscLookupOutcome RunCddbQuery(db::CDisqueObject& disc, const cddb::CddbServer& server,
+                                    platform::Prompter& prompter, QWidget* parent = nullptr);
 
 }  // namespace kv::dialogs
