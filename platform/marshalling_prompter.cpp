@@ -134,4 +134,8 @@ Prompter::Choice MarshallingPrompter::AskRetryIgnoreAbort(int stringId, const st
                  Choice::Abort);
 }
 
+std::string MarshallingPrompter::AskText(std::function<std::string()> ask) {
+  return Marshal([ask = std::move(ask)](Prompter&) { return ask(); }, std::string());
+}
+
 }  // namespace kv::platform

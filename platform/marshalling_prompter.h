@@ -8,7 +8,7 @@
 // Shutting down: once Shutdown has been called, or when the dispatcher drops a posted question
 // without running it (its queue is gone), the waiting worker is released with the shutdown answer,
 // and every later call gets that answer at once without reaching the wrapped prompter:
-//   Ask -> false (No), AskRetryIgnoreAbort -> Abort, Inform and Error -> return.
+//   Ask -> false (No), AskRetryIgnoreAbort -> Abort, AskText -> empty, Inform and Error -> return.
 // So a worker stops what it was asking about instead of going on with a guess, and the window can
 // call Shutdown and then join its workers without a deadlock.
 //
@@ -20,6 +20,7 @@
 // the workers before destroying it; Shutdown first releases those that wait). Posted questions
 // that run after this object is gone do nothing.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +46,10 @@ class MarshallingPrompter final : public Prompter {
   void Inform(int stringId, const std::string& text) override;
   void Error(int stringId, const std::string& text) override;
   Choice AskRetryIgnoreAbort(int stringId, const std::string& text) override;
+  // A question of the caller's own window (a choice among close matches): `ask` runs on the
+  // user-interface thread, the caller waits for its text. Shut down: an empty text, `ask` not run.
+  // What `ask` refers to must outlive the posted question (or the object that posted it).
+  std::string AskText(std::function<std::string()> ask);
 
   // Releases every waiting caller with the shutdown answer; later calls get it at once.
   void Shutdown();

@@ -5,6 +5,7 @@
 #include "player/cddb/xmcd.h"
 #include "player/net/http_client.h"
 #include "platform/datetime.h"
+#include "platform/string_table.h"
 
 namespace kv::cddb {
 namespace {
@@ -30,6 +31,24 @@ const char* CddbQueryResultName(CddbQueryResult result) {
     case CddbQueryResult::NoMatch: return "NoMatch";
   }
   return "Failed";
+}
+
+LookupMessage LookupEndMessage(CddbQueryResult result, const std::string& site) {
+  if (result == CddbQueryResult::NoMatch)
+    return {platform::strings::kCddbNoMatch, platform::LoadString(platform::strings::kCddbNoMatch), false};
+  if (result != CddbQueryResult::Failed) return {};
+  std::string text = platform::LoadString(platform::strings::kCddbConnectError);
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, site);
+  return {platform::strings::kCddbConnectError, text, true};
+}
+
+void TellLookupEnd(platform::Prompter& prompter, CddbQueryResult result, const std::string& site) {
+  const LookupMessage message = LookupEndMessage(result, site);
+  if (message.error)
+    prompter.Error(message.id, message.text);
+  else if (message.id != 0)
+    prompter.Inform(message.id, message.text);
 }
 
 std::string FormatQueryCommand(const db::CDisqueObject& disc) {

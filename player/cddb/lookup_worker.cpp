@@ -32,14 +32,18 @@ void RunDialogLookup(platform::WorkerBlock& block, const DialogLookup& work) {
   const LookupInProgress counted;
   block.progress = 5;
   block.SetStatus("Connecting CDDB server (" + work.server.site + ")...");
+  if (work.filled) *work.filled = false;
   if (block.cancel.load()) {
     block.result = static_cast<int>(CddbQueryResult::Cancelled);
+    if (work.failureReason) *work.failureReason = "cancelled";
   } else {
     block.progress = 20;
     block.SetStatus("Query CDDB server...");
     CddbQueryHooks hooks;
     hooks.cancel = &block.cancel;
     hooks.beforeRead = [&block] { block.SetStatus("Receiving CDDB data..."); };
+    hooks.failureReason = work.failureReason;
+    if (work.filled) hooks.afterFill = [filled = work.filled] { *filled = true; };
     const CddbQueryResult result = CddbQueryDisc(*work.disc, work.server, *work.chooser, hooks);
     if (result == CddbQueryResult::Success) block.progress = 100;
     block.result = static_cast<int>(result);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "player/cddb/cddb_query.h"
 #include "platform/worker.h"
@@ -58,6 +59,10 @@ struct DialogLookup {
   db::CDisqueObject* disc = nullptr;
   CddbServer server;
   MatchChooser* chooser = nullptr;
+  // When given: set once the record holds the entry (also when a cancel came after the fill), and
+  // why the lookup did not succeed. Written by the worker before done.
+  bool* filled = nullptr;
+  std::string* failureReason = nullptr;
 };
 void RunDialogLookup(platform::WorkerBlock& block, const DialogLookup& work);
 

@@ -418,11 +418,7 @@ void PlayerEngine::OnCddbFinished(CddbResult result) {
   if (queryByUser_) {
     queryByUser_ = false;
     disc_.OwnerMark = 0;
-    if (result == CddbResult::Failed) {
-      prompter_.Error(52, FormatString(52, settings_.cddbSite.c_str()));
-    } else if (result == CddbResult::NoMatch) {
-      prompter_.Inform(51, platform::LoadString(51));
-    }
+    cddb::TellLookupEnd(prompter_, result, settings_.cddbSite);
   }
   Flush();
 }

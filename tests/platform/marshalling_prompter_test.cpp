@@ -208,6 +208,41 @@ TEST(MarshallingPrompterTest, ShutdownReleasesWaitingWorkers) {
   EXPECT_TRUE(window.Calls().empty());
 }
 
+// A window of the caller's own (a choice list) asked for a worker: it runs on the user-interface
+// thread and its text comes back; once shut down the worker gets an empty text and nothing runs.
+TEST(MarshallingPrompterTest, AskTextRunsTheCallersWindowOnTheUiThread) {
+  test::FakePrompter window;
+  QueueDispatcher ui;
+  MarshallingPrompter prompter(window, ui);
+  std::thread::id ranOn;
+  const auto choose = [&] {
+    return std::async(std::launch::async, [&] {
+      return prompter.AskText([&] {
+        ranOn = std::this_thread::get_id();
+        return std::string("rock 1a000002 Second");
+      });
+    });
+  };
+  auto answer = choose();
+  ASSERT_TRUE(ui.WaitForPending(1));
+  EXPECT_EQ(answer.wait_for(50ms), std::future_status::timeout);  // the worker waits for the window
+  ui.RunPending();
+  ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(answer.get(), "rock 1a000002 Second");
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+  auto waiting = choose();
+  ASSERT_TRUE(ui.WaitForPending(1));
+  ranOn = {};
+  prompter.Shutdown();
+  ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(waiting.get(), "");
+  ui.RunPending();
+  EXPECT_EQ(ranOn, std::thread::id());
+  EXPECT_EQ(choose().get(), "");
+  EXPECT_EQ(ui.Pending(), 0u);
+}
+
 // A dispatcher that drops a question without running it (its window is gone) releases the worker.
 TEST(MarshallingPrompterTest, DroppedQuestionReleasesTheWorker) {
   test::FakePrompter window;  // the window's prompter

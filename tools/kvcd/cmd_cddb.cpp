@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "player/app/cddb_site_lists.h"
+#include "player/app/disc_lookup.h"
 #include "player/app/player_database.h"
 #include "player/app/settings_mappings.h"
 #include "player/app/settings_session.h"
@@ -69,11 +70,9 @@ int Query(const std::vector<std::string>& args) {
     return Failed("cannot store the disc in the database");
 
   cddb::NthMatchChooser chooser(choice);
-  std::string why;
-  cddb::CddbQueryHooks hooks;
-  hooks.failureReason = &why;
-  const cddb::CddbQueryResult result =
-      cddb::CddbQueryDisc(disc, app::CddbServerFrom(session->Current()), chooser, hooks);
+  const app::DiscLookupOutcome outcome = app::LookUpDisc(disc, app::CddbServerFrom(session->Current()), chooser);
+  const cddb::CddbQueryResult result = outcome.result;
+  const std::string& why = outcome.reason;
   const bool stored = result != cddb::CddbQueryResult::Success || database.Database().SaveToDatabase(disc);
   database.SaveIndexIfChanged();
   std::printf("%s\n", cddb::CddbQueryResultName(result));
