@@ -2,7 +2,9 @@
 // The player window: the front panel with its display running on the engine, on the source the
 // application layer chooses (the player's command line, or a drive or disc image given alone as
 // `kvcd play` takes it; else the saved drive, the first drive with an audio disc, the demo disc).
-// The 100 ms timer ticks the core, then the display.
+// The 100 ms timer ticks the core, then the display. The window's buttons, menus and keys run the
+// commands of its command table: the player's own are bound here, and each dialog is bound to its
+// command as it comes (window.Commands().Bind(id, handler)); until then its items stay greyed.
 
 #include <QApplication>
 
@@ -20,10 +22,12 @@
 #include "player/app/source_choice.h"
 #include "player/cddb/match_chooser.h"
 #include "player/kvcdplay/shown_report.h"
+#include "player/ui/player_commands.h"
 #include "player/ui/player_window.h"
 #include "player/ui/qt_dispatcher.h"
 #include "player/ui/qt_prompter.h"
 #include "player/ui/qt_skin.h"
+#include "player/ui/window_settings.h"
 
 namespace {
 
@@ -58,8 +62,9 @@ int main(int argc, char** argv) {
   std::string error;
 
   ui::PlayerWindow window;
-  window.Panel().SetSkin(skin.sheet, skin.banner);
-  window.View().SetScroll(settings.scrollDisplay != 0);
+  window.SetSkin(skin);
+  window.ApplyPreferences(ui::PreferencesFrom(settings));
+  window.SetPlacement(ui::PlacementFrom(settings));
   ui::QtPrompter boxes(&window);
   ui::QtDispatcher dispatcher;
   platform::MarshallingPrompter prompter(boxes, dispatcher);
@@ -83,6 +88,10 @@ int main(int argc, char** argv) {
     app::CommandLineRequest request = app::ParseCommandLine(app::JoinArguments(argc, argv));
     if (request == app::CommandLineRequest{} && argc == 2) request.drive = argv[1];
     if (!core.Start(request, error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
+    ui::BindPlayerCommands(window, core);
+    // The preferences the window owns follow every change of the settings.
+    const app::SettingsSubscription followPreferences =
+        session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });
 
     playback::AudioOut& audio = core.Audio();
     window.Start([&core, &audio] {
@@ -95,6 +104,7 @@ int main(int argc, char** argv) {
     status = application.exec();
 
     prompter.Shutdown();  // a worker still asking gets its answer; the core then ends its workers
+    session->Change([&window](settings::Settings& s) { ui::StorePlacement(window.Placement(), s); });
     if (!core.Exit()) std::fprintf(stderr, "kvcdplay: the settings or the disc index could not be saved\n");
     if (!core.FinishAudio()) std::fprintf(stderr, "kvcdplay: cannot write the audio to %s\n", audio.SinkName().c_str());
   }
