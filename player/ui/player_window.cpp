@@ -34,6 +34,8 @@ constexpr int kCursorMargin = 32;
 PlayerWindow::PlayerWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), panel_(new PanelWidget(this)), view_(*panel_) {
   setFocusPolicy(Qt::StrongFocus);
+  // A player on the desktop names its buttons whether or not it has the focus.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   panel_->setMouseTracking(true);
   menus_ = std::make_unique<PlayerMenus>(commands_, this);
   timer_.setInterval(100);
