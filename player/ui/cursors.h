@@ -14,6 +14,10 @@ struct Cursors {
   bool internal = false;  // the program's own pictures are in use
 };
 
+// Makes the pictures and pages compiled into the player's windows (cursors, help) reachable as
+// ":/kvcdplay/..." resources. Called by MakeCursors and the help window.
+void EnsureResources();
+
 // The cursors for "UseInternalCursors" = `internal` (the system's when our pictures are missing).
 Cursors MakeCursors(bool internal);
 

@@ -1,5 +1,7 @@
 #include "player/ui/help_window.h"
 
+#include "player/ui/cursors.h"
+
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -17,6 +19,7 @@ QTextBrowser* browser = nullptr;
 QString HelpWindow::Address(const QString& page) { return QStringLiteral("qrc:/kvcdplay/help/") + page; }
 
 void HelpWindow::Show(const QString& page, QWidget* owner) {
+  EnsureResources();
   if (!shownHelp) {
     auto* window = new QWidget(owner, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);

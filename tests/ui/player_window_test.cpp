@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <map>
 #include <memory>
@@ -407,6 +408,18 @@ TEST_F(WindowTest, PreferencesApplyLive) {
   EXPECT_NE(before.pixel(glass), after.pixel(glass));
   EXPECT_EQ(before.pixel(metal), after.pixel(metal));
 
+  // Our own cursors, or the system's.
+  EXPECT_TRUE(window.CursorSet().internal);
+  EXPECT_EQ(Button(cmd::kPlayButton).cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(window.Panel().cursor().shape(), Qt::BitmapCursor);
+  p.internalCursors = false;
+  window.ApplyPreferences(p);
+  EXPECT_EQ(Button(cmd::kPlayButton).cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(window.Panel().cursor().shape(), Qt::ArrowCursor);
+  window.SetBusy(true);
+  EXPECT_EQ(Button(cmd::kPlayButton).cursor().shape(), Qt::WaitCursor);
+  window.SetBusy(false);
+
   p.alwaysOnTop = true;
   p.taskBarEntry = false;
   window.ApplyPreferences(p);
@@ -415,6 +428,29 @@ TEST_F(WindowTest, PreferencesApplyLive) {
   EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.pos(), QPoint(223, 298));
+}
+
+TEST_F(WindowTest, F1OpensTheBundledHelpAndEveryPageItLinksToIsThere) {
+  QTest::keyClick(&window, Qt::Key_F1);
+  QTextBrowser* browser = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && (browser = w->findChild<QTextBrowser*>())) break;
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Getting started")));
+  // Every page the contents name opens with text of its own.
+  const QStringList pages = {QStringLiteral("buttons.html"), QStringLiteral("keys.html"),
+                             QStringLiteral("play-modes.html"), QStringLiteral("database.html"),
+                             QStringLiteral("cddb.html"), QStringLiteral("using-help.html")};
+  for (const QString& page : pages) {
+    EXPECT_TRUE(browser->toHtml().contains(page)) << page.toStdString() << " not linked from the contents";
+  }
+  for (const QString& page : pages) {
+    browser->setSource(QUrl(QStringLiteral("qrc:/kvcdplay/help/") + page));
+    EXPECT_GT(browser->toPlainText().size(), 200) << page.toStdString();
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Contents"))) << page.toStdString();
+    browser->setSource(QUrl(QStringLiteral("qrc:/kvcdplay/help/index.html")));
+  }
+  browser->window()->close();
 }
 
 }  // namespace
