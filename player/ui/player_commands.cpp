@@ -1,10 +1,26 @@
 #include "player/ui/player_commands.h"
 
+#include <QApplication>
+
 #include "player/app/player_core.h"
 #include "player/ui/command_ids.h"
 #include "player/ui/player_window.h"
 
 namespace kv::ui {
+namespace {
+
+// A command that seeks (the drive may take a moment) shows the wait cursor while it runs.
+CommandTable::Handler Waiting(PlayerWindow& window, CommandTable::Handler run) {
+  return [&window, run = std::move(run)] {
+    window.SetBusy(true);
+    QApplication::setOverrideCursor(window.CursorSet().wait);
+    run();
+    QApplication::restoreOverrideCursor();
+    window.SetBusy(false);
+  };
+}
+
+}  // namespace
 
 void BindPlayerCommands(PlayerWindow& window, app::PlayerCore& core, PlayerCommandOptions options) {
   CommandTable& t = window.Commands();
@@ -14,19 +30,19 @@ void BindPlayerCommands(PlayerWindow& window, app::PlayerCore& core, PlayerComma
   // Transport.
   t.Bind(cmd::kPlay, [&e] { e.Play(); });
   t.Bind(cmd::kPause, [&e] { e.Pause(); });
-  t.Bind(cmd::kStop, [&e] { e.Stop(); });
+  t.Bind(cmd::kStop, Waiting(window, [&e] { e.Stop(); }));
   t.Bind(cmd::kEjectLoad, [&e] { e.Eject(); });
   t.Bind(cmd::kPlayPause, [&e] { e.PlayPause(); });
   t.EnableWhen(cmd::kPlayPause, withDisc);
   t.EnableWhen(cmd::kStop, withDisc);
-  t.Bind(cmd::kPreviousTrack, [&e] {
-    e.PreviousPressed();
-    e.PreviousReleased();
-  });
-  t.Bind(cmd::kNextTrack, [&e] {
-    e.NextPressed();
-    e.NextReleased();
-  });
+  t.Bind(cmd::kPreviousTrack, Waiting(window, [&e] {
+           e.PreviousPressed();
+           e.PreviousReleased();
+         }));
+  t.Bind(cmd::kNextTrack, Waiting(window, [&e] {
+           e.NextPressed();
+           e.NextReleased();
+         }));
   t.EnableWhen(cmd::kPreviousTrack, withDisc);
   t.EnableWhen(cmd::kNextTrack, withDisc);
   t.Alias(cmd::kPlayButton, cmd::kPlay);
@@ -38,9 +54,11 @@ void BindPlayerCommands(PlayerWindow& window, app::PlayerCore& core, PlayerComma
   t.BindHeld(cmd::kNextButton, [&e] { e.NextPressed(); }, [&e] { e.NextRepeat(); }, [&e] { e.NextReleased(); });
 
   // Track buttons and the track list.
-  for (int n = 1; n <= 10; ++n) t.Bind(cmd::kTrackButton1 + n - 1, [&e, n] { e.TrackButton(n); });
+  for (int n = 1; n <= 10; ++n) t.Bind(cmd::kTrackButton1 + n - 1, Waiting(window, [&e, n] { e.TrackButton(n); }));
   t.Bind(cmd::kOver10Button, [&e] { e.Over10Button(); });
-  t.BindRange(cmd::kFirstTrackItem, cmd::kMaxTrackItems, [&e](int i) { e.GoToEntry(i); });
+  t.BindRange(cmd::kFirstTrackItem, cmd::kMaxTrackItems, [&window, &e](int i) {
+    Waiting(window, [&e, i] { e.GoToEntry(i); })();
+  });
 
   // Volume and mute.
   t.BindHeld(cmd::kVolumeUpButton, [&e] { e.VolumeUp(); }, [&e] { e.VolumeUp(); }, [&e] { e.VolumeReleased(); });
@@ -97,7 +115,9 @@ void BindPlayerCommands(PlayerWindow& window, app::PlayerCore& core, PlayerComma
   t.EnableWhen(cmd::kQueryCddb, withDisc);
 
   // Drives.
-  t.BindRange(cmd::kFirstDrive, cmd::kMaxDrives, [&core](int i) { core.SelectDrive(i); });
+  t.BindRange(cmd::kFirstDrive, cmd::kMaxDrives, [&window, &core](int i) {
+    Waiting(window, [&core, i] { core.SelectDrive(i); })();
+  });
 
   window.Menus().SetLists(MenuLists{
       [&e] { return e.TrackMenu(); },

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
@@ -77,6 +78,12 @@ void PlayerWindow::BindWindowCommands() {
   commands_.Bind(cmd::kRestoreButton, minimizeOrRestore);
   commands_.Bind(cmd::kHelpContents, [this] { ShowHelp(QStringLiteral("index.html")); });
   commands_.Bind(cmd::kUsingHelp, [this] { ShowHelp(QStringLiteral("using-help.html")); });
+  commands_.Bind(cmd::kAbout, [this] {
+    QMessageBox::about(this, QStringLiteral("About KV-CDPlayer 2.5"),
+                       QStringLiteral("<p><b>Corvane KV-CDPlayer 2.5</b> for Linux</p>"
+                                      "<p>An audio CD player with a disc database, CDDB lookups and "
+                                      "printed reports.</p><p>Press F1 for help.</p>"));
+  });
   for (const WebLink& link : WebLinks()) {
     const QUrl address(QString::fromLatin1(link.address));
     commands_.Bind(link.command, [address] { QDesktopServices::openUrl(address); });
