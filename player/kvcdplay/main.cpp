@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
       if (audio.IsVirtual() && core.Engine().Playing() && !core.Engine().Paused()) audio.RunFor(kFramesPerTick);
       core.Tick();
     });
+    // Closing the player window ends the program, also when it has no task-bar entry.
+    application.setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &ui::PlayerWindow::Closed, &application, &QApplication::quit);
     kvcdplay::ReportWhenShown(window);
     window.show();
     status = application.exec();

@@ -1,6 +1,7 @@
 #include "player/ui/player_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -394,6 +395,11 @@ bool PlayerWindow::event(QEvent* event) {
 }
 
 bool PlayerWindow::focusNextPrevChild(bool) { return false; }
+
+void PlayerWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit Closed();
+}
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
   const std::optional<KeyAction> action = KeyActionFor(event->key(), event->modifiers() & Qt::KeypadModifier);

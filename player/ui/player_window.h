@@ -112,9 +112,13 @@ class PlayerWindow final : public QWidget {
  signals:
   // The window moved into another mode (tests, the tray later).
   void ModeChanged();
+  // The player window was closed: the program ends (whatever other windows are open, and also when
+  // it has no task-bar entry, which Qt does not count as a main window).
+  void Closed();
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -19,6 +19,7 @@
 #include "player/ui/menu_layout.h"
 #include "player/ui/panel_areas.h"
 #include "player/ui/placement.h"
+#include "player/ui/window_settings.h"
 
 namespace kv::ui {
 namespace {
@@ -179,6 +180,33 @@ TEST(Placement, FirstRunCentresTheNormalPanelAndPutsTheCompactOneBottomRight) {
     const skin::Point got = PlaceWindow(c.size, c.saved, c.screen);
     EXPECT_EQ(got, c.expected) << c.what << ": got (" << got.x << "," << got.y << ")";
   }
+}
+
+TEST(WindowSettings, PlacementGoesIntoTheSettingsAndComesBack) {
+  settings::Settings s;
+  EXPECT_EQ(PlacementFrom(s), (WindowPlacement{}));  // a new user: never placed
+  const WindowPlacement moved{PanelSize::Compact, {-12, 40}, {700, 705}};
+  StorePlacement(moved, s);
+  EXPECT_EQ(s.playerSize, 1);
+  EXPECT_EQ(s.player0PosX, -12);
+  EXPECT_EQ(s.player1PosY, 705);
+  EXPECT_EQ(PlacementFrom(s), moved);
+  s.playerSize = 7;  // any non-zero size is the compact panel
+  EXPECT_EQ(PlacementFrom(s).size, PanelSize::Compact);
+}
+
+TEST(WindowSettings, PreferencesAreTheSettingsTheWindowOwns) {
+  settings::Settings s;
+  s.addTootips = 0;
+  s.alwaysOnTop = 1;
+  s.iconInTaskBar = 0;
+  s.scrollDisplay = 0;
+  s.displayColorHue = 33;
+  s.backColor = 0x123456;
+  s.backShadow = 0;
+  s.useInternalCursors = 0;
+  EXPECT_EQ(PreferencesFrom(s), (WindowPreferences{false, true, false, false, 33, 0x123456, false, false}));
+  EXPECT_EQ(PreferencesFrom(settings::Settings{}), WindowPreferences{});
 }
 
 // ---- right-click areas ----
