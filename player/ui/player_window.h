@@ -1,7 +1,7 @@
 #pragma once
 // The player's main window: a frameless window in the panel's rounded shape (no shape in full
 // screen) holding the front panel, its 29 buttons and its display; the 100 ms timer that ticks the
-// engine, the held key and the display; the menus, the accelerators and the keys; the three modes
+// engine and the display (a button held by a key counts its own 100 ms ticks); the menus, the accelerators and the keys; the three modes
 // (normal, compact, full screen) with the placement rule and a saved position per mode; the panel
 // acting as the caption (dragging it moves the window); the preferences it owns, applied live.
 //

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
@@ -34,6 +35,16 @@ namespace kv::ui {
 namespace {
 
 using app::testing::Disc;
+
+// Takes the addresses the desktop would open in the browser.
+class BrowserStandIn final : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<QString> opened;
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url.toString()); }
+};
 
 struct WindowTest : ::testing::Test {
   WindowTest() {
@@ -430,6 +441,32 @@ TEST_F(WindowTest, PreferencesApplyLive) {
   EXPECT_EQ(window.pos(), QPoint(223, 298));
 }
 
+TEST_F(WindowTest, WebLinksOpenInTheBrowser) {
+  BrowserStandIn browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Open");
+  QMenu* main = window.Menus().Menu(PanelMenu::Main);
+  window.Menus().Refresh(main);
+  Find(main, "&CDDB Web Site")->trigger();
+  Find(main, "Corvane on the &Web")->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  ASSERT_EQ(browser.opened.size(), 2u);
+  EXPECT_EQ(browser.opened[0], QStringLiteral("https://gnudb.org/"));
+  EXPECT_TRUE(browser.opened[1].startsWith(QStringLiteral("https://www.corvane.example/")));
+}
+
+TEST_F(WindowTest, InFullScreenTheCursorGoesAwayFromThePanel) {
+  window.ToggleFullScreen();
+  const QPoint panel = window.Panel().PanelOffset();
+  QTest::mouseMove(&window.Panel(), panel + QPoint(300, 100));
+  EXPECT_NE(window.Panel().cursor().shape(), Qt::BlankCursor);
+  QTest::mouseMove(&window.Panel(), panel + QPoint(-31, 100));  // within 32 pixels of the panel
+  EXPECT_NE(window.Panel().cursor().shape(), Qt::BlankCursor);
+  QTest::mouseMove(&window.Panel(), panel + QPoint(-40, 100));
+  EXPECT_EQ(window.Panel().cursor().shape(), Qt::BlankCursor);
+  QTest::mouseMove(&window.Panel(), panel + QPoint(10, 10));
+  EXPECT_NE(window.Panel().cursor().shape(), Qt::BlankCursor);
+}
+
 TEST_F(WindowTest, F1OpensTheBundledHelpAndEveryPageItLinksToIsThere) {
   QTest::keyClick(&window, Qt::Key_F1);
   QTextBrowser* browser = nullptr;
@@ -455,3 +492,5 @@ TEST_F(WindowTest, F1OpensTheBundledHelpAndEveryPageItLinksToIsThere) {
 
 }  // namespace
 }  // namespace kv::ui
+
+#include "player_window_test.moc"
