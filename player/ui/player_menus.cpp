@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/string_table.h"
 #include "player/ui/command_ids.h"
@@ -108,12 +107,16 @@ void PlayerMenus::FillDrives(QMenu* menu) {
   if (!lists_.drives) return;
   const std::vector<std::string> drives = lists_.drives();
   const int current = lists_.currentDrive ? lists_.currentDrive() : -1;
-  const std::string format = platform::LoadString(platform::strings::kPlayerDrive);
+  const QString format = FromAnsi(platform::LoadString(platform::strings::kPlayerDrive));
   for (std::size_t i = 0; i < drives.size() && static_cast<int>(i) < cmd::kMaxDrives; ++i) {
     const int command = cmd::kFirstDrive + static_cast<int>(i);
-    char text[300];
-    std::snprintf(text, sizeof text, format.c_str(), drives[i].c_str());
-    auto* action = new QAction(FromAnsi(text), menu);
+    // A drive is a device or an image file: its name is the file system's, not display text; an
+    // "&" in it is no access key.
+    QString name = QString::fromLocal8Bit(drives[i]);
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QString text = format;
+    text.replace(QStringLiteral("%s"), name);
+    auto* action = new QAction(text, menu);
     action->setProperty(kCommandProperty, command);
     connect(action, &QAction::triggered, this, [this, command] { commands_.Run(command); });
     action->setCheckable(static_cast<int>(i) == current);

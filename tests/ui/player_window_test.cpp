@@ -356,6 +356,13 @@ TEST_F(WindowTest, ItemsOfWindowsNotThereAreGreyUntilBoundAndTheDriveListComesFr
   EXPECT_EQ(Engine().EntryCount(), 6);
   window.Menus().Refresh(main);
   EXPECT_TRUE(Find(main, "Player /dev/sr1")->isChecked());
+
+  // An image's name is the file system's (UTF-8 here), and its "&" no access key.
+  sources.drives.push_back({"/music/Bj\xC3\xB6rk & Co.cue", Disc(3)});
+  window.Menus().Refresh(main);
+  QAction* image = Find(main, "Player /music/");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->text(), QStringLiteral("Player /music/Bj\u00F6rk && Co.cue"));
 }
 
 TEST_F(WindowTest, ModeSwitchesKeepTheEngineAndPlaceTheWindowPerMode) {
