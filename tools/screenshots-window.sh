@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes pictures of the player window on a real X server (a private Xvfb, 1024x768, no window
 # manager) playing the demo disc, for people: the normal window, a tooltip, the main menu with its
-# Play Mode submenu, the track list, the compact window and full screen. Writes them under
+# Play Mode submenu, the track list, the compact window, full screen and the help. Writes them under
 # docs/screenshots/window/. Look at them before committing.
 # Usage: tools/screenshots-window.sh [BUILD_DIR]   (default: build)
 set -eu
@@ -86,4 +86,8 @@ shot compact 350x74+$((1024 - 311 - 20))+$((768 - 59 - 20)) 310 34 $((1024 - 311
 xdotool key Tab key F8; sleep 1.5
 xdotool mousemove 1000 20
 shot full-screen 1024x768+0+0
-xdotool key Escape
+xdotool key Escape; sleep 1
+
+# The help, on its own window (placed by nobody: at the screen's corner).
+xdotool key F1; sleep 1.5
+shot help 640x560+0+0

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,6 +30,7 @@ void HelpWindow::Show(const QString& page, QWidget* owner) {
     browser = new QTextBrowser(window);
     browser->setOpenExternalLinks(true);
     browser->setSearchPaths({QStringLiteral(":/kvcdplay/help")});
+    browser->document()->setDocumentMargin(14);
     layout->addWidget(browser);
     window->resize(640, 560);
     shownHelp = window;
