@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
     // Closing the player window ends the program, also when it has no task-bar entry.
     application.setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &ui::PlayerWindow::Closed, &application, &QApplication::quit);
+    QObject::connect(&window, &ui::PlayerWindow::ShownAgain, [&session] {
+      session->Change([](settings::Settings& s) { s.mainWindowVisible = 1; });
+    });
     kvcdplay::ReportWhenShown(window);
     window.show();
     status = application.exec();

@@ -194,7 +194,9 @@ void PlayerWindow::SetPlacement(const WindowPlacement& placement) {
 }
 
 void PlayerWindow::ShowHidden() {
-  if (!isVisible()) show();
+  if (isVisible()) return;
+  show();
+  emit ShownAgain();
 }
 
 void PlayerWindow::ToggleCompact() {

@@ -112,6 +112,8 @@ class PlayerWindow final : public QWidget {
  signals:
   // The window moved into another mode (tests, the tray later).
   void ModeChanged();
+  // A hidden window was shown again by Minimized or Full Screen ("MainWindowVisible" becomes 1).
+  void ShownAgain();
   // The player window was closed: the program ends (whatever other windows are open, and also when
   // it has no task-bar entry, which Qt does not count as a main window).
   void Closed();

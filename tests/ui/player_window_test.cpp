@@ -383,6 +383,17 @@ TEST_F(WindowTest, ModeSwitchesKeepTheEngineAndPlaceTheWindowPerMode) {
   EXPECT_EQ(Engine().ElapsedSeconds(), elapsed);
   EXPECT_TRUE(window.View().IsCompact());
 
+  // Hidden (the tray's Hide), Minimized shows the window again.
+  int shownAgain = 0;
+  QObject::connect(&window, &PlayerWindow::ShownAgain, [&] { ++shownAgain; });
+  window.hide();
+  window.Commands().Run(cmd::kMinimized);  // shown, and the normal panel
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(shownAgain, 1);
+  window.Commands().Run(cmd::kMinimized);  // compact again
+  EXPECT_EQ(shownAgain, 1);
+  EXPECT_EQ(window.pos(), QPoint(713, 709));
+
   window.move(600, 700);  // the user drags the compact window
   window.Commands().Run(cmd::kRestoreButton);
   EXPECT_EQ(window.CurrentMode(), PlayerWindow::Mode::Normal);
