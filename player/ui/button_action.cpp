@@ -21,10 +21,15 @@ ButtonKind KindOfButton(int id) {
 }
 
 void ButtonAction::Press() {
+  if (kind_ == ButtonKind::Menu) {
+    // Fires at once and is not held: its menu takes the mouse, so no release may ever come.
+    commands_.Press(id_);
+    return;
+  }
   if (held_) return;
   held_ = true;
   ticks_ = 0;
-  if (kind_ != ButtonKind::Click) commands_.Press(id_);
+  if (kind_ == ButtonKind::Repeat) commands_.Press(id_);
 }
 
 void ButtonAction::Tick() {

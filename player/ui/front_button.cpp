@@ -76,14 +76,6 @@ void FrontButton::mouseReleaseEvent(QMouseEvent* event) {
   action_.Release(inside);
 }
 
-void FrontButton::PressByKey() { StartHolding(); }
-
-void FrontButton::ReleaseByKey() {
-  StopHolding();
-  if (action_.Kind() != ButtonKind::Menu) SetDown(false);
-  action_.Release(true);
-}
-
 void FrontButton::Tick() { action_.Tick(); }
 
 }  // namespace kv::ui

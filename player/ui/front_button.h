@@ -24,9 +24,6 @@ class FrontButton final : public QWidget {
   bool Down() const { return down_; }
   void SetDown(bool down);
   void SetSheet(const QImage& sheet);
-  // A key presses and lets go of the button as the mouse would.
-  void PressByKey();
-  void ReleaseByKey();
   // One 100 ms tick of a held repeating button.
   void Tick();
 

@@ -275,6 +275,9 @@ TEST_F(WindowTest, MenuButtonsOpenTheirMenusUnderThemAndStayDownMeanwhile) {
   EXPECT_EQ(menu->pos().y(), menuButton.mapToGlobal(QPoint(0, menuButton.height())).y());
   menu->close();
   EXPECT_FALSE(menuButton.Down());
+  // Its menu took the mouse, so the button never saw its release: it opens the menu again.
+  QTest::mousePress(&menuButton, Qt::LeftButton);
+  EXPECT_EQ(TakePopUp().front(), "&Preferences...\tF2");
 
   QTest::mouseClick(&Button(cmd::kTimeMenuButton), Qt::LeftButton);
   EXPECT_EQ(TakePopUp().front(), "&Track Elapsed Time");

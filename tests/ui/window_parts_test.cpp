@@ -139,8 +139,10 @@ TEST(ButtonAction, ClickFiresOnReleaseInsideAndMenuAtThePress) {
   ButtonAction menu(table, cmd::kMainMenuButton);
   menu.Press();
   EXPECT_EQ(r.calls.back(), "menu");
+  EXPECT_FALSE(menu.Held());
+  menu.Press();  // its menu took the release: the next press opens it again
   menu.Release(true);
-  EXPECT_EQ(r.calls.size(), 2u);
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"play", "menu", "menu"}));
 }
 
 TEST(ButtonAction, KindsAreThoseOfThePanel) {
