@@ -38,6 +38,8 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   // A player on the desktop names its buttons whether or not it has the focus.
   setAttribute(Qt::WA_AlwaysShowToolTips);
+  // Moves without a button reach the window (full screen hides the cursor away from the panel).
+  setMouseTracking(true);
   panel_->setMouseTracking(true);
   menus_ = std::make_unique<PlayerMenus>(commands_, this);
   timer_.setInterval(100);
