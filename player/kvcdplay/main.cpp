@@ -21,7 +21,9 @@
 #include "player/app/settings_session.h"
 #include "player/app/source_choice.h"
 #include "player/cddb/match_chooser.h"
+#include "player/dialogs/properties/player_disc_editor.h"
 #include "player/kvcdplay/shown_report.h"
+#include "player/ui/command_ids.h"
 #include "player/ui/player_commands.h"
 #include "player/ui/player_window.h"
 #include "player/ui/qt_dispatcher.h"
@@ -80,15 +82,21 @@ int main(int argc, char** argv) {
   cddb::NthMatchChooser firstMatch(1);
   app::MachineSources sources;
 
+  // The disc properties, over the window: "&Disc Properties..." and the custom play list's page.
+  dialogs::PlayerDiscEditor discEditor(dialogs::DiscPropertiesContext{prompter, {}, skin.lit, {}, {}}, &window);
+
   int status = 0;
   {
-    app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink),
-                         app::PlayerFrontEnd{window.View(), prompter, firstMatch, &dispatcher}, true,
+    app::PlayerFrontEnd frontEnd{window.View(), prompter, firstMatch, &dispatcher};
+    frontEnd.editor = &discEditor;
+    app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink), frontEnd, true,
                          static_cast<std::uint32_t>(std::time(nullptr)));
     app::CommandLineRequest request = app::ParseCommandLine(app::JoinArguments(argc, argv));
     if (request == app::CommandLineRequest{} && argc == 2) request.drive = argv[1];
     if (!core.Start(request, error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
-    ui::BindPlayerCommands(window, core);
+    ui::BindPlayerCommands(window, core, {.canEditPlayList = true});
+    window.Commands().Bind(ui::cmd::kDiscProperties, [&discEditor, &core] { discEditor.EditCurrentDisc(core); });
+    window.Commands().EnableWhen(ui::cmd::kDiscProperties, [&core] { return core.Engine().AudioDisc(); });
     // The preferences the window owns follow every change of the settings.
     const app::SettingsSubscription followPreferences =
         session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });

@@ -97,12 +97,12 @@ void BindPlayerCommands(PlayerWindow& window, app::PlayerCore& core, PlayerComma
   }
   t.Bind(cmd::kChangeTitleDisplay, [&e] { e.ChangeTitleMode(); });
 
-  // Custom play list.
-  t.Bind(cmd::kCustomPlayList, [&e] { e.CustomPlayList(); });
+  // Custom play list (through the core, which saves a play list the sheet made at once).
+  t.Bind(cmd::kCustomPlayList, [&core] { core.CustomPlayList(); });
   t.CheckWhen(cmd::kCustomPlayList, [&e] { return e.CustomMode(); });
   t.Alias(cmd::kCustomButton, cmd::kCustomPlayList);
   if (options.canEditPlayList) {
-    t.Bind(cmd::kEditCustomPlayList, [&e] { e.EditCustomPlayList(); });
+    t.Bind(cmd::kEditCustomPlayList, [&core] { core.EditCustomPlayList(); });
     t.EnableWhen(cmd::kEditCustomPlayList, withDisc);
   }
 

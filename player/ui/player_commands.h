@@ -15,7 +15,7 @@ namespace kv::ui {
 class PlayerWindow;
 
 struct PlayerCommandOptions {
-  // "Edit Custom Play List" needs the disc properties' play-list page.
+  // "Edit Custom Play List" needs the disc properties' play-list page (the core's DiscEditor).
   bool canEditPlayList = false;
 };
 
