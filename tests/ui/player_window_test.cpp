@@ -440,6 +440,13 @@ TEST_F(WindowTest, PreferencesApplyLive) {
   EXPECT_NE(before.pixel(glass), after.pixel(glass));
   EXPECT_EQ(before.pixel(metal), after.pixel(metal));
 
+  // The full-screen backdrop follows "BackColor" (0x00BBGGRR) at once.
+  window.ToggleFullScreen();
+  p.backColor = 0x203040;
+  window.ApplyPreferences(p);
+  EXPECT_EQ(QColor(window.grab().toImage().pixel(3, 3)), QColor(0x40, 0x30, 0x20));
+  window.ToggleFullScreen();
+
   // Our own cursors, or the system's.
   EXPECT_TRUE(window.CursorSet().internal);
   EXPECT_EQ(Button(cmd::kPlayButton).cursor().shape(), Qt::BitmapCursor);
