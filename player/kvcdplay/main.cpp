@@ -2,7 +2,9 @@
 // The player window: the front panel with its display running on the engine, on the source the
 // application layer chooses (the player's command line, or a drive or disc image given alone as
 // `kvcd play` takes it; else the saved drive, the first drive with an audio disc, the demo disc).
-// The 100 ms timer ticks the core, then the display.
+// The 100 ms timer ticks the core, then the display. The window's buttons, menus and keys run the
+// commands of its command table: the player's own are bound here, and each dialog is bound to its
+// command as it comes (window.Commands().Bind(id, handler)); until then its items stay greyed.
 
 #include <QApplication>
 
@@ -19,11 +21,15 @@
 #include "player/app/settings_session.h"
 #include "player/app/source_choice.h"
 #include "player/cddb/match_chooser.h"
+#include "player/dialogs/properties/player_disc_editor.h"
 #include "player/kvcdplay/shown_report.h"
+#include "player/ui/command_ids.h"
+#include "player/ui/player_commands.h"
 #include "player/ui/player_window.h"
 #include "player/ui/qt_dispatcher.h"
 #include "player/ui/qt_prompter.h"
 #include "player/ui/qt_skin.h"
+#include "player/ui/window_settings.h"
 
 namespace {
 
@@ -58,8 +64,9 @@ int main(int argc, char** argv) {
   std::string error;
 
   ui::PlayerWindow window;
-  window.Panel().SetSkin(skin.sheet, skin.banner);
-  window.View().SetScroll(settings.scrollDisplay != 0);
+  window.SetSkin(skin);
+  window.ApplyPreferences(ui::PreferencesFrom(settings));
+  window.SetPlacement(ui::PlacementFrom(settings));
   ui::QtPrompter boxes(&window);
   ui::QtDispatcher dispatcher;
   platform::MarshallingPrompter prompter(boxes, dispatcher);
@@ -75,14 +82,24 @@ int main(int argc, char** argv) {
   cddb::NthMatchChooser firstMatch(1);
   app::MachineSources sources;
 
+  // The disc properties, over the window: "&Disc Properties..." and the custom play list's page.
+  dialogs::PlayerDiscEditor discEditor(dialogs::DiscPropertiesContext{prompter, {}, skin.lit, {}, {}}, &window);
+
   int status = 0;
   {
-    app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink),
-                         app::PlayerFrontEnd{window.View(), prompter, firstMatch, &dispatcher}, true,
+    app::PlayerFrontEnd frontEnd{window.View(), prompter, firstMatch, &dispatcher};
+    frontEnd.editor = &discEditor;
+    app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink), frontEnd, true,
                          static_cast<std::uint32_t>(std::time(nullptr)));
     app::CommandLineRequest request = app::ParseCommandLine(app::JoinArguments(argc, argv));
     if (request == app::CommandLineRequest{} && argc == 2) request.drive = argv[1];
     if (!core.Start(request, error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
+    ui::BindPlayerCommands(window, core, {.canEditPlayList = true});
+    window.Commands().Bind(ui::cmd::kDiscProperties, [&discEditor, &core] { discEditor.EditCurrentDisc(core); });
+    window.Commands().EnableWhen(ui::cmd::kDiscProperties, [&core] { return core.Engine().AudioDisc(); });
+    // The preferences the window owns follow every change of the settings.
+    const app::SettingsSubscription followPreferences =
+        session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });
 
     playback::AudioOut& audio = core.Audio();
     window.Start([&core, &audio] {
@@ -90,11 +107,18 @@ int main(int argc, char** argv) {
       if (audio.IsVirtual() && core.Engine().Playing() && !core.Engine().Paused()) audio.RunFor(kFramesPerTick);
       core.Tick();
     });
+    // Closing the player window ends the program, also when it has no task-bar entry.
+    application.setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &ui::PlayerWindow::Closed, &application, &QApplication::quit);
+    QObject::connect(&window, &ui::PlayerWindow::ShownAgain, [&session] {
+      session->Change([](settings::Settings& s) { s.mainWindowVisible = 1; });
+    });
     kvcdplay::ReportWhenShown(window);
     window.show();
     status = application.exec();
 
     prompter.Shutdown();  // a worker still asking gets its answer; the core then ends its workers
+    session->Change([&window](settings::Settings& s) { ui::StorePlacement(window.Placement(), s); });
     if (!core.Exit()) std::fprintf(stderr, "kvcdplay: the settings or the disc index could not be saved\n");
     if (!core.FinishAudio()) std::fprintf(stderr, "kvcdplay: cannot write the audio to %s\n", audio.SinkName().c_str());
   }

@@ -206,7 +206,7 @@ constexpr Point kCompactTrackUnitsPos{71, 16};
 constexpr Rect kCompactLcdWindow{7, 7, 88, 24};
 
 // ---- Front-panel buttons: the panel pixels under them are their picture ----
-// Every identifier once; 29 of them on the normal panel, 9 on the compact one.
+// Every identifier once; 29 of them on the normal panel, 10 on the compact one.
 
 struct ButtonPlace {
   int id;

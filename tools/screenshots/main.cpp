@@ -1,7 +1,9 @@
 // panel-screenshots OUTDIR [HUE]
+// panel-screenshots --sprite X Y W H HUE OUT.png
 // Writes the player's panel in its known states as PNG files into OUTDIR, painted with the skin
 // tinted for HUE (default: the "DisplayColorHue" a new user gets), and the playing panel in the
-// three primary hues. Run on the offscreen platform by tools/screenshots.sh.
+// three primary hues. Run on the offscreen platform by tools/screenshots.sh. With --sprite it writes
+// one rectangle of the sprite sheet tinted for HUE (what a test expects to see on a real screen).
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,17 @@
 #include "tools/screenshots/panel_scenes.h"
 
 int main(int argc, char** argv) {
+  if (argc == 8 && std::string(argv[1]) == "--sprite") {
+    QApplication app(argc, argv);
+    std::string error;
+    auto skin = kv::ui::PrepareQtSkin(std::atoi(argv[6]), &error);
+    if (!skin) {
+      std::fprintf(stderr, "panel-screenshots: %s\n", error.c_str());
+      return 1;
+    }
+    const QRect r(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    return skin->sheet.copy(r).save(QString::fromLocal8Bit(argv[7])) ? 0 : 1;
+  }
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: panel-screenshots OUTDIR [HUE]\n");
     return 2;

@@ -1,9 +1,11 @@
-// kvcd-skin-generator: draws the skin pictures and writes them as the JPEGs the player embeds,
-// plus PNG previews (the panel also at two other hues) for people to look at.
+// kvcd-skin-generator: draws the skin pictures and writes them as the JPEGs the player embeds, the
+// player's own cursors as PNGs (cursors/), plus PNG previews (the panel also at two other hues) for
+// people to look at.
 //   kvcd-skin-generator --pictures DIR [--previews DIR] [--quality N]
 // Fails when a part of the sheet meant to stay grey is drawn in colour, or when a pixel drawn grey
 // in a tinted part of the sheet or of the dialogs' picture does not decode as grey.
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include "player/skin/skin_pictures.h"
 #include "player/skin/tint.h"
 #include "tools/skin/art_kit.h"
+#include "tools/skin/cursor_art.h"
 #include "tools/skin/grey_keeping_encoder.h"
 #include "tools/skin/jpeg_writer.h"
 #include "tools/skin/other_art.h"
@@ -134,6 +137,16 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) {
     if (!WriteFile(dir + "/" + files[i], jpegs[i])) return 1;
     std::printf("%s: %lld bytes\n", files[i], static_cast<long long>(jpegs[i].size()));
+  }
+  QDir().mkpath(dir + "/cursors");
+  const std::pair<const char*, QImage> cursors[] = {{"arrow", kv::skin::art::DrawArrowCursor()},
+                                                    {"hand", kv::skin::art::DrawHandCursor()},
+                                                    {"wait", kv::skin::art::DrawWaitCursor()}};
+  for (const auto& [name, image] : cursors) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || !WriteFile(dir + "/cursors/" + name + ".png", png)) return 1;
   }
   if (args.isSet("previews") && !WritePreviews(args.value("previews"), jpegs)) return 1;
   return 0;
