@@ -20,7 +20,9 @@
 #include "player/app/player_database.h"
 #include "player/app/settings_session.h"
 #include "player/app/source_choice.h"
-#include "player/cddb/match_chooser.h"
+#include "player/app/settings_mappings.h"
+#include "player/dialogs/cddb/match_choice_dialog.h"
+#include "player/dialogs/cddb/sheet_query.h"
 #include "player/dialogs/properties/player_disc_editor.h"
 #include "player/kvcdplay/shown_report.h"
 #include "player/ui/command_ids.h"
@@ -78,16 +80,21 @@ int main(int argc, char** argv) {
                  database.Folder().string().c_str());
   app::SinkChoice sink = app::ChooseAudioSink({});
   if (!sink.note.empty()) std::fprintf(stderr, "kvcdplay: %s\n", sink.note.c_str());
-  // Until the match dialog exists a lookup takes the first close match.
-  cddb::NthMatchChooser firstMatch(1);
+  // Close matches of a lookup are offered in the match choice, asked from the lookup's worker.
+  dialogs::WorkerMatchChooser matchChoice(prompter, &window);
   app::MachineSources sources;
 
   // The disc properties, over the window: "&Disc Properties..." and the custom play list's page.
-  dialogs::PlayerDiscEditor discEditor(dialogs::DiscPropertiesContext{prompter, {}, skin.lit, {}, {}}, &window);
+  // "Query CDDB..." looks the sheet's copy up under the query progress dialog, on the server set now.
+  dialogs::PlayerDiscEditor discEditor(
+      dialogs::DiscPropertiesContext{
+          prompter, {}, skin.lit,
+          dialogs::SheetCddbQuery([&session] { return app::CddbServerFrom(session->Current()); }, prompter), {}},
+      &window);
 
   int status = 0;
   {
-    app::PlayerFrontEnd frontEnd{window.View(), prompter, firstMatch, &dispatcher};
+    app::PlayerFrontEnd frontEnd{window.View(), prompter, matchChoice, &dispatcher};
     frontEnd.editor = &discEditor;
     app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink), frontEnd, true,
                          static_cast<std::uint32_t>(std::time(nullptr)));
