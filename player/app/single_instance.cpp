@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -45,30 +46,86 @@ bool SameUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
 }
 
-// Reads one connection up to its zero byte, within a second overall; nullopt when the connection
-// ends (or stalls) before it: a probe of a starting copy, or a peer that gave up.
-std::optional<std::string> ReadCommandLine(int fd) {
+constexpr std::string_view kTokenField = "XDG_ACTIVATION_TOKEN=";
+constexpr std::string_view kStartupIdField = "DESKTOP_STARTUP_ID=";
+// The two fields with their names and zero bytes, and some room: more is no second start of ours.
+constexpr std::size_t kMaxTrailer = 2 * (kTokenField.size() + kMaxActivationText + 1) + 64;
+
+bool IsActivationText(std::string_view value) {
+  if (value.empty() || value.size() > kMaxActivationText) return false;
+  for (char c : value)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+// The fields after the command line's zero byte; unknown or malformed ones are left out.
+Activation ParseTrailer(std::string_view trailer) {
+  Activation activation;
+  while (!trailer.empty()) {
+    const std::size_t end = trailer.find('\0');
+    std::string_view field = trailer.substr(0, end);
+    trailer = end == std::string_view::npos ? std::string_view() : trailer.substr(end + 1);
+    if (end == std::string_view::npos) break;  // a field must be ended
+    if (field.substr(0, kTokenField.size()) == kTokenField && IsActivationText(field.substr(kTokenField.size())))
+      activation.xdgActivationToken = std::string(field.substr(kTokenField.size()));
+    else if (field.substr(0, kStartupIdField.size()) == kStartupIdField &&
+             IsActivationText(field.substr(kStartupIdField.size())))
+      activation.desktopStartupId = std::string(field.substr(kStartupIdField.size()));
+  }
+  return activation;
+}
+
+// Reads one connection up to its zero byte, then its activation fields up to its end, within a
+// second overall; nullopt when the connection ends (or stalls) before the zero byte: a probe of a
+// starting copy, or a peer that gave up.
+std::optional<SecondStart> ReadSecondStart(int fd) {
   SecondStartBuffer buffer;
+  std::optional<SecondStart> received;
+  std::string trailer;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  // The fields follow at once: a peer that keeps the connection open after its zero byte only has
+  // this long to send them.
+  auto trailerDeadline = deadline;
   char chunk[256];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
+    const auto until = received ? trailerDeadline : deadline;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return std::nullopt;
+    if (ready <= 0) break;
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
+    if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) {
-      if (chunk[i] == '\0') return buffer.Feed('\0').value_or(std::string());
-      buffer.Feed(chunk[i]);
+      if (received) {
+        if (trailer.size() >= kMaxTrailer) break;
+        trailer.push_back(chunk[i]);
+      } else if (chunk[i] == '\0') {
+        received.emplace();
+        received->commandLine = buffer.Feed('\0').value_or(std::string());
+        received->tooLong = buffer.LastTextWasCut();
+        trailerDeadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+      } else {
+        buffer.Feed(chunk[i]);
+      }
     }
+    if (trailer.size() >= kMaxTrailer) break;
   }
+  if (received) received->activation = ParseTrailer(trailer);
+  return received;
 }
 
 }  // namespace
+
+Activation ActivationFromEnvironment() {
+  Activation activation;
+  if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token && IsActivationText(token))
+    activation.xdgActivationToken = token;
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && IsActivationText(id)) activation.desktopStartupId = id;
+  return activation;
+}
 
 bool MakePrivateFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -134,6 +191,10 @@ InstanceServer::~InstanceServer() {
 }
 
 int InstanceServer::Serve(const std::function<void(const std::string& commandLine)>& onSecondStart) {
+  return Serve([&onSecondStart](const SecondStart& start) { onSecondStart(start.commandLine); });
+}
+
+int InstanceServer::Serve(const std::function<void(const SecondStart&)>& onSecondStart) {
   int served = 0;
   for (;;) {
     int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -142,20 +203,28 @@ int InstanceServer::Serve(const std::function<void(const std::string& commandLin
       return served;  // EAGAIN: no more waiting
     }
     if (SameUser(conn)) {
-      if (auto text = ReadCommandLine(conn)) {
+      if (auto start = ReadSecondStart(conn)) {
         ++served;
-        onSecondStart(*text);
+        onSecondStart(*start);
       }
     }
     ::close(conn);
   }
 }
 
-bool SendToRunningCopy(const std::string& socketPath, std::string_view commandLine) {
+bool SendToRunningCopy(const std::string& socketPath, std::string_view commandLine, const Activation& activation) {
   int fd = ConnectTo(socketPath);
   if (fd < 0) return false;
   std::string message(commandLine);
   message.push_back('\0');
+  if (IsActivationText(activation.xdgActivationToken)) {
+    message.append(kTokenField).append(activation.xdgActivationToken);
+    message.push_back('\0');
+  }
+  if (IsActivationText(activation.desktopStartupId)) {
+    message.append(kStartupIdField).append(activation.desktopStartupId);
+    message.push_back('\0');
+  }
   std::string_view left = message;
   bool ok = true;
   while (!left.empty()) {
