@@ -97,6 +97,7 @@ void StartupSequence::Serve() {
 void StartupSequence::OnSecondStart(const app::SecondStart& start) {
   Raise(start.activation);
   if (core_) core_->OnSecondStart(start);
+  emit SecondStartServed(start);
 }
 
 void StartupSequence::Raise(const app::Activation& activation) {

@@ -79,6 +79,10 @@ class StartupSequence final : public QObject {
   // A second start received (also for tests): raise, then the core acts.
   void OnSecondStart(const app::SecondStart& start);
 
+ signals:
+  // After the core acted on a second start.
+  void SecondStartServed(const kv::app::SecondStart& start);
+
  private:
   void Serve();
   void Raise(const app::Activation& activation);
