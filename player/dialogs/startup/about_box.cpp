@@ -36,6 +36,23 @@ QString AboutVersionLine() {
 
 QString AboutCopyrightLine() { return QStringLiteral("Copyright \u00A9 2026 Corvane Software. All rights reserved."); }
 
+namespace {
+
+// The splash picture without its "starting..." (the program is long started when this shows):
+// each row of that corner takes the colour of the glass just left of it.
+QImage WithoutStartingNote(const QImage& splash) {
+  if (splash.size() != QSize(529, 169)) return splash;
+  QImage picture = splash.convertToFormat(QImage::Format_RGB32);
+  const QRect note(410, 120, 92, 20);
+  for (int y = note.top(); y <= note.bottom(); ++y) {
+    const QRgb glass = picture.pixel(note.left() - 4, y);
+    for (int x = note.left(); x <= note.right(); ++x) picture.setPixel(x, y, glass);
+  }
+  return picture;
+}
+
+}  // namespace
+
 AboutBox::AboutBox(const QImage& picture, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("aboutBox"));
   setWindowTitle(QStringLiteral("About %1").arg(AboutProgramName()));
@@ -43,7 +60,7 @@ AboutBox::AboutBox(const QImage& picture, QWidget* parent) : QDialog(parent) {
   layout->setSpacing(8);
   if (!picture.isNull()) {
     auto* image = new QLabel(this);
-    image->setPixmap(QPixmap::fromImage(picture));
+    image->setPixmap(QPixmap::fromImage(WithoutStartingNote(picture)));
     image->setAlignment(Qt::AlignCenter);
     layout->addWidget(image);
   }
