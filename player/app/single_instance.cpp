@@ -79,16 +79,13 @@ Activation ParseTrailer(std::string_view trailer) {
 // second overall; nullopt when the connection ends (or stalls) before the zero byte: a probe of a
 // starting copy, or a peer that gave up.
 std::optional<SecondStart> ReadSecondStart(int fd) {
-  SecondStartBuffer buffer;
-  std::optional<SecondStart> received;
-  std::string trailer;
+  SecondStartDecoder decoder;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   // The fields follow at once: a peer that keeps the connection open after its zero byte only has
   // this long to send them.
-  auto trailerDeadline = deadline;
+  auto until = deadline;
   char chunk[256];
   for (;;) {
-    const auto until = received ? trailerDeadline : deadline;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
@@ -98,26 +95,38 @@ std::optional<SecondStart> ReadSecondStart(int fd) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (received) {
-        if (trailer.size() >= kMaxTrailer) break;
-        trailer.push_back(chunk[i]);
-      } else if (chunk[i] == '\0') {
-        received.emplace();
-        received->commandLine = buffer.Feed('\0').value_or(std::string());
-        received->tooLong = buffer.LastTextWasCut();
-        trailerDeadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
-      } else {
-        buffer.Feed(chunk[i]);
-      }
-    }
-    if (trailer.size() >= kMaxTrailer) break;
+    const bool hadCommandLine = decoder.HasCommandLine();
+    if (decoder.Feed(std::string_view(chunk, static_cast<std::size_t>(n)))) break;
+    if (!hadCommandLine && decoder.HasCommandLine())
+      until = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
   }
-  if (received) received->activation = ParseTrailer(trailer);
-  return received;
+  return decoder.Finish();
 }
 
 }  // namespace
+
+bool SecondStartDecoder::Feed(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (received_) {
+      if (trailer_.size() >= kMaxTrailer) return true;
+      trailer_.push_back(byte);
+    } else if (byte == '\0') {
+      received_.emplace();
+      received_->commandLine = buffer_.Feed('\0').value_or(std::string());
+      received_->tooLong = buffer_.LastTextWasCut();
+    } else {
+      buffer_.Feed(byte);
+    }
+  }
+  return received_ && trailer_.size() >= kMaxTrailer;
+}
+
+std::optional<SecondStart> SecondStartDecoder::Finish() const {
+  if (!received_) return std::nullopt;
+  SecondStart start = *received_;
+  start.activation = ParseTrailer(trailer_);
+  return start;
+}
 
 Activation ActivationFromEnvironment() {
   Activation activation;

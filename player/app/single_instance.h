@@ -14,8 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "player/app/command_line.h"
 
 namespace kv::app {
 
@@ -53,6 +56,24 @@ std::string InstanceSocketPath();
 // Makes `folder` with mode 0700 when missing; true when it is then a directory (not a link) owned by
 // this user with mode 0700 exactly.
 bool MakePrivateFolder(const std::string& folder);
+
+// Takes the bytes of one connection as they come and makes the SecondStart of them: the command
+// line through a SecondStartBuffer up to its zero byte, then at most a few hundred bytes of
+// activation fields (unknown, malformed or unended fields are left out). Keeps no more than that.
+class SecondStartDecoder {
+ public:
+  // Takes the next bytes; true once it wants no more (the fields are full).
+  bool Feed(std::string_view bytes);
+  // Whether the command line's zero byte has come.
+  bool HasCommandLine() const { return received_.has_value(); }
+  // At the connection's end: the second start, or nullopt when its zero byte never came.
+  std::optional<SecondStart> Finish() const;
+
+ private:
+  SecondStartBuffer buffer_;
+  std::optional<SecondStart> received_;
+  std::string trailer_;
+};
 
 class InstanceServer {
  public:
