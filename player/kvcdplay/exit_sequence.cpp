@@ -1,6 +1,7 @@
 #include "player/kvcdplay/exit_sequence.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -48,6 +49,7 @@ ExitSequence::ExitSequence() {
 }
 
 ExitSequence::~ExitSequence() {
+  qApp->removeEventFilter(this);
   Handle(SIGTERM, SIG_DFL);
   Handle(SIGINT, SIG_DFL);
   notifier_.reset();
@@ -63,13 +65,29 @@ void ExitSequence::OnSignalPipe() {
   while ((n = ::read(g_signalPipe[0], bytes, sizeof bytes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) emit SignalReceived(bytes[i]);
   }
+  if (quitRequested_) return;
   quitRequested_ = true;
-  // Every event loop ends, a modal one of the start included; main's exit steps follow.
-  QCoreApplication::quit();
+  // The main loop ends (main's exit steps follow), with every modal loop inside it.
+  QCoreApplication::exit(0);
+  // Before the main loop runs, exit() leaves a question of the start open: each dialog is answered
+  // with its Cancel (No), now and as it shows, until the program is out.
+  qApp->installEventFilter(this);
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) CloseSoon(*dialog);
+}
+
+void ExitSequence::CloseSoon(QDialog& dialog) {
+  QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+}
+
+bool ExitSequence::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show)
+    if (auto* dialog = qobject_cast<QDialog*>(watched)) CloseSoon(*dialog);
+  return QObject::eventFilter(watched, event);
 }
 
 void ExitSequence::RepeatQuitForMainLoop() {
-  if (quitRequested_) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  if (quitRequested_) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void ExitSequence::SaveOnSessionEnd(std::function<bool()> save) {

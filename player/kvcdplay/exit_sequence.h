@@ -2,7 +2,8 @@
 // How the player ends besides its window being closed: SIGTERM and SIGINT end the event loop as a
 // close does (main's exit steps then stop playback when "StopOnClose" is on and save the settings
 // and the index), and the end of the desktop session saves them at once, as the session may end
-// the process before the loop returns.
+// the process before the loop returns. A signal that comes while a question of the start is open
+// (before the main loop runs) answers it, and every dialog after it, with Cancel or No.
 //
 // Thread rules: made and used on the user-interface thread after the QApplication; the signal
 // handler only writes one byte to a pipe. One object per process.
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QSocketNotifier;
 
 namespace kv::kvcdplay {
@@ -38,8 +40,12 @@ class ExitSequence final : public QObject {
  signals:
   void SignalReceived(int signalNumber);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnSignalPipe();
+  static void CloseSoon(QDialog& dialog);
   std::unique_ptr<QSocketNotifier> notifier_;
   std::function<bool()> save_;
   bool quitRequested_ = false;
