@@ -19,27 +19,14 @@
 #include "tests/app/app_fixture.h"
 #include "tests/support/fake_prompter.h"
 #include "tests/support/test_support.h"
+#include "tests/startup/when_shown.h"
 #include "tests/ui/qt_test_app.h"
 
 namespace kv::kvcdplay {
 namespace {
 
+using test::WhenShown;
 using ui::test::App;
-
-// Runs `act` on the next modal dialog of type T once it shows.
-template <typename T>
-void WhenShown(std::function<void(T&)> act) {
-  auto* timer = new QTimer(&App());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-    }
-  });
-  timer->start();
-}
 
 struct StartFixture {
   explicit StartFixture(std::vector<const char*> args) {
