@@ -53,6 +53,7 @@ StartupSequence::~StartupSequence() {
 }
 
 void StartupSequence::Prepare(app::SettingsSession& settings, const QImage& splashPicture) {
+  fonts_ = ui::PlayerFonts::FromSystem();
   app::ShellIntegration shell(settings.Registry());
   if (!shell.EnsureDatabaseFileType())
     std::fprintf(stderr, "kvcdplay: the .dbd file type could not be registered with the desktop\n");

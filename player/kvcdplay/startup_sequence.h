@@ -5,7 +5,7 @@
 //   StartupSequence startup(argc, argv);      // the command line; one running copy per user:
 //   if (startup.HandedOver()) return 0;       //   a second start hands its command line over, ends
 //   ... settings session, QApplication, ExitSequence ...
-//   startup.Prepare(*session, skin.splash);   // the ".dbd" type; the splash while the database loads
+//   startup.Prepare(*session, skin.splash);   // fonts, the ".dbd" type, the splash while the database loads
 //   ... database.Open(), the window, the core ...
 //   core.Start(startup.Request(), error);     // the main window opens the drive, reads the disc
 //   startup.Finish({...});                    // window shown, splash gone, the 2.1 import offer, the
@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/prompter.h"
@@ -28,6 +29,7 @@
 #include "player/app/player_database.h"
 #include "player/app/settings_session.h"
 #include "player/app/single_instance.h"
+#include "player/ui/player_fonts.h"
 
 class QSocketNotifier;
 class QWidget;
@@ -57,9 +59,12 @@ class StartupSequence final : public QObject {
   const std::string& CommandLine() const { return commandLine_; }
   const app::CommandLineRequest& Request() const { return request_; }
 
-  // With the QApplication and the settings: makes sure the ".dbd" file type is registered, and
-  // shows the splash (skin picture 1) when "ShowSplash" is on, until the player window shows.
+  // With the QApplication and the settings: makes the program's shared fonts, makes sure the ".dbd"
+  // file type is registered, and shows the splash (skin picture 1) when "ShowSplash" is on, until
+  // the player window shows.
   void Prepare(app::SettingsSession& settings, const QImage& splashPicture);
+  // The shared fonts (after Prepare).
+  const ui::PlayerFonts& Fonts() const { return *fonts_; }
 
   struct Parts {
     QWidget& window;                    // the player window
@@ -92,6 +97,7 @@ class StartupSequence final : public QObject {
   app::CommandLineRequest request_;
   bool handedOver_ = false;
   std::unique_ptr<app::InstanceServer> server_;
+  std::optional<ui::PlayerFonts> fonts_;
   std::unique_ptr<QSocketNotifier> notifier_;
   QPointer<dialogs::SplashWindow> splash_;
   QPointer<QWidget> window_;
