@@ -20,15 +20,14 @@ PeerProcess::PeerProcess(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& environment) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // Ours over the inherited ones, and of ours the last of a name.
+  const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& own : environment)
-      if (entry.substr(0, entry.find('=') + 1) == own.substr(0, own.find('=') + 1)) replaced = true;
-    if (!replaced) env.push_back(entry);
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (const std::string& own : environment) {
+    std::erase_if(env, [&](const std::string& entry) { return name(entry) == name(own); });
+    env.push_back(own);
   }
-  env.insert(env.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

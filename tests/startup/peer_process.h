@@ -14,7 +14,8 @@ namespace kv::test {
 
 class PeerProcess {
  public:
-  // Starts `program` with `args`; `environment` entries NAME=VALUE are set on top of this process's.
+  // Starts `program` with `args`; `environment` entries NAME=VALUE are set on top of this process's
+  // (a later entry of a name over an earlier one).
   PeerProcess(const std::string& program, const std::vector<std::string>& args,
               const std::vector<std::string>& environment = {});
   ~PeerProcess();  // kills it when still running

@@ -148,6 +148,49 @@ TEST_F(TwoPlayersTest, ConnectionOfAnotherUserIsRefused) {
   std::filesystem::remove_all(folder);
 }
 
+// On a real X server: the second start's notification id reaches the first, which ends the
+// notification and asks for its window to come to the front, and goes on serving.
+TEST_F(TwoPlayersTest, OnAnXServerTheStartupIdIsHandedOn) {
+  // A private X server; its display number comes on its standard output.
+  PeerProcess xserver("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+  const std::optional<std::string> display = xserver.WaitFor("", 20s);
+  ASSERT_TRUE(display && !display->empty()) << "Xvfb did not start";
+  const std::vector<std::string> onX = {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + *display};
+  auto first = Start({"play", Disc("first"), "2"}, onX);
+  ASSERT_TRUE(first->WaitFor("ready"));
+  // What the desktop would see on the root window: xev stands in for the window manager.
+  PeerProcess desktop("/usr/bin/xev", {"-display", ":" + *display, "-root", "-event", "property", "-event",
+                                       "substructure"});
+  // It listens once it sees a property change of the root window.
+  for (int attempt = 0; attempt < 50 && !desktop.WaitFor("    atom", 200ms); ++attempt) {
+    PeerProcess poke("/usr/bin/xprop", {"-display", ":" + *display, "-root", "-f", "KVCD_LISTENING", "8s", "-set",
+                                        "KVCD_LISTENING", "1"});
+    poke.Wait();
+  }
+
+  std::vector<std::string> second = onX;
+  second.push_back("DESKTOP_STARTUP_ID=launcher-7-host_TIME4242");
+  HandOver({"play", Disc("second"), "3"}, second);
+  EXPECT_EQ(first->WaitFor("served"), "served 0 play " + Disc("second") + " 3");
+  EXPECT_EQ(first->WaitFor("state"), "state " + Disc("second") + " 3");
+  // The notification ended, and the activation asked with the time of the user's action.
+  EXPECT_TRUE(desktop.WaitFor("ClientMessage event", 5s));
+  EXPECT_TRUE(desktop.WaitFor("    message_type", 5s));
+  HandOver({}, second);
+  EXPECT_EQ(first->WaitFor("served"), "served 0 ");
+  desktop.Drain(500ms);
+  std::string seen;
+  for (const std::string& line : desktop.Lines()) seen += line + "\n";
+  EXPECT_NE(seen.find("_NET_STARTUP_INFO_BEGIN"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("_NET_ACTIVE_WINDOW"), std::string::npos) << seen;
+
+  first->Signal(SIGTERM);
+  EXPECT_TRUE(first->WaitFor("exit 1"));
+  EXPECT_EQ(first->Wait(), 0);
+  xserver.Signal(SIGTERM);
+  xserver.Wait();
+}
+
 TEST_F(TwoPlayersTest, SigtermRunsTheExitStepsThatSaveSettingsAndIndex) {
   const std::filesystem::path hive =
       std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Corvane" / "HKEY_CURRENT_USER.reg";
