@@ -40,6 +40,8 @@ inline constexpr int kReportFooter = 268;
 inline constexpr int kAccessingCddb = 291;
 inline constexpr int kFirstButtonTooltip = 54000;  // + (button id - 101)
 inline constexpr int kPleaseWait = 55093;
+inline constexpr int kFirstTip = 55109;         // the tips of the day, 55109 to 55137
+inline constexpr int kLastTip = 55137;
 }  // namespace strings
 
 }  // namespace kv::platform

@@ -186,12 +186,17 @@ SecondStartPlan PlanSecondStart(const CommandLineRequest& request, const std::st
 
 std::optional<std::string> SecondStartBuffer::Feed(char byte) {
   if (byte != '\0') {
-    if (fill_ < kSize - 1) buffer_[fill_++] = byte;
+    if (fill_ < kSize - 1)
+      buffer_[fill_++] = byte;
+    else
+      cut_ = true;
     return std::nullopt;
   }
   buffer_[fill_] = '\0';
   std::string text(buffer_.data(), fill_);
   fill_ = 0;
+  lastCut_ = cut_;
+  cut_ = false;
   if (text.empty()) return std::nullopt;
   return text;
 }

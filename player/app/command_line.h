@@ -58,10 +58,14 @@ class SecondStartBuffer {
   // Takes one byte. On the zero byte the collected text is complete: it is returned when not empty,
   // and the buffer starts over.
   std::optional<std::string> Feed(char byte);
+  // Whether the text completed by the last zero byte lost bytes to the buffer's size.
+  bool LastTextWasCut() const { return lastCut_; }
 
  private:
   std::array<char, kSize> buffer_{};
   std::uint8_t fill_ = 0;
+  bool cut_ = false;
+  bool lastCut_ = false;
 };
 
 }  // namespace kv::app

@@ -152,6 +152,14 @@ void PlayerCore::EditCustomPlayList() {
   engine_->SaveDiscIfModified();
 }
 
+void PlayerCore::OnSecondStart(const SecondStart& start) {
+  if (start.tooLong) {
+    frontEnd_.prompter.Error(0, kSecondStartTooLongText);
+    return;
+  }
+  OnSecondStart(start.commandLine);
+}
+
 void PlayerCore::ReloadCurrentDisc() {
   if (database_ && engine_->AudioDisc()) engine_->ReloadDisc();
 }
@@ -172,6 +180,10 @@ void PlayerCore::OnOpenDatabase() {
 
 bool PlayerCore::Exit() {
   if (settings_.Current().stopOnClose != 0) engine_->Stop();
+  return SaveState();
+}
+
+bool PlayerCore::SaveState() {
   // An edited disc not saved yet is kept before the index is written.
   engine_->SaveDiscIfModified();
   settings_.Change([this](settings::Settings& s) { KeepEngineState(*engine_, s); });

@@ -19,6 +19,7 @@
 #include "player/app/import_file.h"
 #include "player/app/player_database.h"
 #include "player/app/settings_session.h"
+#include "player/app/single_instance.h"
 #include "player/app/source_choice.h"
 #include "player/cddb/match_chooser.h"
 #include "player/playback/audio_out.h"
@@ -76,6 +77,9 @@ class PlayerCore {
   // the drive and plays the track as asked; a database path becomes the pending one and the
   // open-database notification is posted. The window raises itself in any case.
   void OnSecondStart(const std::string& commandLine);
+  // A second start as received: a command line that did not fit the buffer is refused with the
+  // error kSecondStartTooLongText and nothing else changes; else as above.
+  void OnSecondStart(const SecondStart& start);
   // The open-database notification: imports the pending file, re-reads the current disc and
   // refreshes its titles when that worked; the pending path is emptied in every case.
   void OnOpenDatabase();
@@ -85,6 +89,9 @@ class PlayerCore {
   // saved, what the engine keeps (time and title modes, volume) into the settings, the settings
   // saved, the index saved when it changed. False when something could not be saved.
   bool Exit();
+  // What Exit keeps, without stopping: for the end of the desktop session, which may still be
+  // cancelled. False when something could not be saved.
+  bool SaveState();
   // Closes the open drive and finishes the audio output (a WAV file gets its header); false when the
   // output could not be written.
   bool FinishAudio();

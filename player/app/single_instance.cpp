@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -45,30 +46,95 @@ bool SameUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
 }
 
-// Reads one connection up to its zero byte, within a second overall; nullopt when the connection
-// ends (or stalls) before it: a probe of a starting copy, or a peer that gave up.
-std::optional<std::string> ReadCommandLine(int fd) {
-  SecondStartBuffer buffer;
+constexpr std::string_view kTokenField = "XDG_ACTIVATION_TOKEN=";
+constexpr std::string_view kStartupIdField = "DESKTOP_STARTUP_ID=";
+// The two fields with their names and zero bytes, and some room: more is no second start of ours.
+constexpr std::size_t kMaxTrailer = 2 * (kTokenField.size() + kMaxActivationText + 1) + 64;
+
+bool IsActivationText(std::string_view value) {
+  if (value.empty() || value.size() > kMaxActivationText) return false;
+  for (char c : value)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+// The fields after the command line's zero byte; unknown or malformed ones are left out.
+Activation ParseTrailer(std::string_view trailer) {
+  Activation activation;
+  while (!trailer.empty()) {
+    const std::size_t end = trailer.find('\0');
+    std::string_view field = trailer.substr(0, end);
+    trailer = end == std::string_view::npos ? std::string_view() : trailer.substr(end + 1);
+    if (end == std::string_view::npos) break;  // a field must be ended
+    if (field.substr(0, kTokenField.size()) == kTokenField && IsActivationText(field.substr(kTokenField.size())))
+      activation.xdgActivationToken = std::string(field.substr(kTokenField.size()));
+    else if (field.substr(0, kStartupIdField.size()) == kStartupIdField &&
+             IsActivationText(field.substr(kStartupIdField.size())))
+      activation.desktopStartupId = std::string(field.substr(kStartupIdField.size()));
+  }
+  return activation;
+}
+
+// Reads one connection up to its zero byte, then its activation fields up to its end, within a
+// second overall; nullopt when the connection ends (or stalls) before the zero byte: a probe of a
+// starting copy, or a peer that gave up.
+std::optional<SecondStart> ReadSecondStart(int fd) {
+  SecondStartDecoder decoder;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  // The fields follow at once: a peer that keeps the connection open after its zero byte only has
+  // this long to send them.
+  auto until = deadline;
   char chunk[256];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return std::nullopt;
+    if (ready <= 0) break;
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (chunk[i] == '\0') return buffer.Feed('\0').value_or(std::string());
-      buffer.Feed(chunk[i]);
-    }
+    if (n <= 0) break;
+    const bool hadCommandLine = decoder.HasCommandLine();
+    if (decoder.Feed(std::string_view(chunk, static_cast<std::size_t>(n)))) break;
+    if (!hadCommandLine && decoder.HasCommandLine())
+      until = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
   }
+  return decoder.Finish();
 }
 
 }  // namespace
+
+bool SecondStartDecoder::Feed(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (received_) {
+      if (trailer_.size() >= kMaxTrailer) return true;
+      trailer_.push_back(byte);
+    } else if (byte == '\0') {
+      received_.emplace();
+      received_->commandLine = buffer_.Feed('\0').value_or(std::string());
+      received_->tooLong = buffer_.LastTextWasCut();
+    } else {
+      buffer_.Feed(byte);
+    }
+  }
+  return received_ && trailer_.size() >= kMaxTrailer;
+}
+
+std::optional<SecondStart> SecondStartDecoder::Finish() const {
+  if (!received_) return std::nullopt;
+  SecondStart start = *received_;
+  start.activation = ParseTrailer(trailer_);
+  return start;
+}
+
+Activation ActivationFromEnvironment() {
+  Activation activation;
+  if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token && IsActivationText(token))
+    activation.xdgActivationToken = token;
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && IsActivationText(id)) activation.desktopStartupId = id;
+  return activation;
+}
 
 bool MakePrivateFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -134,6 +200,10 @@ InstanceServer::~InstanceServer() {
 }
 
 int InstanceServer::Serve(const std::function<void(const std::string& commandLine)>& onSecondStart) {
+  return Serve([&onSecondStart](const SecondStart& start) { onSecondStart(start.commandLine); });
+}
+
+int InstanceServer::Serve(const std::function<void(const SecondStart&)>& onSecondStart) {
   int served = 0;
   for (;;) {
     int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -142,20 +212,28 @@ int InstanceServer::Serve(const std::function<void(const std::string& commandLin
       return served;  // EAGAIN: no more waiting
     }
     if (SameUser(conn)) {
-      if (auto text = ReadCommandLine(conn)) {
+      if (auto start = ReadSecondStart(conn)) {
         ++served;
-        onSecondStart(*text);
+        onSecondStart(*start);
       }
     }
     ::close(conn);
   }
 }
 
-bool SendToRunningCopy(const std::string& socketPath, std::string_view commandLine) {
+bool SendToRunningCopy(const std::string& socketPath, std::string_view commandLine, const Activation& activation) {
   int fd = ConnectTo(socketPath);
   if (fd < 0) return false;
   std::string message(commandLine);
   message.push_back('\0');
+  if (IsActivationText(activation.xdgActivationToken)) {
+    message.append(kTokenField).append(activation.xdgActivationToken);
+    message.push_back('\0');
+  }
+  if (IsActivationText(activation.desktopStartupId)) {
+    message.append(kStartupIdField).append(activation.desktopStartupId);
+    message.push_back('\0');
+  }
   std::string_view left = message;
   bool ok = true;
   while (!left.empty()) {

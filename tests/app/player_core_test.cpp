@@ -185,6 +185,28 @@ TEST_F(PlayerCoreTest, ASecondStartClearsPause) {
   EXPECT_EQ(core->Engine().CurrentIndex(), 2);
 }
 
+// A command line cut by the second-start buffer could name another disc or file: it is refused
+// with a message, and the player goes on as it was.
+TEST_F(PlayerCoreTest, ACutSecondStartIsRefusedWithAMessage) {
+  Start("/dev/sr0", 2);
+  const std::vector<SecondStart> cut = {{"play /dev/sr1 4", true, {}}, {"/home/me/a-long-name.dbd", true, {}}};
+  for (const SecondStart& start : cut) {
+    prompter.Clear();
+    core->OnSecondStart(start);
+    EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Error), std::vector<std::string>{kSecondStartTooLongText})
+        << start.commandLine;
+    EXPECT_EQ(core->OpenDriveName(), "/dev/sr0");
+    EXPECT_EQ(core->Engine().CurrentIndex(), 1);
+    EXPECT_EQ(core->PendingDatabasePath(), "");
+    EXPECT_EQ(dispatcher.Pending(), 0u);
+  }
+  prompter.Clear();
+  core->OnSecondStart(SecondStart{"play /dev/sr1 4", false, {}});
+  EXPECT_TRUE(prompter.Calls().empty());
+  EXPECT_EQ(core->OpenDriveName(), "/dev/sr1");
+  EXPECT_EQ(core->Engine().CurrentIndex(), 3);
+}
+
 // A .dbd named by a second start (or the command line) is imported when the notification runs;
 // the current disc then shows the titles the import brought.
 TEST_F(PlayerCoreTest, TheOpenDatabaseNotificationImportsAndShowsTheNewTitles) {

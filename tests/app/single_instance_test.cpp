@@ -86,6 +86,81 @@ TEST(SingleInstanceTest, SecondStartHandsItsCommandLineToTheFirst) {
   EXPECT_EQ(got[2], std::string(199, 'x')) << "a long text is cut to the buffer";
 }
 
+std::vector<SecondStart> ServeStarts(InstanceServer& server, int expected, int rounds = 50) {
+  std::vector<SecondStart> got;
+  for (int round = 0; round < rounds && static_cast<int>(got.size()) < expected; ++round) {
+    pollfd p{server.fd(), POLLIN, 0};
+    ::poll(&p, 1, 100);
+    server.Serve([&](const SecondStart& start) { got.push_back(start); });
+  }
+  return got;
+}
+
+// Sends raw bytes as a second start would, then closes.
+void SendRaw(const std::string& path, const std::string& bytes) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// The desktop's permission to raise a window travels after the command line; a text cut by the
+// buffer says so, as the player must not act on it.
+TEST(SingleInstanceTest, ActivationAndCutTextsReachTheFirst) {
+  test::ScratchDir dir;
+  const std::string path = (dir / "KVCDPlayer25Class").string();
+  auto first = InstanceServer::Listen(path);
+  ASSERT_NE(first, nullptr);
+  struct Case {
+    const char* what;
+    std::string line;
+    Activation sent;
+    SecondStart expected;
+  } cases[] = {
+      {"both fields", "play E:\\Track02.cda", {"wl-token-1", "kwin-77-host_TIME4200"},
+       {"play E:\\Track02.cda", false, {"wl-token-1", "kwin-77-host_TIME4200"}}},
+      {"no command line, a token", "", {"t", ""}, {"", false, {"t", ""}}},
+      {"199 characters fit", std::string(199, 'y'), {}, {std::string(199, 'y'), false, {}}},
+      {"200 do not", std::string(200, 'y'), {}, {std::string(199, 'y'), true, {}}},
+      {"a token with a control character is left out", "play /dev/sr0", {"bad\ttoken", "id"},
+       {"play /dev/sr0", false, {"", "id"}}},
+      {"a token too long is left out", "play /dev/sr0", {std::string(256, 't'), ""}, {"play /dev/sr0", false, {}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SendToRunningCopy(path, c.line, c.sent)) << c.what;
+    const std::vector<SecondStart> got = ServeStarts(*first, 1);
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    EXPECT_EQ(got[0].commandLine, c.expected.commandLine) << c.what;
+    EXPECT_EQ(got[0].tooLong, c.expected.tooLong) << c.what;
+    EXPECT_EQ(got[0].activation, c.expected.activation) << c.what;
+  }
+
+  // What no second start of ours sends: unknown and unended fields, a flood after the zero byte.
+  SendRaw(path, std::string("play /dev/sr0\0COLOR=red\0XDG_ACTIVATION_TOKEN=x", 46));
+  std::vector<SecondStart> got = ServeStarts(*first, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].commandLine, "play /dev/sr0");
+  EXPECT_EQ(got[0].activation, Activation{});
+  SendRaw(path, std::string("play /dev/sr1") + '\0' + std::string(100000, 'z'));
+  got = ServeStarts(*first, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].commandLine, "play /dev/sr1");
+  EXPECT_EQ(got[0].activation, Activation{});
+}
+
+TEST(SingleInstanceTest, ActivationComesFromTheEnvironment) {
+  ::setenv("XDG_ACTIVATION_TOKEN", "wl-1", 1);
+  ::setenv("DESKTOP_STARTUP_ID", "id\n", 1);
+  EXPECT_EQ(ActivationFromEnvironment(), (Activation{"wl-1", ""}));
+  ::unsetenv("XDG_ACTIVATION_TOKEN");
+  ::setenv("DESKTOP_STARTUP_ID", "gnome-shell-1_TIME9", 1);
+  EXPECT_EQ(ActivationFromEnvironment(), (Activation{"", "gnome-shell-1_TIME9"}));
+  ::unsetenv("DESKTOP_STARTUP_ID");
+}
+
 TEST(SingleInstanceTest, StaleSocketIsReplacedAndRemovedAtExit) {
   test::ScratchDir dir;
   const std::string path = (dir / "KVCDPlayer25Class").string();

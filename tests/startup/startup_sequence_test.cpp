@@ -1,0 +1,145 @@
+// The start of the window program in its order, in one process on the offscreen platform: the
+// window, the splash, the older version's import offer, the notices, and the end asked by a signal.
+
+#include "player/kvcdplay/startup_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+
+#include "player/database/database_file.h"
+#include "player/dialogs/startup/default_player_notice.h"
+#include "player/dialogs/startup/splash_window.h"
+#include "player/dialogs/startup/welcome_dialog.h"
+#include "player/kvcdplay/exit_sequence.h"
+#include "player/playback/audio_sink.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/fake_prompter.h"
+#include "tests/support/test_support.h"
+#include "tests/startup/when_shown.h"
+#include "tests/ui/qt_test_app.h"
+
+namespace kv::kvcdplay {
+namespace {
+
+using test::WhenShown;
+using ui::test::App;
+
+struct StartFixture {
+  explicit StartFixture(std::vector<const char*> args) {
+    session->Change([](settings::Settings& s) { s.cddbAutoConnect = 0; });
+    sources.drives = {{"/dev/sr0", app::testing::Disc(5)}};
+    // The older version's database beside the database folder.
+    std::filesystem::create_directories(dir / "KV-CDPlayer21");
+    test::WriteFile(dir / "KV-CDPlayer21" / "KVCDPlay.dbd", db::DatabaseHeader());
+    EXPECT_TRUE(database.Open());
+    args.insert(args.begin(), "kvcdplay");
+    startup = std::make_unique<StartupSequence>(static_cast<int>(args.size()), args.data(),
+                                                (dir / "KVCDPlayer25Class").string());
+    core = std::make_unique<app::PlayerCore>(*session, &database, sources, playback::MakeNullSink(),
+                                             app::PlayerFrontEnd{view, prompter, chooser}, false, 1);
+  }
+  QApplication& application = App();  // before the window
+  test::ScratchDir dir;
+  app::testing::MemorySettings memory;
+  std::unique_ptr<app::SettingsSession> session = memory.Open();
+  app::testing::FakeSources sources;
+  app::testing::FakeView view;
+  test::FakePrompter prompter;
+  cddb::NthMatchChooser chooser{1};
+  app::PlayerDatabase database{*session, prompter, {}, dir / "kvcd"};
+  std::unique_ptr<StartupSequence> startup;
+  std::unique_ptr<app::PlayerCore> core;
+  QWidget window;
+};
+
+TEST(StartupSequenceTest, WithoutCommandLineTheStepsComeInTheirOrder) {
+  StartFixture f({});
+  ASSERT_FALSE(f.startup->HandedOver());
+  EXPECT_EQ(f.startup->CommandLine(), "");
+  std::vector<std::string> steps;
+  f.startup->Prepare(*f.session, QImage());
+  QPointer<dialogs::SplashWindow> splash;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* s = qobject_cast<dialogs::SplashWindow*>(w); s && s->isVisible()) splash = s;
+  ASSERT_FALSE(splash.isNull()) << "\"ShowSplash\" is on";
+  std::string error;
+  ASSERT_TRUE(f.core->Start(f.startup->Request(), error)) << error;
+
+  f.prompter.whileAsking = [&](int id) {
+    steps.push_back("question " + std::to_string(id));
+    EXPECT_TRUE(f.window.isVisible()) << "the window is up before the questions";
+    EXPECT_TRUE(splash.isNull() || !splash->isVisible()) << "the splash is gone";
+  };
+  f.prompter.answer = false;
+  WhenShown<dialogs::DefaultPlayerNotice>([&](dialogs::DefaultPlayerNotice& notice) {
+    steps.push_back("default player notice");
+    notice.reject();
+    WhenShown<dialogs::WelcomeDialog>([&](dialogs::WelcomeDialog& welcome) {
+      steps.push_back("welcome");
+      welcome.accept();
+    });
+  });
+  ExitSequence exiting;
+  f.startup->Finish({f.window, *f.core, *f.session, &f.database, f.prompter, exiting});
+  EXPECT_EQ(steps, (std::vector<std::string>{"question 103", "default player notice", "welcome"}));
+  EXPECT_EQ(f.session->Current().autoImportV21, 1);
+}
+
+TEST(StartupSequenceTest, WithACommandLineNoNoticesShow) {
+  StartFixture f({"play", "/dev/sr0", "3"});
+  EXPECT_EQ(f.startup->Request().drive, "/dev/sr0");
+  EXPECT_EQ(f.startup->Request().track, 3);
+  f.session->Change([](settings::Settings& s) { s.autoImportV21 = 1; });
+  std::string error;
+  ASSERT_TRUE(f.core->Start(f.startup->Request(), error)) << error;
+  bool noticeShown = false;
+  WhenShown<QDialog>([&](QDialog& dialog) {
+    noticeShown = true;
+    dialog.reject();
+  });
+  ExitSequence exiting;
+  f.startup->Finish({f.window, *f.core, *f.session, &f.database, f.prompter, exiting});
+  QTimer::singleShot(100, &App(), [] { QCoreApplication::quit(); });
+  App().exec();
+  EXPECT_FALSE(noticeShown);
+  EXPECT_TRUE(f.prompter.Calls().empty()) << "the import offer was made once already";
+  EXPECT_EQ(f.core->Engine().CurrentIndex(), 2);
+}
+
+// SIGTERM while a notice of the start is open: the notice ends, no other comes, and the main loop
+// that follows ends at once, so the exit steps run.
+TEST(StartupSequenceTest, SigtermDuringTheNoticesEndsTheProgram) {
+  StartFixture f({});
+  f.session->Change([](settings::Settings& s) { s.autoImportV21 = 1; });
+  std::string error;
+  ASSERT_TRUE(f.core->Start(f.startup->Request(), error)) << error;
+  bool welcomeShown = false;
+  WhenShown<dialogs::DefaultPlayerNotice>([&](dialogs::DefaultPlayerNotice&) { std::raise(SIGTERM); });
+  WhenShown<dialogs::WelcomeDialog>([&](dialogs::WelcomeDialog& welcome) {
+    welcomeShown = true;
+    welcome.accept();
+  });
+  ExitSequence exiting;
+  f.startup->Finish({f.window, *f.core, *f.session, &f.database, f.prompter, exiting});
+  EXPECT_TRUE(exiting.QuitRequested());
+  bool endedByTheSafetyTimer = false;
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    endedByTheSafetyTimer = true;
+    QCoreApplication::quit();
+  });
+  safety.start(3000);
+  App().exec();
+  EXPECT_FALSE(endedByTheSafetyTimer) << "the main loop ran on after the signal";
+  EXPECT_FALSE(welcomeShown);
+  // The timer that would answer the welcome window is still waiting: stop it for the next test.
+  for (QTimer* t : App().findChildren<QTimer*>()) t->deleteLater();
+}
+
+}  // namespace
+}  // namespace kv::kvcdplay
