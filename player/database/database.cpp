@@ -43,7 +43,10 @@ bool Database::Open() {
 
 void Database::LoadIndex() {
   if (!index_.Empty()) return;
-  const IndexFileState state = ReadIndexFile(IndexPath(), index_, *io_);
+  // What this program changed before is in the files now (or was lost with them).
+  ownChanges_.clear();
+  const IndexFileState state = ReadIndexFile(IndexPath(), index_, *io_, &savedIndex_);
+  savedIndexKnown_ = true;
   auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_);
   if (!reader) {
     knownEnd_ = 0;
@@ -107,10 +110,7 @@ void Database::IndexTail(RecordReader& reader, std::uint64_t from) {
   }
   // Replay the saves the index missed, oldest first, exactly as they were made.
   RemoveSuperseded(tail);
-  for (std::size_t i = 0; i < tail.Count(); ++i) {
-    const IndexEntryView v = tail.ViewAt(i);
-    UpdateIndexEntry(v.CddbId, v.InternalId, v.RecordPos, v.Title, v.Artist, v.Category, v.TrackCount, v.DiscLength);
-  }
+  for (std::size_t i = 0; i < tail.Count(); ++i) ApplyEntry(tail.ViewAt(i));
 }
 
 void Database::RememberFile(const RecordReader& reader) {
@@ -121,9 +121,9 @@ void Database::RememberFile(const RecordReader& reader) {
   }
 }
 
-bool Database::SyncWithFile(int lockedFd) {
+bool Database::CatchUp(int lockedFd) {
   struct stat st {};
-  if (::fstat(lockedFd, &st) != 0) return false;
+  if (::fstat(lockedFd, &st) != 0) return WriteFailed("reading", errno);
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   if (st.st_ino != knownInode_ || st.st_dev != knownDevice_ || size < knownEnd_) {
     // Replaced (packed or imported by another program) since we read it: start again from its index.
@@ -134,9 +134,14 @@ bool Database::SyncWithFile(int lockedFd) {
     // Another program appended: index its records. A tail that looked damaged is read again here
     // under the lock: it may have been a record still being written then, now complete.
     auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_);
-    if (!reader) return false;
+    if (!reader) return WriteFailed("opening", errno);
     IndexTail(*reader, knownEnd_);
   }
+  return true;
+}
+
+bool Database::SyncWithFile(int lockedFd) {
+  if (!CatchUp(lockedFd)) return false;
   if (damagedAt_ != 0) CutDamagedTail(damagedAt_, lockedFd);
   return damagedAt_ == 0;
 }
@@ -155,13 +160,17 @@ void Database::CutDamagedTail(std::uint64_t at, int lockedFd) {
     lastFailure_ = IoFailureText("keeping the damaged end of", kDatabaseFileName, error);
     return;
   }
-  if (::ftruncate(lockedFd, static_cast<off_t>(at)) != 0 || ::fsync(lockedFd) != 0) return;
+  if (::ftruncate(lockedFd, static_cast<off_t>(at)) != 0 || ::fsync(lockedFd) != 0) {
+    lastFailure_ = IoFailureText("cutting the damaged end of", kDatabaseFileName, errno);
+    return;
+  }
   knownEnd_ = at;
   damagedAt_ = 0;
   if (prompter_) prompter_->Inform(0, DamagedTailNotice(size - at, *side));
 }
 
 void Database::TellBusy() {
+  lastFailure_ = kDatabaseBusyCause;
   if (prompter_) prompter_->Error(0, kDatabaseBusyText);
 }
 
@@ -170,14 +179,83 @@ bool Database::WriteFailed(const char* action, int error) {
   return false;
 }
 
-bool Database::SaveIndex() {
-  int error = 0;
-  if (WriteIndexFile(IndexPath(), index_, *io_, &error)) {
-    lastFailure_.clear();
-    return true;
-  }
-  lastFailure_ = IoFailureText("writing", kIndexFileName, error);
+bool Database::TellSaveFailed(const char* action, int error) {
+  if (action) WriteFailed(action, error);
+  if (lastFailure_.empty()) lastFailure_ = IoFailureText("writing", kDatabaseFileName, 0);
+  if (prompter_) prompter_->Error(0, std::string(kSaveFailedText) + ": " + lastFailure_ + ".");
   return false;
+}
+
+bool Database::SaveIndex() {
+  // The lock only: a database the user may not write still gets its index saved.
+  WriterLock lock(DatabasePath(), lockWaitMs_, WriterLock::Access::LockOnly);
+  if (lock.Ok()) return SaveIndexLocked(lock.Descriptor());
+  if (lock.Busy()) {
+    lastFailure_ = kDatabaseBusyCause;
+    return false;
+  }
+  if (lock.OpenError() == ENOENT) return SaveIndexLocked(-1);
+  return WriteFailed("opening", lock.OpenError());
+}
+
+bool Database::SaveIndexLocked(int lockedFd) {
+  // Records another program appended first (not when the file was never opened here).
+  if (lockedFd >= 0 && knownEnd_ != 0 && !CatchUp(lockedFd)) return false;
+  if (savedIndexKnown_ && !(StampOf(IndexPath()) == savedIndex_) && !MergeSavedIndex()) return false;
+  int error = 0;
+  // Under the lock the temporary file's name is ours: one a killed save left is emptied and reused.
+  if (!WriteIndexFile(IndexPath(), index_, *io_, &error, IndexTempPath())) {
+    lastFailure_ = IoFailureText("writing", kIndexFileName, error);
+    return false;
+  }
+  savedIndex_ = StampOf(IndexPath());
+  savedIndexKnown_ = true;
+  ownChanges_.clear();
+  lastFailure_.clear();
+  return true;
+}
+
+bool Database::MergeSavedIndex() {
+  // Another program saved the index since this one read or wrote it: start from its copy (brought
+  // up to date with the file) and apply this program's own changes to it.
+  std::vector<OwnChange> mine = std::move(ownChanges_);
+  index_.Clear();
+  LoadIndex();
+  indexChanged_ = true;
+  ownChanges_ = std::move(mine);  // kept until a save succeeds
+  if (ownChanges_.empty()) return true;
+  auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_);
+  if (!reader) {
+    savedIndex_ = FileStamp{};  // merged again at the next save
+    return WriteFailed("opening", errno);
+  }
+  for (const OwnChange& change : ownChanges_) Replay(change, *reader);
+  return true;
+}
+
+bool Database::RecordCarries(RecordReader& reader, std::int32_t position, std::int32_t cddbId,
+                             std::int32_t internalId) {
+  if (position < static_cast<std::int32_t>(kDatabaseHeaderSize) || static_cast<std::uint64_t>(position) >= reader.FileSize())
+    return false;
+  RecordTexts texts;
+  CDisqueObject scratch;
+  return reader.TextsAt(position, texts, scratch) && texts.CddbId == cddbId && texts.InternalId == internalId;
+}
+
+void Database::Replay(const OwnChange& change, RecordReader& reader) {
+  const DiscIndex::EntryId found = index_.FirstMatching(change.cddbId, change.internalId);
+  if (change.deleted) {
+    // Gone unless the disc was saved again since: then its entry names a live record of it.
+    if (found == DiscIndex::kNoEntry) return;
+    const IndexEntryView entry = index_.View(found);
+    if (!RecordCarries(reader, entry.RecordPos, entry.CddbId, entry.InternalId)) index_.Remove(found);
+    return;
+  }
+  // A record further on in the file is newer; one that no longer carries its ids was deleted.
+  if (found != DiscIndex::kNoEntry && index_.RecordPosOf(found) >= change.recordPos) return;
+  if (!RecordCarries(reader, change.recordPos, change.cddbId, change.internalId)) return;
+  ApplyEntry(IndexEntryView{change.cddbId, change.internalId, change.recordPos, change.trackCount, change.discLength,
+                            change.title, change.artist, change.category});
 }
 
 void Database::FreeIndex() { index_.Clear(); }
@@ -218,21 +296,29 @@ std::int32_t Database::LocateRecord(std::int32_t cddbId, std::int32_t internalId
 void Database::UpdateIndexEntry(std::int32_t cddbId, std::int32_t internalId, std::int32_t recordPos,
                                 std::string_view title, std::string_view artist, std::string_view category,
                                 std::int32_t trackCount, std::int32_t discLength) {
-  const DiscIndex::EntryId old = index_.FirstMatching(cddbId, internalId);
+  ownChanges_.push_back(OwnChange{false, cddbId, internalId, recordPos, trackCount, discLength, std::string(title),
+                                  std::string(artist), std::string(category)});
+  ApplyEntry(IndexEntryView{cddbId, internalId, recordPos, trackCount, discLength, title, artist, category});
+}
+
+void Database::ApplyEntry(const IndexEntryView& entry) {
+  const DiscIndex::EntryId old = index_.FirstMatching(entry.CddbId, entry.InternalId);
   if (old != DiscIndex::kNoEntry) index_.Remove(old);
-  index_.InsertFront(IndexEntryView{cddbId, internalId, recordPos, trackCount, discLength, title, artist, category});
+  index_.InsertFront(entry);
   indexChanged_ = true;
 }
 
 bool Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
   if (index_.FirstMatching(cddbId, internalId) == DiscIndex::kNoEntry) return false;
-  WriterLock lock(DatabasePath());
+  WriterLock lock(DatabasePath(), lockWaitMs_);
   if (!lock.Ok()) {
-    if (lock.Error() != "open") {
+    if (lock.Busy()) {
       // Nothing changes: the disc would come back with the next start anyway.
       TellBusy();
       return false;
     }
+    // A database that can't be written keeps the disc; only a missing one has no record to mark.
+    if (lock.OpenError() != ENOENT) return WriteFailed("opening", lock.OpenError());
   } else {
     SyncWithFile(lock.Descriptor());
   }
@@ -242,9 +328,11 @@ bool Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
   // own ids, as a rebuild would group them (by CDDB id when there is one, else by internal id).
   const IndexEntryView entry = index_.View(id);
   const std::int32_t discCddbId = entry.CddbId, discInternalId = entry.InternalId;
+  const OwnChange change{true, discCddbId, discInternalId, 0, 0, 0, {}, {}, {}};
   if (!lock.Ok()) {  // no database file: no record to mark
     indexChanged_ = true;
     index_.Remove(id);
+    ownChanges_.push_back(change);
     return true;
   }
   // Every live record of the disc is marked dead, not only the indexed one: an older record it
@@ -282,13 +370,26 @@ bool Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
   }
   indexChanged_ = true;
   index_.Remove(id);
-  lastFailure_.clear();
+  ownChanges_.push_back(change);
+  // The index is saved at once, under the same lock: a saved index never names a disc deleted
+  // after it was written, whichever program saves next and whether or not this one lives on.
+  if (!SaveIndexLocked(lock.Descriptor())) {
+    // The old file would bring the disc back (to a dead record): the next start rebuilds it.
+    const std::string why = lastFailure_;
+    std::error_code ignored;
+    std::filesystem::remove(IndexPath(), ignored);
+    savedIndex_ = StampOf(IndexPath());
+    lastFailure_ = why;
+    return true;
+  }
   return true;
 }
 
 void Database::AdoptReplacedFile(std::uint64_t end) {
   knownEnd_ = end;
   damagedAt_ = 0;
+  ownChanges_.clear();
+  savedIndexKnown_ = false;
   if (auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_)) RememberFile(*reader);
 }
 
@@ -341,24 +442,34 @@ bool Database::LoadWith(RecordReader* shared, CDisqueObject& disc) {
 bool Database::SaveToDatabase(CDisqueObject& disc) {
   if (disc.CddbId == 0 && disc.InternalId == 0) return false;
   {
-    WriterLock lock(DatabasePath());
+    WriterLock lock(DatabasePath(), lockWaitMs_);
     if (!lock.Ok()) {
-      if (lock.Error() != "open") TellBusy();
-      return false;
+      if (lock.Busy()) {
+        TellBusy();
+        return false;
+      }
+      // A missing file is made at the next start; one that can't be written is told.
+      if (lock.OpenError() == ENOENT) return WriteFailed("opening", ENOENT);
+      return TellSaveFailed("opening", lock.OpenError());
     }
-    if (!SyncWithFile(lock.Descriptor())) return false;
+    if (!SyncWithFile(lock.Descriptor())) return TellSaveFailed();
     struct stat st {};
-    if (::fstat(lock.Descriptor(), &st) != 0) return false;
+    if (::fstat(lock.Descriptor(), &st) != 0) return TellSaveFailed("reading", errno);
     // Positions are 32-bit in the index.
-    if (st.st_size > INT32_MAX || st.st_size < static_cast<off_t>(kDatabaseHeaderSize)) return false;
+    if (st.st_size > INT32_MAX) {
+      lastFailure_ = std::string(kDatabaseFileName) + " has reached its size limit of 2 GB";
+      return TellSaveFailed();
+    }
+    if (st.st_size < static_cast<off_t>(kDatabaseHeaderSize)) {
+      lastFailure_ = std::string(kDatabaseFileName) + " is damaged: it is shorter than its header";
+      return TellSaveFailed();
+    }
     const std::string bytes = EncodeDiscRecord(disc);
     auto writer = io_->WriterAt(lock.Descriptor(), static_cast<std::uint64_t>(st.st_size));
     if (!writer->Write(bytes.data(), bytes.size())) {
       // Leave no half record behind.
       if (::ftruncate(lock.Descriptor(), st.st_size) != 0) damagedAt_ = static_cast<std::uint64_t>(st.st_size);
-      WriteFailed("writing", writer->Error());
-      if (prompter_) prompter_->Error(0, std::string(kSaveFailedText) + ": " + lastFailure_ + ".");
-      return false;
+      return TellSaveFailed("writing", writer->Error());
     }
     knownEnd_ = static_cast<std::uint64_t>(st.st_size) + bytes.size();
     UpdateIndexEntry(disc.CddbId, disc.InternalId, static_cast<std::int32_t>(st.st_size), disc.Title, disc.Artist,

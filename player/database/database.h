@@ -22,6 +22,7 @@
 #include "player/database/disc_index.h"
 #include "player/database/disque_object.h"
 #include "player/database/file_io.h"
+#include "player/database/file_stamp.h"
 #include "player/database/record_saver.h"
 #include "platform/prompter.h"
 #include "platform/worker.h"
@@ -73,6 +74,7 @@ class Database : public RecordSaver {
   std::filesystem::path DatabasePath() const { return folder_ / kDatabaseFileName; }
   std::filesystem::path IndexPath() const { return folder_ / kIndexFileName; }
   std::filesystem::path PackPath() const { return folder_ / kPackFileName; }
+  std::filesystem::path IndexTempPath() const { return folder_ / kIndexTempFileName; }
   const std::filesystem::path& Folder() const { return folder_; }
 
   void SetAppendCountStore(AppendCountStore* store) { appendCount_ = store ? store : &ownCount_; }
@@ -85,6 +87,9 @@ class Database : public RecordSaver {
   // What the last failed write (save, deletion, index save) ran into, for the user; empty after
   // one that worked.
   const std::string& LastFailure() const { return lastFailure_; }
+  // How long a writer waits for another program's write to end (tests shorten it).
+  void SetLockWait(int ms) { lockWaitMs_ = ms; }
+  int LockWaitMs() const { return lockWaitMs_; }
 
   // What the main window does at creation: clears IndexChanged, creates an empty database when
   // none exists, loads the index and cuts off a damaged tail (kept in a side file, the user told).
@@ -95,7 +100,18 @@ class Database : public RecordSaver {
   // that is missing, damaged, points past the end of the file or at a damaged record is rebuilt
   // by a scan. Reads only; a damaged tail found here is cut at the next write.
   void LoadIndex();
+  // Writes KVCDPlay.dbi under the writer lock, through KVCDPlay.dbi.tmp and a rename. Another
+  // program may have changed the database since this one loaded its index: appended records are
+  // indexed first, and when the saved index is no longer the one this program read or wrote (a
+  // disc deleted or saved elsewhere), it is read again and only this program's own changes since
+  // are applied to it, each checked against the file (a disc this program saved stays only while
+  // its record is still the newest of the disc; one it deleted stays gone only while the entry
+  // found points at a record that is dead). False (LastFailure tells why) when the database is
+  // busy or the file can't be written.
   bool SaveIndex();
+  // The same while this program already holds the lock on the database file `lockedFd` (-1: there
+  // is no database file).
+  bool SaveIndexLocked(int lockedFd);
   void FreeIndex();
 
   DiscIndex& Index() { return index_; }
@@ -117,7 +133,9 @@ class Database : public RecordSaver {
                         std::int32_t trackCount, std::int32_t discLength);
   // Removes the disc's entry and marks every live record of the disc dead: every record carrying
   // the entry's CDDB id (when non-zero) and every record without a CDDB id carrying its internal
-  // id, so no older record brings the disc back at a rebuild, whichever id named it. False
+  // id, so no older record brings the disc back at a rebuild, whichever id named it. Then saves
+  // the index under the same lock (SaveIndex); when that fails the disc is deleted all the same,
+  // the index file is removed (rebuilt at the next start) and LastFailure tells why. False
   // (nothing changed) when the disc is not indexed, another program holds the database, or the
   // marks could not be written (LastFailure tells why).
   bool DeleteDisc(std::int32_t cddbId, std::int32_t internalId);
@@ -146,10 +164,22 @@ class Database : public RecordSaver {
   // was found (0: none).
   std::uint64_t KnownEnd() const { return knownEnd_; }
   std::uint64_t DamagedAt() const { return damagedAt_; }
-  // After this program replaced the file (pack, import) and rebuilt the index to match.
+  // After this program replaced the file (pack, import) and rebuilt the index to match: the
+  // saved index is for the old file, so the next save replaces it without reading it.
   void AdoptReplacedFile(std::uint64_t end);
 
  private:
+  // What this program changed in the index since it was last read or saved, in order.
+  struct OwnChange {
+    bool deleted;  // else saved
+    std::int32_t cddbId, internalId, recordPos, trackCount, discLength;
+    std::string title, artist, category;
+  };
+  void ApplyEntry(const IndexEntryView& entry);
+  bool CatchUp(int lockedFd);
+  bool MergeSavedIndex();
+  void Replay(const OwnChange& change, RecordReader& reader);
+  static bool RecordCarries(RecordReader& reader, std::int32_t position, std::int32_t cddbId, std::int32_t internalId);
   bool ReadStored(RecordReader& reader, std::int32_t position, CDisqueObject& into) const;
   bool LoadWith(RecordReader* reader, CDisqueObject& disc);
   void IndexTail(RecordReader& reader, std::uint64_t from);
@@ -160,6 +190,8 @@ class Database : public RecordSaver {
   std::vector<std::int32_t> LocateAll() const;
   void TellBusy();
   bool WriteFailed(const char* action, int error);
+  // Tells the user a save failed, and why (`action` and `error`, else LastFailure); false.
+  bool TellSaveFailed(const char* action = nullptr, int error = 0);
 
   std::filesystem::path folder_;
   platform::Prompter* prompter_;
@@ -175,6 +207,10 @@ class Database : public RecordSaver {
   std::uint64_t knownEnd_ = 0;
   std::uint64_t damagedAt_ = 0;
   std::uint64_t knownDevice_ = 0, knownInode_ = 0;
+  int lockWaitMs_ = WriterLock::kDefaultWaitMs;
+  std::vector<OwnChange> ownChanges_;
+  FileStamp savedIndex_;           // KVCDPlay.dbi as this program last read or wrote it
+  bool savedIndexKnown_ = false;   // false: the index was not loaded from it (the next save replaces it)
 };
 
 // Display text of an artist in the list.

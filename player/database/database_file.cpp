@@ -103,9 +103,11 @@ bool ReadRecordAt(const std::filesystem::path& path, std::int64_t position, CDis
   return reader && reader->ReadAt(position, disc);
 }
 
-WriterLock::WriterLock(const std::filesystem::path& path, int waitMs) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+WriterLock::WriterLock(const std::filesystem::path& path, int waitMs, Access access) {
+  const int flags = (access == Access::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  fd_ = ::open(path.c_str(), flags);
   if (fd_ < 0) {
+    openError_ = errno;
     error_ = "open";
     return;
   }
@@ -117,8 +119,9 @@ WriterLock::WriterLock(const std::filesystem::path& path, int waitMs) {
       if (::fstat(fd_, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
           (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)) {
         ::close(fd_);
-        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        fd_ = ::open(path.c_str(), flags);
         if (fd_ < 0) {
+          openError_ = errno;
           error_ = "open";
           return;
         }

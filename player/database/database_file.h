@@ -22,6 +22,8 @@ namespace kv::db {
 inline constexpr const char* kDatabaseFileName = "KVCDPlay.dbd";
 inline constexpr const char* kIndexFileName = "KVCDPlay.dbi";
 inline constexpr const char* kPackFileName = "KVCDPlay.tmp";
+// The temporary file of an index save, written under the writer lock (so a leftover is known).
+inline constexpr const char* kIndexTempFileName = "KVCDPlay.dbi.tmp";
 inline constexpr std::size_t kDatabaseHeaderSize = 256;
 inline constexpr const char* kDatabaseSignature = "Corvane KV-CDPlayer 2.0 database";
 
@@ -80,22 +82,31 @@ class RecordReader {
 class WriterLock {
  public:
   static constexpr int kDefaultWaitMs = 3000;
-  // Opens `path` for writing (never creating it) and locks it; Ok() tells whether both worked.
-  explicit WriterLock(const std::filesystem::path& path, int waitMs = kDefaultWaitMs);
+  // Write: the descriptor is open for writing. LockOnly: for a writer of the other files (the
+  // index), which needs the lock but no write access to the database itself.
+  enum class Access { Write, LockOnly };
+  // Opens `path` (never creating it) and locks it; Ok() tells whether both worked.
+  explicit WriterLock(const std::filesystem::path& path, int waitMs = kDefaultWaitMs, Access access = Access::Write);
   ~WriterLock();
   WriterLock(const WriterLock&) = delete;
   WriterLock& operator=(const WriterLock&) = delete;
   bool Ok() const { return fd_ >= 0 && locked_; }
   // Why it failed: "open" or "locked by another program".
   const std::string& Error() const { return error_; }
+  // The errno of a failed open (ENOENT: there is no database file).
+  int OpenError() const { return openError_; }
+  bool Busy() const { return fd_ >= 0 && !locked_; }
   int Descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;
   bool locked_ = false;
+  int openError_ = 0;
   std::string error_;
 };
 
+// The cause given for a writer that found the database locked (after "... failed: " or alone).
+inline constexpr const char* kDatabaseBusyCause = "the database is being written by another program";
 // The message for a writer that found the database locked.
 inline constexpr const char* kDatabaseBusyText =
     "The database is being written by another program. Please try again in a moment.";

@@ -131,18 +131,20 @@ bool ReadIndexPositions(const std::filesystem::path& path, std::vector<std::int3
   return true;
 }
 
-bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io, int* error) {
-  PartialFile file(path, io, PartialFile::Mode::KeepExisting);
+bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io, int* error,
+                    const std::filesystem::path& fixedTemp) {
+  PartialFile file(path, io, PartialFile::Mode::KeepExisting, fixedTemp);
   const bool ok = file.Ok() && WriteIndex(index, file.Sink()) && file.Commit();
   if (!ok && error) *error = file.Error();
   return ok;
 }
 
-bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io) {
+bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io, FileStamp* stamp) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && bytes.Resize(static_cast<std::size_t>(st.st_size));
+  FileStamp read;
+  bool ok = StampOf(fd, read) && bytes.Resize(static_cast<std::size_t>(read.size));
+  if (stamp) *stamp = read;
   for (std::size_t at = 0; ok && at < bytes.size();) {
     const long got = io.ReadAt(fd, bytes.data() + at, bytes.size() - at, at);
     if (got <= 0) ok = false;  // an error, or a file cut while we read it
@@ -152,10 +154,11 @@ bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io) 
   return ok;
 }
 
-IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io) {
+IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io, FileStamp* stamp) {
   ByteArena bytes;
+  if (stamp) *stamp = FileStamp{};
   if (!std::filesystem::exists(path)) return IndexFileState::Missing;
-  if (!ReadWhole(path, bytes, io) || !DecodeIndexImage(std::move(bytes), index)) {
+  if (!ReadWhole(path, bytes, io, stamp) || !DecodeIndexImage(std::move(bytes), index)) {
     index.Clear();
     return IndexFileState::Damaged;
   }

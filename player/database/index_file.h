@@ -9,6 +9,7 @@
 #include "player/database/byte_source.h"
 #include "player/database/disc_index.h"
 #include "player/database/file_io.h"
+#include "player/database/file_stamp.h"
 
 namespace kv::db {
 
@@ -25,16 +26,18 @@ bool DecodeIndexImage(ByteArena bytes, DiscIndex& index);
 // The record positions of a saved index file, in its order; false when it is missing or damaged.
 bool ReadIndexPositions(const std::filesystem::path& path, std::vector<std::int32_t>& positions,
                         FileIo& io = SystemIo());
-// A whole file into `bytes`; false when it can't be opened or read.
-bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io);
+// A whole file into `bytes`; false when it can't be opened or read. `stamp` (may be null): the
+// stamp of the file that was read.
+bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io, FileStamp* stamp = nullptr);
 
 // Writes the file through a temporary file and a rename; false (`error` set to the errno) when it
-// can't be written.
+// can't be written. `fixedTemp`: the temporary file's name (see PartialFile), else a unique one.
 bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, FileIo& io = SystemIo(),
-                    int* error = nullptr);
+                    int* error = nullptr, const std::filesystem::path& fixedTemp = {});
 enum class IndexFileState { Loaded, Missing, Damaged };
 // Fills an empty `index` from the file; on Damaged (also when it can't be read) the index is left
-// empty.
-IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io = SystemIo());
+// empty. `stamp` (may be null): the stamp of the file read (exists false when Missing).
+IndexFileState ReadIndexFile(const std::filesystem::path& path, DiscIndex& index, FileIo& io = SystemIo(),
+                             FileStamp* stamp = nullptr);
 
 }  // namespace kv::db

@@ -31,11 +31,17 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-PartialFile::PartialFile(std::filesystem::path target, FileIo& io, Mode mode) : target_(std::move(target)), io_(io) {
+PartialFile::PartialFile(std::filesystem::path target, FileIo& io, Mode mode, std::filesystem::path fixedTemp)
+    : target_(std::move(target)), io_(io) {
   std::filesystem::path folder = target_.parent_path();
   if (folder.empty()) folder = ".";
   std::string pattern = (folder / ("." + target_.filename().string() + ".tmpXXXXXX")).string();
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fixedTemp.empty()) {
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  } else {
+    pattern = fixedTemp.string();
+    fd_ = ::open(pattern.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
   if (fd_ < 0) {
     error_ = errno;
     return;

@@ -18,8 +18,11 @@ class PartialFile {
   enum class Mode { New, KeepExisting };
 
   // Creates a unique temporary file in the folder of `target`, written through `io`; Ok() tells
-  // whether that worked.
-  explicit PartialFile(std::filesystem::path target, FileIo& io = SystemIo(), Mode mode = Mode::New);
+  // whether that worked. With `fixedTemp`, that name is the temporary file (emptied first): for a
+  // writer that holds a lock which makes the name its own, so a file left by a killed writer is
+  // known by its name and taken over by the next one.
+  explicit PartialFile(std::filesystem::path target, FileIo& io = SystemIo(), Mode mode = Mode::New,
+                       std::filesystem::path fixedTemp = {});
   ~PartialFile();  // removes the temporary file unless committed
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;

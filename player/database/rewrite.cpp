@@ -165,14 +165,6 @@ DatabaseRewrite::DatabaseRewrite(Database& db, RewriteTexts texts) : db_(db), te
 
 DatabaseRewrite::~DatabaseRewrite() { Abort(); }
 
-bool DatabaseRewrite::StampOf(int fd, Stamp& out) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
-  out = Stamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-              static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-  return true;
-}
-
 bool DatabaseRewrite::Fail(const std::string& what) {
   notice_ = std::string(texts_.failed) + ": " + what + "." + kUnchanged;
   Abort();
@@ -365,14 +357,17 @@ bool DatabaseRewrite::Commit() {
   const std::uint64_t newEnd = out_->Written();
   std::string damagedNotice;
   {
-    WriterLock lock(db_.DatabasePath());
+    WriterLock lock(db_.DatabasePath(), db_.LockWaitMs());
     if (!lock.Ok()) {
-      if (lock.Error() == "open") return Fail(std::string(kDatabaseFileName) + " is gone");
-      notice_ = kDatabaseBusyText;
-      Abort();
-      return false;
+      if (lock.Busy()) {
+        notice_ = kDatabaseBusyText;
+        Abort();
+        return false;
+      }
+      if (lock.OpenError() == ENOENT) return Fail(std::string(kDatabaseFileName) + " is gone");
+      return FailIo("opening", kDatabaseFileName, lock.OpenError());
     }
-    Stamp now;
+    FileStamp now;
     if (!StampOf(lock.Descriptor(), now) || !(now == before_))
       return Fail("another program wrote to the database meanwhile; please try again");
     if (damaged_) {
@@ -387,7 +382,6 @@ bool DatabaseRewrite::Commit() {
     committed_ = true;
     platform::SyncFolder(db_.Folder());
   }
-  workFile_.Release();  // its lock now sits on the database file itself
   begun_ = false;
   // Our reader holds the last reference to the old file: closing it gives the file's pages and
   // blocks back to the system, which takes a while for a large file; that happens meanwhile.
@@ -401,7 +395,9 @@ bool DatabaseRewrite::Commit() {
   if (db_.AppendCount().Get() != 0) db_.AppendCount().Set(0);
   db_.AdoptReplacedFile(newEnd);
   notice_ = damagedNotice;
-  if (!db_.SaveIndex()) {
+  // The work file's lock now sits on the database itself: no other program writes the database or
+  // its index until the new index is saved.
+  if (!db_.SaveIndexLocked(workFile_.Descriptor())) {
     // The old index beside the new database holds the old file's positions: it must not be
     // trusted at the next start, which then rebuilds it by a scan.
     std::error_code ignored;
@@ -409,6 +405,7 @@ bool DatabaseRewrite::Commit() {
     db_.SetIndexChanged(true);
     notice_ += (notice_.empty() ? "" : "\n") + std::string(texts_.indexNotSaved);
   }
+  workFile_.Release();
   return true;
 }
 

@@ -33,6 +33,7 @@
 
 #include "common/byte_sink.h"
 #include "player/database/database.h"
+#include "player/database/file_stamp.h"
 #include "player/database/record_walk.h"
 #include "player/database/scan.h"
 #include "player/database/work_file.h"
@@ -83,12 +84,6 @@ class DatabaseRewrite {
 
  private:
   class Output;
-  struct Stamp {
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modifiedSec = 0, modifiedNsec = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  static bool StampOf(int fd, Stamp& out);
   // `bytesStay`: the record's bytes stay where they are until the next flush of the output.
   bool Put(const WalkedRecord& record, bool bytesStay);
   bool Fail(const std::string& what);
@@ -103,7 +98,7 @@ class DatabaseRewrite {
   Database& db_;
   RewriteTexts texts_;
   std::unique_ptr<RecordReader> reader_;
-  Stamp before_;
+  FileStamp before_;
   bool damaged_ = false;
   std::uint64_t damagedAt_ = 0;
   std::vector<RecordIds> existing_;

@@ -39,6 +39,8 @@ ScanResult ScanRecordsFrom(RecordReader& reader, std::uint64_t from, DiscIndex& 
 
 // Least significant byte first.
 void SortByUpper32(std::vector<std::uint64_t>& items) {
+  // Already in order (positions of an index in file order): nothing moves, so it stays stable.
+  if (std::is_sorted(items.begin(), items.end())) return;
   std::vector<std::uint64_t> other(items.size());
   for (int shift = 32; shift < 64; shift += 8) {
     std::size_t counts[257] = {};

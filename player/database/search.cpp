@@ -26,24 +26,27 @@ bool IsVarious(std::string_view name) {
 std::vector<std::int32_t> Database::LocateAll() const {
   // Where LoadFromDatabase finds each entry's disc: a CDDB id that no other entry carries names
   // the entry's own record; otherwise the first entry with the entry's internal id decides.
+  // The entries are read in their order only; the sorted pass touches nothing but the keys.
   const std::size_t n = index_.Count();
   std::vector<std::int32_t> positions(n, 0);
   std::vector<std::uint64_t> byCddb;
   byCddb.reserve(n);
-  for (std::size_t i = 0; i < n; ++i)
-    byCddb.push_back(std::uint64_t(static_cast<std::uint32_t>(index_.CddbIdOf(index_.IdAt(i)))) << 32 | i);
+  for (std::size_t i = 0; i < n; ++i) {
+    const DiscIndex::EntryId id = index_.IdAt(i);
+    positions[i] = index_.RecordPosOf(id);
+    byCddb.push_back(std::uint64_t(static_cast<std::uint32_t>(index_.CddbIdOf(id))) << 32 | i);
+  }
   SortByUpper32(byCddb);
+  std::vector<std::uint8_t> byInternal(n, 0);
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t cddbId = static_cast<std::uint32_t>(byCddb[k] >> 32);
     const bool shared = (k > 0 && (byCddb[k - 1] >> 32) == cddbId) || (k + 1 < n && (byCddb[k + 1] >> 32) == cddbId);
-    const auto i = static_cast<std::size_t>(static_cast<std::uint32_t>(byCddb[k]));
-    const DiscIndex::EntryId id = index_.IdAt(i);
-    if (cddbId != 0 && !shared) {
-      positions[i] = index_.RecordPosOf(id);
-    } else {
-      const DiscIndex::EntryId first = index_.FirstByInternalId(index_.InternalIdOf(id));
-      positions[i] = first == DiscIndex::kNoEntry ? 0 : index_.RecordPosOf(first);
-    }
+    if (cddbId == 0 || shared) byInternal[static_cast<std::uint32_t>(byCddb[k])] = 1;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!byInternal[i]) continue;
+    const DiscIndex::EntryId first = index_.FirstByInternalId(index_.InternalIdOf(index_.IdAt(i)));
+    positions[i] = first == DiscIndex::kNoEntry ? 0 : index_.RecordPosOf(first);
   }
   return positions;
 }

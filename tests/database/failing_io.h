@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/byte_sink.h"
 #include "player/database/byte_source.h"
@@ -85,12 +86,19 @@ class FailingIo : public FileIo {
   long long bytesBefore = kNever;   // bytes that fit on the disk
   long long syncsBefore = kNever;
   long long readsBefore = kNever;
+  // What the failing calls report (a full disk fills with ENOSPC whatever this says).
+  int writeError = ENOSPC, syncError = EIO, readError = EIO;
+  // Every write to a file whose name holds this text fails with writeError (empty: none).
+  std::string failWritesToNamesWith;
   // Called before each read (a point inside a worker's loop; runs on the worker's thread).
   std::function<void()> onRead;
 
   void Reset() {
     writes = bytes = syncs = reads = 0;
     writesBefore = bytesBefore = syncsBefore = readsBefore = kNever;
+    writeError = ENOSPC;
+    failWritesToNamesWith.clear();
+    syncError = readError = EIO;
     onRead = nullptr;
   }
   std::atomic<long long> writes{0}, bytes{0}, syncs{0}, reads{0};
@@ -98,7 +106,7 @@ class FailingIo : public FileIo {
   long ReadAt(int fd, void* out, std::size_t size, std::uint64_t offset) override {
     if (onRead) onRead();
     if (Exhausted(reads, readsBefore)) {
-      errno = EIO;
+      errno = readError;
       return -1;
     }
     return FileIo::ReadAt(fd, out, size, offset);
@@ -108,7 +116,7 @@ class FailingIo : public FileIo {
   }
   bool Sync(int fd) override {
     if (Exhausted(syncs, syncsBefore)) {
-      errno = EIO;
+      errno = syncError;
       return false;
     }
     return FileIo::Sync(fd);
@@ -126,7 +134,7 @@ class FailingIo : public FileIo {
     Writer(FailingIo& io, int fd, std::uint64_t offset) : io_(io), fd_(fd), offset_(offset), real_(fd, offset) {}
     bool Write(const void* data, std::size_t size) override {
       if (error_ != 0) return false;
-      if (Exhausted(io_.writes, io_.writesBefore)) return Fail(ENOSPC);
+      if (Exhausted(io_.writes, io_.writesBefore) || Refused()) return Fail(io_.writeError);
       // Only what lies beyond the end of the file takes room.
       struct stat st {};
       const std::uint64_t end = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -144,6 +152,13 @@ class FailingIo : public FileIo {
     int Error() const override { return error_; }
 
    private:
+    bool Refused() const {
+      if (io_.failWritesToNamesWith.empty()) return false;
+      char name[4096];
+      const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd_)).c_str(), name, sizeof name);
+      return n > 0 && std::string_view(name, static_cast<std::size_t>(n)).find(io_.failWritesToNamesWith) !=
+                          std::string_view::npos;
+    }
     bool Fail(int error) {
       error_ = error;
       return false;

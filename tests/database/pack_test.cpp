@@ -16,7 +16,6 @@
 #include "player/database/index_file.h"
 #include "player/database/pack.h"
 #include "tests/database/db_fixture.h"
-#include "tests/database/failing_io.h"
 
 namespace kv::db {
 namespace {
@@ -133,27 +132,23 @@ TEST(Pack, CancelLeavesEverythingUntouched) {
 
   EXPECT_EQ(Pack(db, true), kPackCancelled) << "cancelled before it starts";
 
-  // Cancelled in the copy loop: the dialog's confirmed cancel sets the flag while the worker is
-  // reading on with records copied and records left.
+  // Cancelled in the copy loop: the dialog holds the worker, which stops at its gate within the
+  // copy (records copied, records left), then sets the flag after the confirmation and lets it go.
+  // Nothing here depends on how fast the worker runs.
   platform::WorkerBlock block;
   PackOutcome outcome;
-  bool caught = false, workFileOpen = false;
-  testing::FailingIo io;
-  io.onRead = [&] {
-    const long long done = block.progress.load();
-    if (caught || done == 0 || done >= block.total.load()) return;
-    caught = true;
-    workFileOpen = std::filesystem::exists(db.PackPath());
-    block.cancel = true;
-  };
-  db.SetFileIo(&io);
   platform::WorkerThread thread;
-  thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); },
-               platform::ThreadPriority::Normal);
+  {
+    HeldGate held(block.gate);
+    thread.Start(block, [&](platform::WorkerBlock& b) { outcome = ReindexAndPack(db, b); },
+                 platform::ThreadPriority::Normal);
+    WaitUntil([&] { return block.progress.load() > 0 || block.done.load(); });
+    ASSERT_FALSE(block.done.load()) << "the pack ended before the gate";
+    EXPECT_LT(block.progress.load(), block.total.load()) << "records left to copy";
+    EXPECT_TRUE(std::filesystem::exists(db.PackPath())) << "the work file is being written";
+    block.cancel = true;
+  }
   thread.Join();
-  db.SetFileIo(nullptr);
-  ASSERT_TRUE(caught) << "the pack read nothing in its copy loop";
-  EXPECT_TRUE(workFileOpen);
   EXPECT_EQ(outcome.status, kPackCancelled);
   EXPECT_EQ(block.result.load(), kPackCancelled);
   EXPECT_EQ(f.DatabaseBytes(), dbBefore);

@@ -302,6 +302,68 @@ TEST_F(WriteFailure, DamagedEndThatCannotBeKeptAsideIsNotCut) {
   }
 }
 
+TEST_F(WriteFailure, EveryRefusalNamesItsCause) {
+  // A database with a record cut short at its end: the writers that cut it (after keeping its
+  // bytes aside) meet the damage.
+  auto withDamagedEnd = [&] {
+    CDisqueObject d;
+    d.CddbId = 0x99;
+    d.Title = "cut short";
+    test::WriteFile(data() / kDatabaseFileName,
+                    before_.at("data/KVCDPlay.dbd") + EncodeDiscRecord(d).substr(0, 20));
+  };
+  struct Cause {
+    const char* name;
+    std::function<void(FailingIo&)> limit;
+    bool busy;           // another program holds the database's writer lock meanwhile
+    bool damaged;        // the database ends in a damaged record
+    const char* told;    // what the message must say
+    std::set<std::string> applies;  // the operations that meet this failure
+  };
+  const std::set<std::string> writers = {"pack", "import of a 2.x database", "import of a CDPLAYER.INI", "save",
+                                         "delete by internal id", "index save"};
+  std::set<std::string> everyOp;
+  for (const Op& op : Ops()) everyOp.insert(op.name);
+  const std::vector<Cause> causes = {
+      {"a full disk", [](FailingIo& f) { f.writesBefore = 0; }, false, false, "No space left on device", everyOp},
+      {"no permission", [](FailingIo& f) { f.writesBefore = 0, f.writeError = EACCES; }, false, false,
+       "Permission denied", everyOp},
+      {"a read-only file system", [](FailingIo& f) { f.syncsBefore = 0, f.syncError = EROFS; }, false, false,
+       "Read-only file system", {"pack", "import of a 2.x database", "export as CSV", "index save"}},
+      {"busy with another program", [](FailingIo&) {}, true, false, "another program", writers},
+      {"a damaged file whose end can't be kept aside", [](FailingIo& f) { f.failWritesToNamesWith = ".damaged"; },
+       false, true,
+       "damaged end", {"pack", "import of a 2.x database", "import of a CDPLAYER.INI", "save"}},
+  };
+  FailingIo io;
+  for (const Cause& cause : causes) {
+    for (const Op& op : Ops()) {
+      if (!cause.applies.count(op.name)) continue;
+      SCOPED_TRACE(std::string(op.name) + ", " + cause.name);
+      Restore(dir_.path(), before_);
+      if (cause.damaged) withDamagedEnd();
+      const Files start = Snapshot(dir_.path());
+      FakePrompter prompter;
+      Database db(data(), &prompter);
+      db.LoadIndex();
+      db.SetLockWait(50);
+      io.Reset();
+      cause.limit(io);
+      db.SetFileIo(&io);
+      Result r;
+      {
+        std::unique_ptr<WriterLock> other;
+        if (cause.busy) other = std::make_unique<WriterLock>(data() / kDatabaseFileName);
+        r = op.run(db, prompter);
+      }
+      db.SetFileIo(nullptr);
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.message.find(cause.told), std::string::npos) << "told why: " << r.message;
+      EXPECT_EQ(Differences(Snapshot(dir_.path()), start), "") << "every file as it was";
+    }
+  }
+}
+
 TEST(ByteSinks, BufferedSinkPassesOnTheFailureOfTheSinkBelow) {
   struct Case {
     std::size_t capacity;

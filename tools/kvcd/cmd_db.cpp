@@ -37,6 +37,11 @@ void ReportAutomaticPack(const db::PackOutcome& outcome) {
 
 namespace {
 
+// "WHAT: why" when the database knows why its last write failed.
+std::string WithCause(const std::string& what, const db::Database& database) {
+  return database.LastFailure().empty() ? what : what + ": " + Utf8(database.LastFailure());
+}
+
 void PrintEntry(const db::IndexEntryView& v) {
   std::printf("%08X %u %d %d %d %s / %s\n", static_cast<unsigned>(v.CddbId), static_cast<unsigned>(v.InternalId),
               v.RecordPos, v.TrackCount, v.DiscLength, Utf8(v.Artist).c_str(), Utf8(v.Title).c_str());
@@ -198,8 +203,9 @@ int RunDbCommand(const Invocation& inv) {
     if (!rest.empty()) return BadArguments("usage: kvcd db create");
     app::PlayerDatabase database(*session, prompter, ReportAutomaticPack, Folder(inv));
     if (!database.Open()) return Failed("cannot create " + database.Database().DatabasePath().string());
-    if (database.Database().IndexChanged() || !std::filesystem::exists(database.Database().IndexPath()))
-      database.Database().SaveIndex();
+    if ((database.Database().IndexChanged() || !std::filesystem::exists(database.Database().IndexPath())) &&
+        !database.Database().SaveIndex())
+      return Failed(WithCause("the index could not be saved", database.Database()));
     return kExitOk;
   }
   if (verb == "list") {
@@ -231,9 +237,11 @@ int RunDbCommand(const Invocation& inv) {
     db::Database& discs = database->Database();
     if (discs.Index().FirstMatching(cddbId, internalId) == db::DiscIndex::kNoEntry)
       return Failed("no disc " + rest[0] + " in the database");
-    // A busy database has been reported through the prompter; the index is left as it was.
-    if (!discs.DeleteDisc(cddbId, internalId)) return Failed("the disc was not deleted");
-    if (!discs.SaveIndex()) return Failed("the index could not be saved");
+    // The deletion saves the index itself, under the same lock.
+    if (!discs.DeleteDisc(cddbId, internalId)) return Failed(WithCause("the disc was not deleted", discs));
+    if (!discs.LastFailure().empty())
+      return Failed("the disc was deleted, but the index could not be saved (" + Utf8(discs.LastFailure()) +
+                    "); it is rebuilt at the next start");
     return kExitOk;
   }
   if (verb == "pack") {

@@ -201,7 +201,9 @@ int RunPlayCommand(const Invocation& inv) {
     guess.LetGo();
     // What the player keeps between runs (the time and title modes, the volume) and the index.
     if (!core.Exit()) {
-      const std::string& why = session->LastProblem();
+      const std::string why = !session->LastProblem().empty() ? session->LastProblem()
+                              : stored                        ? database.Database().LastFailure()
+                                                              : std::string();
       std::fprintf(stderr, "kvcd: the settings or the disc index could not be saved%s%s\n", why.empty() ? "" : ": ",
                    why.c_str());
     }
