@@ -125,7 +125,7 @@ DatabaseManager::DatabaseManager(DatabaseCommandContext& context, std::optional<
   });
 
   resize(720, 440);
-  BuildArtists(-1);
+  BuildArtists({}, -1);
   if (show) ShowDisc(*show);
 }
 
@@ -151,7 +151,7 @@ void DatabaseManager::RefreshTotal() {
   total_->setText(QString::number(count));
 }
 
-void DatabaseManager::BuildArtists(int selectRow) {
+void DatabaseManager::BuildArtists(const std::string& artist, int row) {
   const bool sort = context_.settings.Current().sortOnLastName != 0;
   std::vector<db::CArtisteObject> artists =
       context_.database.Owner().Run([sort](db::Database& d) { return d.BuildArtistList(sort); });
@@ -159,8 +159,12 @@ void DatabaseManager::BuildArtists(int selectRow) {
   artists_->SetArtists(std::move(artists), sort);
   filling_ = false;
   RefreshTotal();
-  if (selectRow < 0) selectRow = std::max(0, artists_->RowOf(context_.memory.rememberedArtist));
-  SelectArtistRow(selectRow);
+  const int named = artist.empty() ? -1 : artists_->RowOf(artist);
+  if (named >= 0)
+    row = named;
+  else if (row < 0)
+    row = std::max(0, artists_->RowOf(context_.memory.rememberedArtist));
+  SelectArtistRow(row);
 }
 
 void DatabaseManager::SelectArtistRow(int row) {
@@ -212,8 +216,7 @@ void DatabaseManager::SetSortOnLastName(bool on) {
     return;
   }
   context_.settings.Change([on](settings::Settings& s) { s.sortOnLastName = on ? 1 : 0; });
-  const std::string artist = CaretArtist();
-  BuildArtists(std::max(0, artists_->RowOf(artist)));
+  BuildArtists(CaretArtist(), 0);
 }
 
 std::unique_ptr<QMenu> DatabaseManager::MakeArtistMenu() {
@@ -244,7 +247,7 @@ std::unique_ptr<QMenu> DatabaseManager::MakeDiscMenu() {
 
 void DatabaseManager::AfterWholeChange() {
   changed_ = true;
-  BuildArtists(std::max(0, artists_->RowOf(CaretArtist())));
+  BuildArtists(CaretArtist(), std::max(0, artistView_->currentIndex().row()));
 }
 
 void DatabaseManager::Import() {

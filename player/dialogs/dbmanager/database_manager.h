@@ -60,7 +60,9 @@ class DatabaseManager final : public QDialog {
   QString TotalText() const;
 
  private:
-  void BuildArtists(int selectRow);
+  // Rebuilds the artist list and selects `artist` when it is there, else the row (clamped); -1:
+  // the remembered artist.
+  void BuildArtists(const std::string& artist, int row);
   void SelectArtistRow(int row);
   void ArtistCaretMoved();
   void FillDiscs(const std::string& artist, int selectRow);

@@ -93,7 +93,7 @@ void DatabaseManager::DiscProperties() {
   if (!context_.database.Owner().SaveToDatabase(disc)) return;
   changed_ = true;
   if (disc.Artist != entry.Artist) {
-    BuildArtists(std::max(0, artists_->RowOf(disc.Artist)));
+    BuildArtists(disc.Artist, 0);
   } else {
     FillDiscs(CaretArtist(), 0);
   }
@@ -119,7 +119,7 @@ void DatabaseManager::DeleteDiscs() {
     context_.database.Owner().Run([&disc](db::Database& d) { d.DeleteDisc(disc.cddbId, disc.internalId); });
   changed_ = true;
   const int artistRow = artistView_->currentIndex().row();
-  BuildArtists(std::max(0, artistRow));
+  BuildArtists({}, std::max(0, artistRow));
   SelectDiscRow(rows.front());
 }
 
@@ -146,7 +146,7 @@ void DatabaseManager::DeleteArtists() {
   AddToAppendCount(context_.database, deleted);
   changed_ = true;
   const int scroll = artistView_->verticalScrollBar()->value();
-  BuildArtists(rows.front());
+  BuildArtists({}, rows.front());
   artistView_->verticalScrollBar()->setValue(scroll);
   if (AppendCount(context_.database) >= db::kAutoPackAppends) RunPackCommand(context_);
 }
@@ -183,7 +183,7 @@ void DatabaseManager::ArtistProperties() {
   }
   if (changed_) context_.database.SaveIndexIfChanged();
   context_.memory.rememberedArtist = newName;
-  BuildArtists(std::max(0, artists_->RowOf(newName)));
+  BuildArtists(newName, 0);
   if (AppendCount(context_.database) > db::kAutoPackAppends - 1) RunPackCommand(context_);
 }
 
