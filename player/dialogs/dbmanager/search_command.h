@@ -1,7 +1,7 @@
 #pragma once
 // Search a Disc: the criteria (step 1), the search under the progress dialog, the found discs
-// (step 2), in a loop until a disc is chosen or the user cancels. The criteria form and the search
-// serve the Export wizard too. User-interface thread only.
+// (step 2), in a loop until a disc is chosen or the user cancels. The search serves the Export
+// wizard too. User-interface thread only.
 
 #include <QDialog>
 #include <QWidget>
@@ -9,27 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "player/dialogs/criteria_form.h"
 #include "player/dialogs/dbmanager/command_context.h"
 
-class QLabel;
-class QLineEdit;
 class QListView;
 
 namespace kv::dialogs {
 
 class FoundDiscsModel;
-
-// The six criteria: Title, Artist, Category, Copyright, Year, Extended data.
-class CriteriaForm final : public QWidget {
- public:
-  explicit CriteriaForm(QWidget* parent = nullptr);
-  void Show(const db::SearchCriteria& criteria);
-  // The texts typed, lower-cased.
-  db::SearchCriteria Lowered() const;
-
- private:
-  QLineEdit *title_, *artist_, *category_, *copyright_, *year_, *extended_;
-};
 
 // Runs the search worker under the progress dialog titled `title` ("Searching ..."); copies of the
 // found entries, in index order. nullopt when the user cancelled.
