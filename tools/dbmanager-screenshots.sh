@@ -10,6 +10,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Settings of our own, so that the user's do not show.
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen TZ=UTC
 mkdir -p "$out" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 "$build/tests/dbmanager_ui/dbmanager_shots" "$out"

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/time.h>
 
 #include "player/app/player_database.h"
 #include "player/app/settings_session.h"
@@ -52,9 +53,10 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   out = argv[1];
-  char pattern[] = "/tmp/kvcd-dbmanager-XXXXXX";
-  if (!::mkdtemp(pattern)) return 1;
-  const std::filesystem::path work = pattern;
+  // A fixed folder, so the pictures that show a path stay the same from run to run.
+  const std::filesystem::path work = std::filesystem::temp_directory_path() / "kvcd-dbmanager-shots";
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work);
   const std::filesystem::path data = work / "data";
   if (!report::testing::WriteSampleDatabase(data, 300)) return 1;
 
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
     std::fputs("[3A0B5C12]\r\nartist=Kite Theory\r\ntitle=Paper Sky\r\nnumtracks=2\r\n0=Paper Sky\r\n1=Updraft\r\n"
                "[1B2C3D4E]\r\nartist=Hollow Oak\r\ntitle=The Valley\r\nnumtracks=1\r\n0=The Valley\r\n", f);
     std::fclose(f);
+    // A fixed date, so the picture only changes when the dialog does.
+    const struct timeval times[2] = {{1055683804, 0}, {1055683804, 0}};
+    ::utimes(ini.c_str(), times);
     db::ImportScan scan;
     platform::WorkerBlock block;
     db::ScanImportFile(ini, block, scan);
