@@ -428,6 +428,21 @@ TEST_F(ManagerTest, CompactLeavesTheDatabaseKvcdPackWouldAndACancelLeavesItAsItW
   ExpectSameDatabase(data.path(), kvcdSide.path());
 }
 
+TEST_F(ManagerTest, TheAutomaticPackOfTheWindowsRunsOnceTheSaveHasReturned) {
+  windowPack = std::make_unique<WindowPackNow>(*context);
+  Database().SetPackNow(*windowPack);
+  Discs().AppendCount().Set(98);
+  Save(0x111, 1, "Ninety-ninth", "Alpha");
+  Save(0x111, 1, "Hundredth", "Alpha");  // asks for the pack
+  Save(0x112, 2, "Hundred and first", "Alpha");  // asks again before it ran
+  EXPECT_TRUE(runs.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(runs, std::vector<QString>{QStringLiteral("Pack and Reindex database...")});
+  EXPECT_EQ(Discs().AppendCount().Get(), 0);
+  EXPECT_EQ(db::testing::Walk(Discs().DatabasePath()),
+            (std::vector<db::testing::Live>{{0x111, 1, "Hundredth"}, {0x112, 2, "Hundred and first"}}));
+}
+
 TEST_F(ManagerTest, TheProgressDialogAsksTheOperationsQuestionBeforeItStops) {
   DatabaseCommandContext real = *context;
   real.runWorker = DatabaseProgressRunner(prompter);

@@ -18,6 +18,7 @@
 #include "player/app/settings_session.h"
 #include "player/database/database.h"
 #include "player/dialogs/dbmanager/command_context.h"
+#include "player/dialogs/dbmanager/pack_command.h"
 #include "tests/support/fake_prompter.h"
 #include "tests/support/test_support.h"
 
@@ -55,6 +56,7 @@ class ManagerTest : public ::testing::Test {
   std::vector<std::string> edits;  // the artist of every copy the disc editor was given
   std::function<bool(db::CDisqueObject&)> editDisc;
   std::unique_ptr<DatabaseCommandContext> context;
+  std::unique_ptr<WindowPackNow> windowPack;  // outlives the database that may call it
 
  private:
   std::unique_ptr<app::PlayerDatabase> database_;
