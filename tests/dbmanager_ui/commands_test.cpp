@@ -256,7 +256,7 @@ class ExportTest : public ManagerTest, public ::testing::WithParamInterface<Expo
   // Steps through the wizard: artist criterion, the found discs, the format page as `format`
   // leaves it, Finish.
   void ThenWizard(const std::filesystem::path& out, std::function<void(QWizard&)> format) {
-    Then([=, this](QDialog& d) {
+    Then([out, format](QDialog& d) {
       auto& wizard = static_cast<QWizard&>(d);
       wizard.show();
       EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Export - Step 1 of 3"));

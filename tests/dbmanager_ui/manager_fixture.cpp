@@ -6,16 +6,32 @@
 
 namespace kv::dialogs::testing {
 
-QApplication& App() {
-  static QApplication* app = [] {
+namespace {
+
+// One QApplication per test process, on the offscreen platform, ended with the tests (so the
+// sanitizers see Qt's fonts let go).
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "test_dbmanager_ui";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+  QApplication& App() { return *app_; }
+
+ private:
+  int argc_ = 1;
+  char name_[24] = "test_dbmanager_ui";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+QtEnvironment* const environment =
+    static_cast<QtEnvironment*>(::testing::AddGlobalTestEnvironment(new QtEnvironment));
+
+}  // namespace
+
+QApplication& App() { return environment->App(); }
 
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::filesystem::create_directories(to);
