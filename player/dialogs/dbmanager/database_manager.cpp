@@ -1,5 +1,6 @@
 #include "player/dialogs/dbmanager/database_manager.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -153,8 +154,11 @@ void DatabaseManager::RefreshTotal() {
 
 void DatabaseManager::BuildArtists(const std::string& artist, int row) {
   const bool sort = context_.settings.Current().sortOnLastName != 0;
+  // A walk of the whole index: a fraction of a second at a million discs.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   std::vector<db::CArtisteObject> artists =
       context_.database.Owner().Run([sort](db::Database& d) { return d.BuildArtistList(sort); });
+  QApplication::restoreOverrideCursor();
   filling_ = true;
   artists_->SetArtists(std::move(artists), sort);
   filling_ = false;
