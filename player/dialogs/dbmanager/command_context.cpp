@@ -63,8 +63,9 @@ int RunDialog(DatabaseCommandContext& context, QDialog& dialog) {
 
 void RunDatabaseWorker(DatabaseCommandContext& context, const char* title, const char* text, const char* cancelQuestion,
                        std::function<void(platform::WorkerBlock&)> body, platform::WorkerBlock& block) {
-  context.runWorker(QString::fromLatin1(title), QString::fromLatin1(text), cancelQuestion ? cancelQuestion : "",
-                    std::move(body), block);
+  const DbWorkerRunner run = context.runWorker ? context.runWorker : DatabaseProgressRunner(context.prompter);
+  run(QString::fromLatin1(title), QString::fromLatin1(text), cancelQuestion ? cancelQuestion : "", std::move(body),
+      block);
 }
 
 }  // namespace kv::dialogs

@@ -60,11 +60,11 @@ struct DatabaseCommandContext {
   app::SettingsSession& settings;
   platform::Prompter& prompter;  // messages of this layer use string number 0
   DatabaseCommandsMemory& memory;
-  DbWorkerRunner runWorker;                 // see DatabaseProgressRunner
+  DbWorkerRunner runWorker;                 // null: DatabaseProgressRunner without a parent
   DiscEditor editDisc;                      // null: disc properties do nothing
   std::function<void(QWidget*)> print;      // the Print command; null: its button is disabled
-  FileChooser chooseImportFile;             // see ImportFileDialog
-  FileChooser chooseExportFile;             // see ExportFileDialog
+  FileChooser chooseImportFile;             // null: ImportFileDialog
+  FileChooser chooseExportFile;             // null: ExportFileDialog
   std::function<void()> saveCurrentDisc;    // before the manager opens: the current disc, if modified
   std::function<void()> reloadCurrentDisc;  // after the database changed: look it up again, refresh
   DialogRunner runDialog;                   // null: exec()
