@@ -5,7 +5,10 @@
 // their own runner and choosers in.
 //
 // User-interface thread only. Workers run through `runWorker`; they reach the database through
-// its owner as a long step and hand back copies, never index entries.
+// its owner as a long step and hand back copies, never index entries. While a worker runs, the
+// player takes no database step of its own on this thread but saves (a read would wait for the
+// worker with the window frozen): it pauses its disc reads while these windows are open, as the
+// database owner's rules ask.
 
 #include <QString>
 
