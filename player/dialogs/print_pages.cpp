@@ -1,5 +1,7 @@
 #include "player/dialogs/print_pages.h"
 
+#include "player/dialogs/criteria_form.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -14,7 +16,6 @@
 #include <algorithm>
 
 #include "player/database/export_discs.h"
-#include "player/database/text_util.h"
 #include "player/report/print_job.h"
 #include "player/report/report_settings.h"
 #include "platform/codepage.h"
@@ -45,30 +46,15 @@ CriteriaPage::CriteriaPage(PrintWizard& wizard) : wizard_(wizard) {
   setTitle(QStringLiteral("Which discs do you want to print?"));
   setSubTitle(QStringLiteral("Type a part of any field; the discs that hold every part you type are printed. "
                              "With every field empty, every disc that names its artist is printed."));
-  auto* form = new QFormLayout(this);
-  form->addRow(QStringLiteral("&Title:"), title_ = Edit("title"));
-  form->addRow(QStringLiteral("&Artist:"), artist_ = Edit("artist"));
-  form->addRow(QStringLiteral("&Category:"), category_ = Edit("category"));
-  form->addRow(QStringLiteral("C&opyright:"), copyright_ = Edit("copyright"));
-  form->addRow(QStringLiteral("&Year:"), year_ = Edit("year"));
-  form->addRow(QStringLiteral("&Extended data:"), extended_ = Edit("extended"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(form_ = new CriteriaForm);
 }
 
-void CriteriaPage::initializePage() {
-  const db::SearchCriteria& c = wizard_.Context().criteria;
-  title_->setText(FromAnsi(c.Title));
-  artist_->setText(FromAnsi(c.Artist));
-  category_->setText(FromAnsi(c.Category));
-  copyright_->setText(FromAnsi(c.Copyright));
-  year_->setText(FromAnsi(c.Year));
-  extended_->setText(FromAnsi(c.ExtendedData));
-}
+void CriteriaPage::initializePage() { form_->Show(wizard_.Context().criteria); }
 
 bool CriteriaPage::validatePage() {
   PrintContext& context = wizard_.Context();
-  auto lowered = [](QLineEdit* e) { return db::ToLowerAscii(ToAnsi(e->text())); };
-  context.criteria = db::SearchCriteria{lowered(title_), lowered(artist_),    lowered(category_),
-                                        lowered(copyright_), lowered(year_), lowered(extended_)};
+  context.criteria = form_->Lowered();
   std::vector<db::DiscIndex::EntryId> found;
   platform::WorkerBlock block;
   const db::SearchCriteria criteria = context.criteria;

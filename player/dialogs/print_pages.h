@@ -15,6 +15,8 @@ class QListWidget;
 
 namespace kv::dialogs {
 
+class CriteriaForm;
+
 // Step 1: the six criteria. Next stores them lower-cased and searches; a cancelled search or no
 // match keeps the user here.
 class CriteriaPage : public QWizardPage {
@@ -25,7 +27,7 @@ class CriteriaPage : public QWizardPage {
 
  private:
   PrintWizard& wizard_;
-  QLineEdit *title_, *artist_, *category_, *copyright_, *year_, *extended_;
+  CriteriaForm* form_;
 };
 
 // Step 2: the matches, with Remove. Next with none left ends the wizard.

@@ -74,10 +74,12 @@ void ProgressDialog::Poll() {
 void ProgressDialog::RequestCancel() {
   if (block_.cancel.load() || block_.done.load()) return;
   bool confirmed = true;
-  if (operation_.cancelQuestion != 0) {
+  if (operation_.cancelQuestion != 0 || !operation_.cancelText.empty()) {
     // The worker waits at its gate while the user thinks, so nothing moves under the question.
     block_.gate.Hold();
-    confirmed = prompter_.Ask(operation_.cancelQuestion, platform::LoadString(operation_.cancelQuestion));
+    confirmed = operation_.cancelQuestion != 0
+                    ? prompter_.Ask(operation_.cancelQuestion, platform::LoadString(operation_.cancelQuestion))
+                    : prompter_.Ask(0, operation_.cancelText);
     if (confirmed) block_.cancel = true;
     block_.gate.Release();
   } else {

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 #include "platform/prompter.h"
 #include "platform/worker.h"
@@ -30,6 +31,7 @@ class ProgressDialog final : public QDialog {
     int cancelQuestion = 0;  // string number of "really cancel?"; 0 cancels without asking
     std::function<void(platform::WorkerBlock&)> body;
     platform::ThreadPriority priority = platform::ThreadPriority::Idle;
+    std::string cancelText;  // the question itself (asked as string 0) when it has no number
   };
 
   // `block` belongs to the caller and outlives the dialog; `prompter` asks the cancel question.
