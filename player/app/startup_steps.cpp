@@ -7,7 +7,7 @@
 namespace kv::app {
 
 bool OfferOlderVersionImport(SettingsSession& settings, PlayerDatabase& database, platform::Prompter& prompter,
-                             ImportFrontEnd& importer) {
+                             ImportFrontEnd& importer, const std::function<bool()>& quitting) {
   if (settings.Current().autoImportV21 != 0) return false;
   std::int32_t flag = 0;
   const bool asked = db::OfferPreviousVersionImport(
@@ -17,6 +17,7 @@ bool OfferOlderVersionImport(SettingsSession& settings, PlayerDatabase& database
         if (!result.merge.notice.empty()) prompter.Inform(0, result.merge.notice);
         return result.outcome == ImportOutcome::Imported;
       });
+  if (quitting && quitting()) return asked;
   settings.Change([flag](settings::Settings& s) { s.autoImportV21 = flag; });
   // Kept at once: a player that ends badly must not ask again at its next start.
   settings.WriteProfileInteger("misc", "AutoImportV21", flag);

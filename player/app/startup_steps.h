@@ -18,9 +18,11 @@ namespace kv::app {
 // The offer to import the database of the older version installed beside the database folder,
 // once per installation: runs when "AutoImportV21" is 0 (strings 103 and 105), imports through
 // `importer` (its progress and options), and writes "AutoImportV21" in "misc" at once, 1 unless an
-// accepted import failed. True when the question was asked.
+// accepted import failed. True when the question was asked. When `quitting` says the program was
+// told to end meanwhile, the answer was not the user's (the exit closes open questions): nothing is
+// written and the offer comes again at the next start.
 bool OfferOlderVersionImport(SettingsSession& settings, PlayerDatabase& database, platform::Prompter& prompter,
-                             ImportFrontEnd& importer);
+                             ImportFrontEnd& importer, const std::function<bool()>& quitting = {});
 
 // The notices shown once the main window is up, in this order. None with a command line (a disc
 // put in, a file opened). The colour-depth warning has no place here: every display shows more

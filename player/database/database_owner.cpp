@@ -70,6 +70,11 @@ bool DatabaseOwner::SaveToDatabase(CDisqueObject& disc) {
   return db_.SaveToDatabase(disc);
 }
 
+bool DatabaseOwner::LongStepRunning() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return busy_ && long_;
+}
+
 std::size_t DatabaseOwner::PendingSaves() const {
   std::lock_guard<std::mutex> lock(state_);
   return kept_.size();

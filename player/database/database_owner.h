@@ -52,6 +52,9 @@ class DatabaseOwner : public RecordSaver {
 
   // Saves kept for writing after the running long step.
   std::size_t PendingSaves() const;
+  // Whether a long step runs now (on any thread): the user-interface thread then leaves its own
+  // disc reads for later, since they would wait until the step ends.
+  bool LongStepRunning() const;
 
  private:
   template <typename Step>

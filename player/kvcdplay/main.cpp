@@ -23,7 +23,17 @@
 #include "player/app/settings_mappings.h"
 #include "player/dialogs/cddb/match_choice_dialog.h"
 #include "player/dialogs/cddb/sheet_query.h"
+#include "player/dialogs/dbmanager/command_context.h"
+#include "player/dialogs/dbmanager/database_manager.h"
+#include "player/dialogs/dbmanager/export_wizard.h"
+#include "player/dialogs/dbmanager/import_command.h"
+#include "player/dialogs/dbmanager/pack_command.h"
+#include "player/dialogs/dbmanager/search_command.h"
 #include "player/dialogs/properties/player_disc_editor.h"
+#include "player/dialogs/startup/about_box.h"
+#include "player/dialogs/startup/startup_notices.h"
+#include "player/kvcdplay/exit_sequence.h"
+#include "player/kvcdplay/startup_sequence.h"
 #include "player/kvcdplay/shown_report.h"
 #include "player/ui/command_ids.h"
 #include "player/ui/player_commands.h"
@@ -43,6 +53,8 @@ constexpr int kFramesPerTick = 44100 / 10;
 
 int main(int argc, char** argv) {
   using namespace kv;
+  kvcdplay::StartupSequence startup(argc, argv);  // one running copy: a second start hands over and ends
+  if (startup.HandedOver()) return 0;
   // With an X server prefer it: window positions can be read and set there, not on native Wayland.
   if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "xcb", 0);
   // Every window is painted by the CPU: loading the GL integration would only delay the first one.
@@ -57,12 +69,15 @@ int main(int argc, char** argv) {
         return skin::PrepareSkin(skin::EmbeddedSkinPictures(), hue, &skinError);
       });
   QApplication application(argc, argv);
+  kvcdplay::ExitSequence exiting;  // SIGTERM, SIGINT and the session's end
   const std::optional<skin::PreparedSkin> prepared = preparing.get();
   if (!prepared) {
     std::fprintf(stderr, "kvcdplay: %s\n", skinError.c_str());
     return 1;
   }
   const ui::QtSkin skin = ui::ToQtSkin(*prepared);
+  // The splash covers the database load.
+  startup.Prepare(*session, skin.splash);
   std::string error;
 
   ui::PlayerWindow window;
@@ -92,15 +107,44 @@ int main(int argc, char** argv) {
           dialogs::SheetCddbQuery([&session] { return app::CddbServerFrom(session->Current()); }, prompter), {}},
       &window);
 
+  // The database windows: the manager, Search a Disc, Import, Export, Reindex & Pack, and the
+  // automatic pack under the progress dialog. The current disc is saved before and read again after.
+  app::PlayerCore* player = nullptr;
+  dialogs::DatabaseCommandsMemory databaseMemory;
+  dialogs::DatabaseCommandContext databaseCommands{
+      database,
+      *session,
+      prompter,
+      databaseMemory,
+      dialogs::DatabaseProgressRunner(prompter, &window),
+      [&discEditor](db::CDisqueObject& copy, QWidget* parent) {
+        return dialogs::ShowDiscProperties(copy, discEditor.Context(), dialogs::SheetOpening::RememberedPage, parent);
+      },
+      {},
+      {},
+      {},
+      [&player] {
+        if (player) player->Engine().SaveDiscIfModified();
+      },
+      [&player] {
+        if (player) player->Engine().ReloadDisc();
+      },
+      {}};
+  dialogs::WindowPackNow windowPackNow(databaseCommands);
+  if (stored) database.SetPackNow(windowPackNow);
+  dialogs::QtImportFrontEnd importProgress(databaseCommands, &window);
+  // The older version's database is always merged keeping the discs already here.
+  dialogs::QtImportFrontEnd olderVersionImport(databaseCommands, &window, db::ImportMode::Keep);
+
   int status = 0;
   {
     app::PlayerFrontEnd frontEnd{window.View(), prompter, matchChoice, &dispatcher};
     frontEnd.editor = &discEditor;
+    if (stored) frontEnd.import = &importProgress;
     app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink), frontEnd, true,
                          static_cast<std::uint32_t>(std::time(nullptr)));
-    app::CommandLineRequest request = app::ParseCommandLine(app::JoinArguments(argc, argv));
-    if (request == app::CommandLineRequest{} && argc == 2) request.drive = argv[1];
-    if (!core.Start(request, error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
+    player = &core;
+    if (!core.Start(startup.Request(), error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
     ui::BindPlayerCommands(window, core, {.canEditPlayList = true});
     window.Commands().Bind(ui::cmd::kDiscProperties, [&discEditor, &core] { discEditor.EditCurrentDisc(core); });
     window.Commands().EnableWhen(ui::cmd::kDiscProperties, [&core] { return core.Engine().AudioDisc(); });
@@ -109,9 +153,13 @@ int main(int argc, char** argv) {
         session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });
 
     playback::AudioOut& audio = core.Audio();
-    window.Start([&core, &audio] {
+    window.Start([&core, &audio, &database, stored] {
       // Only a playing drive has audio to hand on; an idle player leaves the audio thread asleep.
       if (audio.IsVirtual() && core.Engine().Playing() && !core.Engine().Paused()) audio.RunFor(kFramesPerTick);
+      // While a database window's worker holds the database (a pack, an import, a search, an
+      // export) the player's own steps wait for the next tick: a disc read now would freeze the
+      // window, and while that worker waits on the stop question only this thread can answer.
+      if (stored && database.Owner().LongStepRunning()) return;
       core.Tick();
     });
     // Closing the player window ends the program, also when it has no task-bar entry.
@@ -121,8 +169,20 @@ int main(int argc, char** argv) {
       session->Change([](settings::Settings& s) { s.mainWindowVisible = 1; });
     });
     kvcdplay::ReportWhenShown(window);
-    window.show();
+    window.Commands().Bind(ui::cmd::kAbout, [&window, &skin] { dialogs::AboutBox(skin.splash, &window).exec(); });
+    window.Commands().Bind(ui::cmd::kWelcome, [&window, &session] { dialogs::RunWelcome(*session, &window); });
+    if (stored) {
+      window.Commands().Bind(ui::cmd::kDatabaseManager,
+                             [&] { dialogs::RunDatabaseManager(databaseCommands, &window); });
+      window.Commands().Bind(ui::cmd::kSearchDisc, [&] { dialogs::RunSearchDiscCommand(databaseCommands, &window); });
+      window.Commands().Bind(ui::cmd::kImportDiscs, [&] { dialogs::RunImportCommand(databaseCommands, &window); });
+      window.Commands().Bind(ui::cmd::kExportDiscs, [&] { dialogs::RunExportCommand(databaseCommands, &window); });
+      window.Commands().Bind(ui::cmd::kReindexPack, [&] { dialogs::RunPackCommand(databaseCommands); });
+    }
+    startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
+                    stored ? &olderVersionImport : nullptr});
     status = application.exec();
+    player = nullptr;
 
     prompter.Shutdown();  // a worker still asking gets its answer; the core then ends its workers
     session->Change([&window](settings::Settings& s) { ui::StorePlacement(window.Placement(), s); });

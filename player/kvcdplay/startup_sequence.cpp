@@ -73,8 +73,11 @@ void StartupSequence::Finish(const Parts& parts) {
 
   if (parts.database && !parts.exiting.QuitRequested()) {
     app::ImportAtOnce atOnce(db::ImportMode::Keep);
-    app::OfferOlderVersionImport(parts.settings, *parts.database, parts.prompter,
-                                 parts.importer ? *parts.importer : atOnce);
+    // Discs the import brought in may name the disc in the drive: it is read again.
+    if (app::OfferOlderVersionImport(parts.settings, *parts.database, parts.prompter,
+                                     parts.importer ? *parts.importer : atOnce,
+                                     [&exiting = parts.exiting] { return exiting.QuitRequested(); }))
+      parts.core.Engine().ReloadDisc();
   }
   app::ShellIntegration shell(parts.settings.Registry());
   dialogs::RunStartupNotices(parts.settings, shell, parts.prompter, commandLine_, &parts.window,

@@ -58,6 +58,18 @@ TEST_F(OlderImportTest, YesImportsTheOlderDiscsAndIsNotAskedAgain) {
   EXPECT_EQ(database.Database().Index().Count(), 1u);
 }
 
+TEST_F(OlderImportTest, AnAnswerGivenByTheExitIsNotKept) {
+  // The program was told to end while the question was open: its "No" was not the user's.
+  WriteOlder(db::DatabaseHeader());
+  prompter.answer = false;
+  EXPECT_TRUE(OfferOlderVersionImport(*session, database, prompter, atOnce, [] { return true; }));
+  EXPECT_EQ(session->Current().autoImportV21, 0);
+  EXPECT_EQ(StoredFlag(), "none");
+  prompter.Clear();
+  EXPECT_TRUE(OfferOlderVersionImport(*session, database, prompter, atOnce)) << "asked again at the next start";
+  EXPECT_EQ(StoredFlag(), "1");
+}
+
 TEST_F(OlderImportTest, FailedImportAsksAgainAtTheNextStart) {
   WriteOlder("not a database at all");
   prompter.answer = true;

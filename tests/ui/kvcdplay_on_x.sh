@@ -26,6 +26,9 @@ export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 "$kvcd" settings set prefs CddbAutoConnect 0 >/dev/null 2>&1   # no network
+# The welcome window and the default-player notice of a first start would cover the panel.
+"$kvcd" settings set prefs ShowBienvenue 0 >/dev/null 2>&1
+"$kvcd" settings set prefs ShowWarning 0 >/dev/null 2>&1
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

@@ -23,6 +23,7 @@ std::vector<UsedLibrary> UsedLibraries() {
       {QStringLiteral("libjpeg-turbo"), QStringLiteral("IJG licence and BSD 3-clause")},
       {QStringLiteral("libsecret"), QStringLiteral("GNU LGPL 2.1 or later")},
       {QStringLiteral("libsodium"), QStringLiteral("ISC licence")},
+      {QStringLiteral("libxcb"), QStringLiteral("MIT licence")},
   };
 }
 
@@ -34,7 +35,8 @@ QString AboutVersionLine() {
   return QStringLiteral("Version 2.5 for Linux (%1)").arg(code);
 }
 
-QString AboutCopyrightLine() { return QStringLiteral("Copyright \u00A9 2026 Corvane Software. All rights reserved."); }
+// No "all rights reserved": the program is given out under the terms of the libraries it links.
+QString AboutCopyrightLine() { return QStringLiteral("Copyright \u00A9 2026 Corvane Software."); }
 
 namespace {
 
