@@ -70,9 +70,11 @@ bool CommandTable::Run(int id) {
   if (!Enabled(id)) return false;
   const int target = Resolve(id);
   if (const Entry* e = Find(target)) {
-    // A held command run as a click: pressed and let go at once.
+    // A held command run as a click: pressed and let go at once. Copies: a handler may bind its
+    // own command again while it runs.
+    const Handler run = e->run;
     const Handler release = e->release;
-    e->run();
+    run();
     if (release) release();
     return true;
   }

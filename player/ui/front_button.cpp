@@ -78,4 +78,10 @@ void FrontButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void FrontButton::Tick() { action_.Tick(); }
 
+void FrontButton::LetGo() {
+  StopHolding();
+  if (action_.Kind() != ButtonKind::Menu) SetDown(false);
+  action_.Release(false);
+}
+
 }  // namespace kv::ui

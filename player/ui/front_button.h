@@ -26,6 +26,9 @@ class FrontButton final : public QWidget {
   void SetSheet(const QImage& sheet);
   // One 100 ms tick of a held repeating button.
   void Tick();
+  // Lets go of a button held with the mouse without running a click (its repeat ends as at a
+  // release): for a button about to be replaced while the mouse still holds it.
+  void LetGo();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
@@ -81,12 +80,6 @@ void PlayerWindow::BindWindowCommands() {
   commands_.Bind(cmd::kRestoreButton, minimizeOrRestore);
   commands_.Bind(cmd::kHelpContents, [this] { ShowHelp(QStringLiteral("index.html")); });
   commands_.Bind(cmd::kUsingHelp, [this] { ShowHelp(QStringLiteral("using-help.html")); });
-  commands_.Bind(cmd::kAbout, [this] {
-    QMessageBox::about(this, QStringLiteral("About KV-CDPlayer 2.5"),
-                       QStringLiteral("<p><b>Corvane KV-CDPlayer 2.5</b> for Linux</p>"
-                                      "<p>An audio CD player with a disc database, CDDB lookups and "
-                                      "printed reports.</p><p>Press F1 for help.</p>"));
-  });
   for (const WebLink& link : WebLinks()) {
     const QUrl address(QString::fromLatin1(link.address));
     commands_.Bind(link.command, [address] { QDesktopServices::openUrl(address); });
@@ -98,6 +91,8 @@ void PlayerWindow::AddAccelerators() {
     auto* action = new QAction(this);
     action->setShortcut(QKeySequence(QString::fromLatin1(accelerator.key.c_str())));
     action->setShortcutContext(Qt::WindowShortcut);
+    // A held key runs its command once: a held Tab or F8 would flip the mode on every repeat.
+    action->setAutoRepeat(false);
     const int command = accelerator.command;
     connect(action, &QAction::triggered, this, [this, command] { commands_.Run(command); });
     addAction(action);
@@ -295,6 +290,8 @@ void PlayerWindow::MakeButtons() {
   // A button may be running the command that got us here: the old ones go once it has returned.
   for (auto& [id, button] : buttons_) {
     if (!button) continue;
+    // A held Next or volume button gets its release now: the mouse's would never reach it.
+    button->LetGo();
     button->hide();
     button->deleteLater();
   }

@@ -1,7 +1,9 @@
 #include "player/ui/progress_dialog.h"
 
+
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,6 +44,12 @@ ProgressDialog::~ProgressDialog() {
 
 int ProgressDialog::Run() {
   exec();
+  // The loop can end before the worker (the program is told to quit): the worker is stopped, and
+  // events are still served while it ends, so a question it asks meanwhile gets its answer.
+  if (!block_.done.load()) {
+    block_.cancel = true;
+    while (!block_.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   thread_.Join();
   return block_.result.load();
 }

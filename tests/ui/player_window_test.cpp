@@ -194,6 +194,21 @@ TEST_F(WindowTest, HeldNextScansFromTheSixthTickOnAndAShortPressIsAClick) {
   EXPECT_EQ(Engine().ElapsedMinutes() * 60 + Engine().ElapsedSeconds(), before + 3);
 }
 
+TEST_F(WindowTest, AModeSwitchWhileNextIsHeldEndsTheScan) {
+  Ticks(30);
+  FrontButton& next = Button(cmd::kNextButton);
+  QTest::mousePress(&next, Qt::LeftButton);
+  for (int i = 0; i < 8; ++i) next.Tick();
+  ASSERT_NE(Engine().ScanTarget(), 0);
+  // Tab replaces the buttons while the mouse still holds Next: no release will come from it.
+  QTest::keyClick(&window, Qt::Key_Tab);
+  ASSERT_EQ(window.CurrentMode(), PlayerWindow::Mode::Compact);
+  EXPECT_EQ(Engine().ScanTarget(), 0);
+  const int scanned = Engine().ElapsedMinutes() * 60 + Engine().ElapsedSeconds();
+  Ticks(20);
+  EXPECT_GT(Engine().ElapsedMinutes() * 60 + Engine().ElapsedSeconds(), scanned) << "playing on after the scan";
+}
+
 TEST_F(WindowTest, KeysPressButtonsAndRunAccelerators) {
   QTest::keyClick(&window, Qt::Key_3, Qt::KeypadModifier);
   EXPECT_EQ(Engine().CurrentIndex(), 2);
@@ -231,6 +246,18 @@ TEST_F(WindowTest, KeysPressButtonsAndRunAccelerators) {
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_EQ(window.CurrentMode(), PlayerWindow::Mode::Normal);
   EXPECT_TRUE(window.isVisible());
+
+  // A held Tab or F8 switches once: the key's repeats change nothing.
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_F8}) {
+    QTest::simulateEvent(&window, true, key, Qt::NoModifier, QString(), false);
+    const PlayerWindow::Mode switched = window.CurrentMode();
+    EXPECT_NE(switched, PlayerWindow::Mode::Normal);
+    for (int repeat = 0; repeat < 3; ++repeat) QTest::simulateEvent(&window, true, key, Qt::NoModifier, QString(), true);
+    EXPECT_EQ(window.CurrentMode(), switched) << "key " << key;
+    QTest::simulateEvent(&window, false, key, Qt::NoModifier, QString(), false);
+    QTest::keyClick(&window, key == Qt::Key_Tab ? Qt::Key_Tab : Qt::Key_Escape);
+    EXPECT_EQ(window.CurrentMode(), PlayerWindow::Mode::Normal);
+  }
 }
 
 TEST_F(WindowTest, EachRightClickAreaOpensItsMenu) {

@@ -123,4 +123,18 @@ TEST(ProgressDialog, EscapeCancelsInsteadOfClosing) {
 }
 
 }  // namespace
+TEST(ProgressDialog, ALoopEndedFromOutsideStopsTheWorker) {
+  // As when the program is told to quit: the dialog's loop ends without its Cancel.
+  test::App();
+  platform::WorkerBlock block;
+  GatePrompter prompter(block);
+  ProgressDialog dialog(block, Counting(5000), prompter);
+  QTimer::singleShot(80ms, &dialog, [&dialog] { dialog.done(0); });
+  EXPECT_EQ(dialog.Run(), 1);
+  EXPECT_TRUE(block.cancel.load());
+  EXPECT_TRUE(block.done.load());
+  EXPECT_LT(block.progress.load(), 5000);
+  EXPECT_TRUE(prompter.Asked().empty());
+}
+
 }  // namespace kv::ui

@@ -1,7 +1,9 @@
 #include "player/dialogs/cddb/query_progress_dialog.h"
 
+
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,6 +59,12 @@ CQueryProgressDialog::~CQueryProgressDialog() {
 
 cddb::CddbQueryResult CQueryProgressDialog::Run() {
   exec();
+  // The loop can end before the worker (the program is told to quit): the lookup is cancelled and
+  // events are served until it has ended.
+  if (!job_.block.done.load()) {
+    job_.block.cancel = true;
+    while (!job_.block.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   thread_.Join();
   return static_cast<cddb::CddbQueryResult>(job_.block.result.load());
 }
