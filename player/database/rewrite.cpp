@@ -400,10 +400,9 @@ bool DatabaseRewrite::Commit() {
   if (!db_.SaveIndexLocked(workFile_.Descriptor())) {
     // The old index beside the new database holds the old file's positions: it must not be
     // trusted at the next start, which then rebuilds it by a scan.
-    std::error_code ignored;
-    std::filesystem::remove(db_.IndexPath(), ignored);
-    db_.SetIndexChanged(true);
-    notice_ += (notice_.empty() ? "" : "\n") + std::string(texts_.indexNotSaved);
+    db_.DropStaleIndex();
+    notice_ += (notice_.empty() ? "" : "\n") + std::string(texts_.indexNotSaved) + ": " + db_.LastFailure() + ". " +
+               kIndexRebuiltText;
   }
   workFile_.Release();
   return true;
