@@ -81,7 +81,8 @@ bool PlayerCore::Start(const CommandLineRequest& request, std::string& error) {
 }
 
 void PlayerCore::Tick() {
-  if (std::optional<playback::CddbResult> result = cddb_.Collect()) engine_->OnCddbFinished(*result);
+  if (std::optional<playback::CddbResult> result = cddb_.Collect())
+    engine_->OnCddbFinished(*result, cddb_.LimitReason());
   engine_->Tick();
 }
 
