@@ -401,8 +401,9 @@ bool DatabaseRewrite::Commit() {
     // The old index beside the new database holds the old file's positions: it must not be
     // trusted at the next start, which then rebuilds it by a scan.
     db_.DropStaleIndex();
-    notice_ += (notice_.empty() ? "" : "\n") + std::string(texts_.indexNotSaved) + ": " + db_.LastFailure() + ". " +
-               kIndexRebuiltText;
+    const std::string& why = db_.LastFailure();
+    notice_ += (notice_.empty() ? "" : "\n") + std::string(texts_.indexNotSaved) + (why.empty() ? "" : ": " + why) +
+               ". " + kIndexRebuiltText;
   }
   workFile_.Release();
   return true;
