@@ -9,6 +9,7 @@ void RunDiscLookup(DiscLookupJob& job, const cddb::CddbServer& server, cddb::Mat
   work.chooser = &chooser;
   work.filled = &job.filled;
   work.failureReason = &job.reason;
+  work.overLimit = &job.overLimit;
   cddb::RunDialogLookup(job.block, work);
 }
 
@@ -17,6 +18,7 @@ DiscLookupOutcome FinishDiscLookup(DiscLookupJob& job, db::CDisqueObject& disc) 
   outcome.result = static_cast<cddb::CddbQueryResult>(job.block.result.load());
   outcome.filled = job.filled;
   outcome.reason = job.reason;
+  outcome.overLimit = job.overLimit;
   if (job.filled) {
     disc.CopyFrom(job.copy);
     disc.Modified = job.copy.Modified;  // CopyFrom leaves it clear; the entry changed the disc

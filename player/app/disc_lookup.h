@@ -26,6 +26,7 @@ struct DiscLookupJob {
   db::CDisqueObject copy;  // the disc looked up; filled by the worker
   bool filled = false;     // the copy holds the entry (Success, or a cancel after the fill)
   std::string reason;      // why it did not succeed, in English (the terminal tool shows it)
+  bool overLimit = false;  // the whole-lookup limit ended it
 };
 
 // What a lookup of a disc ended with.
@@ -33,6 +34,7 @@ struct DiscLookupOutcome {
   cddb::CddbQueryResult result = cddb::CddbQueryResult::Failed;
   bool filled = false;  // the disc given took the entry's texts
   std::string reason;
+  bool overLimit = false;  // the whole-lookup limit ended it (`reason` names the limit)
 };
 
 // The worker of a copy's lookup: progress and status texts as the query progress dialog shows

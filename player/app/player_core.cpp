@@ -81,7 +81,8 @@ bool PlayerCore::Start(const CommandLineRequest& request, std::string& error) {
 }
 
 void PlayerCore::Tick() {
-  if (std::optional<playback::CddbResult> result = cddb_.Collect()) engine_->OnCddbFinished(*result);
+  if (std::optional<playback::CddbResult> result = cddb_.Collect())
+    engine_->OnCddbFinished(*result, cddb_.LimitReason());
   engine_->Tick();
 }
 
@@ -187,14 +188,25 @@ bool PlayerCore::SaveState() {
   // An edited disc not saved yet is kept before the index is written.
   engine_->SaveDiscIfModified();
   settings_.Change([this](settings::Settings& s) { KeepEngineState(*engine_, s); });
+  lastProblem_.clear();
   bool ok = settings_.Save();
-  if (database_) ok = database_->SaveIndexIfChanged() && ok;
+  if (!ok) lastProblem_ = settings_.LastProblem();
+  std::string why;
+  if (database_ && !database_->SaveIndexIfChanged(&why)) {
+    ok = false;
+    if (!why.empty()) lastProblem_ += (lastProblem_.empty() ? "" : "; ") + why;
+  }
   return ok;
 }
 
 bool PlayerCore::FinishAudio() {
   Open(nullptr, -1, {});
   return out_.Close();
+}
+
+std::string NotSavedText(const std::string& why) {
+  std::string text = "the settings or the disc index could not be saved";
+  return why.empty() ? text : text + ": " + why;
 }
 
 }  // namespace kv::app

@@ -92,6 +92,9 @@ class PlayerCore {
   // What Exit keeps, without stopping: for the end of the desktop session, which may still be
   // cancelled. False when something could not be saved.
   bool SaveState();
+  // Why the last Exit or SaveState could not save everything (the settings' cause, then the
+  // index's); empty when it could, or when no cause was given.
+  const std::string& LastProblem() const { return lastProblem_; }
   // Closes the open drive and finishes the audio output (a WAV file gets its header); false when the
   // output could not be written.
   bool FinishAudio();
@@ -122,6 +125,7 @@ class PlayerCore {
   SourceOpener& sources_;
   PlayerFrontEnd frontEnd_;
   bool socketsAvailable_;
+  std::string lastProblem_;
 
   playback::AudioOut out_;
   playback::SoftwareGain gain_;
@@ -140,5 +144,9 @@ class PlayerCore {
   std::string openName_;
   std::string pendingDatabasePath_;
 };
+
+// What a program tells when its exit could not save everything: "the settings or the disc index
+// could not be saved", with `why` (PlayerCore::LastProblem) after it when there is one.
+std::string NotSavedText(const std::string& why);
 
 }  // namespace kv::app

@@ -57,8 +57,12 @@ bool PlayerDatabase::IsOwnFile(const std::filesystem::path& path) const {
   return false;
 }
 
-bool PlayerDatabase::SaveIndexIfChanged() {
-  return owner_.Run([](db::Database& d) { return !d.IndexChanged() || d.SaveIndex(); });
+bool PlayerDatabase::SaveIndexIfChanged(std::string* why) {
+  return owner_.Run([why](db::Database& d) {
+    if (!d.IndexChanged() || d.SaveIndex()) return true;
+    if (why) *why = d.LastFailure();
+    return false;
+  });
 }
 
 }  // namespace kv::app

@@ -85,8 +85,8 @@ class PlayerDatabase {
   // tells the outcome to the report given at construction.
   void SetPackNow(db::PackRequester& packNow) { autoPack_.SetPackNow(packNow); }
   // Saves the index when it changed (a step of the owner); true when nothing had to be saved or the
-  // save worked.
-  bool SaveIndexIfChanged();
+  // save worked. On a failure `why` (when given) gets the database's cause.
+  bool SaveIndexIfChanged(std::string* why = nullptr);
   // True when `path` is the database, its index or its work file, by name or as the same file under
   // another name: an export must not be written there (its rename would put the text in their place).
   bool IsOwnFile(const std::filesystem::path& path) const;

@@ -33,18 +33,25 @@ const char* CddbQueryResultName(CddbQueryResult result) {
   return "Failed";
 }
 
-LookupMessage LookupEndMessage(CddbQueryResult result, const std::string& site) {
+LookupMessage LookupEndMessage(CddbQueryResult result, const std::string& site, const std::string& limitReason) {
   if (result == CddbQueryResult::NoMatch)
     return {platform::strings::kCddbNoMatch, platform::LoadString(platform::strings::kCddbNoMatch), false};
   if (result != CddbQueryResult::Failed) return {};
   std::string text = platform::LoadString(platform::strings::kCddbConnectError);
   const auto at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, site);
+  if (!limitReason.empty()) {
+    // A sentence of its own under the message: "The query failed: the CDDB server did not answer ...".
+    std::string line = limitReason;
+    if (line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    text += "\n" + line + ".";
+  }
   return {platform::strings::kCddbConnectError, text, true};
 }
 
-void TellLookupEnd(platform::Prompter& prompter, CddbQueryResult result, const std::string& site) {
-  const LookupMessage message = LookupEndMessage(result, site);
+void TellLookupEnd(platform::Prompter& prompter, CddbQueryResult result, const std::string& site,
+                   const std::string& limitReason) {
+  const LookupMessage message = LookupEndMessage(result, site, limitReason);
   if (message.error)
     prompter.Error(message.id, message.text);
   else if (message.id != 0)

@@ -21,7 +21,12 @@ void RunPlayerLookup(platform::WorkerBlock& block, const PlayerLookup& work) {
   const auto start = clock.Now();
   CddbQueryHooks hooks;
   hooks.cancel = &block.cancel;
+  std::string reason;
+  bool overLimit = false;
+  hooks.failureReason = &reason;
+  hooks.overLimit = &overLimit;
   const CddbQueryResult result = CddbQueryDisc(*work.disc, work.server, *work.chooser, hooks);
+  if (work.limitReason) *work.limitReason = overLimit ? reason : std::string();
   block.result = static_cast<int>(result);
   constexpr std::chrono::milliseconds kStep{200};
   while (!block.cancel.load() && clock.Now() - start < work.minimum) clock.Sleep(kStep);
@@ -43,6 +48,8 @@ void RunDialogLookup(platform::WorkerBlock& block, const DialogLookup& work) {
     hooks.cancel = &block.cancel;
     hooks.beforeRead = [&block] { block.SetStatus("Receiving CDDB data..."); };
     hooks.failureReason = work.failureReason;
+    if (work.overLimit) *work.overLimit = false;
+    hooks.overLimit = work.overLimit;
     if (work.filled) hooks.afterFill = [filled = work.filled] { *filled = true; };
     const CddbQueryResult result = CddbQueryDisc(*work.disc, work.server, *work.chooser, hooks);
     if (result == CddbQueryResult::Success) block.progress = 100;

@@ -48,6 +48,9 @@ struct PlayerLookup {
   std::function<void()> finished;
   std::chrono::milliseconds minimum{2000};
   WorkerClock* clock = nullptr;  // the real clock when null
+  // When given: why the lookup failed when the whole-lookup limit ended it, else emptied. Written
+  // by the worker before `finished`.
+  std::string* limitReason = nullptr;
 };
 void RunPlayerLookup(platform::WorkerBlock& block, const PlayerLookup& work);
 
@@ -63,6 +66,7 @@ struct DialogLookup {
   // why the lookup did not succeed. Written by the worker before done.
   bool* filled = nullptr;
   std::string* failureReason = nullptr;
+  bool* overLimit = nullptr;  // set when the whole-lookup limit ended it
 };
 void RunDialogLookup(platform::WorkerBlock& block, const DialogLookup& work);
 

@@ -374,12 +374,8 @@ bool Database::DeleteDisc(std::int32_t cddbId, std::int32_t internalId) {
   // The index is saved at once, under the same lock: a saved index never names a disc deleted
   // after it was written, whichever program saves next and whether or not this one lives on.
   if (!SaveIndexLocked(lock.Descriptor())) {
-    // The old file would bring the disc back (to a dead record): the next start rebuilds it.
-    const std::string why = lastFailure_;
-    std::error_code ignored;
-    std::filesystem::remove(IndexPath(), ignored);
-    savedIndex_ = StampOf(IndexPath());
-    lastFailure_ = why;
+    // The old file would bring the disc back (to a dead record).
+    DropStaleIndex();
     return true;
   }
   return true;
@@ -391,6 +387,14 @@ void Database::AdoptReplacedFile(std::uint64_t end) {
   ownChanges_.clear();
   savedIndexKnown_ = false;
   if (auto reader = RecordReader::Open(DatabasePath(), FileSource::kBlockSize, *io_)) RememberFile(*reader);
+}
+
+void Database::DropStaleIndex() {
+  std::error_code ignored;
+  std::filesystem::remove(IndexPath(), ignored);
+  savedIndex_ = StampOf(IndexPath());
+  savedIndexKnown_ = true;
+  indexChanged_ = true;
 }
 
 std::optional<std::uint64_t> Database::IdsOffset(std::int32_t position) const {

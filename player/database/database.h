@@ -59,6 +59,8 @@ inline constexpr int kAutoPackAppends = 100;
 
 // How the message of a save that could not be written begins (what failed and why follow).
 inline constexpr const char* kSaveFailedText = "The disc could not be saved in the database";
+// How the notice of a pack or an import whose new index could not be saved ends (after why).
+inline constexpr const char* kIndexRebuiltText = "It will be rebuilt at the next start.";
 
 // The six search criteria (any case; the search lowers them).
 struct SearchCriteria {
@@ -167,6 +169,10 @@ class Database : public RecordSaver {
   // After this program replaced the file (pack, import) and rebuilt the index to match: the
   // saved index is for the old file, so the next save replaces it without reading it.
   void AdoptReplacedFile(std::uint64_t end);
+  // After a failed index save that left the saved index stale: removes it (the next start
+  // rebuilds it) and remembers it as missing, so a save here merges with an index another program
+  // writes meanwhile instead of replacing it. LastFailure still tells why the save failed.
+  void DropStaleIndex();
 
  private:
   // What this program changed in the index since it was last read or saved, in order.

@@ -52,9 +52,9 @@ inline constexpr const char* kImportProgressText = "Importing in progress ...";
 // The notice of an import that found the database's work file taken by a pack or another import.
 inline constexpr const char* kImportBusyText =
     "The database is being packed or imported by another program. Please try again later.";
-// The notice of an import that could not save the new index (it is rebuilt at the next start).
-inline constexpr const char* kImportIndexNotSavedText =
-    "The discs were imported, but the index could not be saved. It will be rebuilt at the next start.";
+// How the notice of an import that could not save the new index begins (why follows, then that
+// it is rebuilt at the next start).
+inline constexpr const char* kImportIndexNotSavedText = "The discs were imported, but the index could not be saved";
 // How the notice of an import that failed begins (what failed and why follow).
 inline constexpr const char* kImportFailedText = "The discs could not be imported";
 inline constexpr const char* kImportStopQuestion = "Do you really want to stop the import process?";

@@ -51,9 +51,9 @@ class ImmediatePackRequester : public PackRequester {
 inline constexpr const char* kPackStopQuestion = "Do you really want to stop the index/pack process?";
 // The notice of a pack that found another pack of the same database running.
 inline constexpr const char* kPackBusyText = "The database is being packed by another program. Please try again later.";
-// The notice of a pack that could not save the new index (it is rebuilt at the next start).
-inline constexpr const char* kPackIndexNotSavedText =
-    "The database was packed, but its index could not be saved. It will be rebuilt at the next start.";
+// How the notice of a pack that could not save the new index begins (why follows, then that it
+// is rebuilt at the next start).
+inline constexpr const char* kPackIndexNotSavedText = "The database was packed, but its index could not be saved";
 // How the notice of a pack that failed begins (what failed and why follow).
 inline constexpr const char* kPackFailedText = "The database could not be packed";
 inline constexpr const char* kPackDialogTitle = "Pack and Reindex database...";

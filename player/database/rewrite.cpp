@@ -400,10 +400,10 @@ bool DatabaseRewrite::Commit() {
   if (!db_.SaveIndexLocked(workFile_.Descriptor())) {
     // The old index beside the new database holds the old file's positions: it must not be
     // trusted at the next start, which then rebuilds it by a scan.
-    std::error_code ignored;
-    std::filesystem::remove(db_.IndexPath(), ignored);
-    db_.SetIndexChanged(true);
-    notice_ += (notice_.empty() ? "" : "\n") + std::string(texts_.indexNotSaved);
+    db_.DropStaleIndex();
+    const std::string& why = db_.LastFailure();
+    notice_ += (notice_.empty() ? "" : "\n") + std::string(texts_.indexNotSaved) + (why.empty() ? "" : ": " + why) +
+               ". " + kIndexRebuiltText;
   }
   workFile_.Release();
   return true;

@@ -44,7 +44,7 @@ namespace kv::db {
 // The operation's own texts.
 struct RewriteTexts {
   const char* busy;           // the work file is held by another rewrite
-  const char* indexNotSaved;  // done, but the index file could not be written
+  const char* indexNotSaved;  // done, but the index file could not be written (why and kIndexRebuiltText follow)
   const char* failed;         // start of a failure notice: "The database could not be packed"
 };
 

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "player/app/player_core.h"
+
 namespace kv::kvcdplay {
 namespace {
 
@@ -90,12 +92,13 @@ void ExitSequence::RepeatQuitForMainLoop() {
   if (quitRequested_) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
-void ExitSequence::SaveOnSessionEnd(std::function<bool()> save) {
+void ExitSequence::SaveOnSessionEnd(std::function<bool(std::string& why)> save) {
   save_ = std::move(save);
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!application) return;
   connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-    if (save_ && !save_()) std::fprintf(stderr, "kvcdplay: the settings or the disc index could not be saved\n");
+    std::string why;
+    if (save_ && !save_(why)) std::fprintf(stderr, "kvcdplay: %s\n", app::NotSavedText(why).c_str());
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QDialog;
 class QSocketNotifier;
@@ -31,7 +32,7 @@ class ExitSequence final : public QObject {
   // `save` keeps the settings and the index without stopping (PlayerCore::SaveState); called when
   // the desktop session asks the program to save its data (commitDataRequest). When the session
   // then quits the application, exec() returns and main's exit steps run as after a close.
-  void SaveOnSessionEnd(std::function<bool()> save);
+  void SaveOnSessionEnd(std::function<bool(std::string& why)> save);
 
   // After a modal loop of the start ended because of a signal: the main loop, which starts later,
   // ends at once.
@@ -47,7 +48,7 @@ class ExitSequence final : public QObject {
   void OnSignalPipe();
   static void CloseSoon(QDialog& dialog);
   std::unique_ptr<QSocketNotifier> notifier_;
-  std::function<bool()> save_;
+  std::function<bool(std::string& why)> save_;
   bool quitRequested_ = false;
 };
 

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
 
     prompter.Shutdown();  // a worker still asking gets its answer; the core then ends its workers
     session->Change([&window](settings::Settings& s) { ui::StorePlacement(window.Placement(), s); });
-    if (!core.Exit()) std::fprintf(stderr, "kvcdplay: the settings or the disc index could not be saved\n");
+    if (!core.Exit()) std::fprintf(stderr, "kvcdplay: %s\n", app::NotSavedText(core.LastProblem()).c_str());
     if (!core.FinishAudio()) std::fprintf(stderr, "kvcdplay: cannot write the audio to %s\n", audio.SinkName().c_str());
   }
   return status;

@@ -83,7 +83,11 @@ void StartupSequence::Finish(const Parts& parts) {
   dialogs::RunStartupNotices(parts.settings, shell, parts.prompter, commandLine_, &parts.window,
                              [&exiting = parts.exiting] { return exiting.QuitRequested(); });
   parts.exiting.RepeatQuitForMainLoop();
-  parts.exiting.SaveOnSessionEnd([core = &parts.core] { return core->SaveState(); });
+  parts.exiting.SaveOnSessionEnd([core = &parts.core](std::string& why) {
+    const bool saved = core->SaveState();
+    why = core->LastProblem();
+    return saved;
+  });
 
   if (server_) {
     notifier_ = std::make_unique<QSocketNotifier>(server_->fd(), QSocketNotifier::Read);

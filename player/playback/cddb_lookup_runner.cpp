@@ -21,9 +21,10 @@ bool CddbLookupRunner::Start(db::CDisqueObject& disc, const std::string& site, i
   targetCddbId_ = disc.CddbId;
   targetInternalId_ = disc.InternalId;
   runServer_ = server_;
+  limitReason_.clear();
   if (!site.empty()) runServer_.site = site;
   counted_.emplace();
-  thread_.Start(block_, [this](platform::WorkerBlock& block) { body_(block, copy_, runServer_); },
+  thread_.Start(block_, [this](platform::WorkerBlock& block) { body_(block, copy_, runServer_, limitReason_); },
                 platform::ThreadPriority::Idle);
   return true;
 }
@@ -66,11 +67,13 @@ void ApplyLookupResult(const db::CDisqueObject& before, const db::CDisqueObject&
 }
 
 CddbLookupRunner::Body PlayerLookupBody(cddb::MatchChooser& chooser) {
-  return [&chooser](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server) {
+  return [&chooser](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server,
+                    std::string& limitReason) {
     cddb::PlayerLookup work;
     work.disc = &copy;
     work.server = server;
     work.chooser = &chooser;
+    work.limitReason = &limitReason;
     cddb::RunPlayerLookup(block, work);
   };
 }

@@ -20,9 +20,10 @@ namespace kv::playback {
 
 class CddbLookupRunner final : public CddbQueries {
  public:
-  // What the worker runs on the copy against `server`; it writes block.result (a CddbResult number).
-  using Body =
-      std::function<void(platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server)>;
+  // What the worker runs on the copy against `server`; it writes block.result (a CddbResult number)
+  // and, when the whole-lookup limit ended it, why into `limitReason`.
+  using Body = std::function<void(platform::WorkerBlock& block, db::CDisqueObject& copy,
+                                  const cddb::CddbServer& server, std::string& limitReason)>;
   // `store` receives the disc when the lookup filled it; `server` holds the exchange options (the
   // site comes with each Start).
   CddbLookupRunner(Body body, DiscStore& store, cddb::CddbServer server = {})
@@ -40,6 +41,8 @@ class CddbLookupRunner final : public CddbQueries {
   // Once the worker is done: its result, after the texts went into the disc (on success, when the
   // disc in the player is still the one looked up). nullopt while nothing ended.
   std::optional<CddbResult> Collect();
+  // After Collect gave a result: why it failed when the whole-lookup limit ended it (else empty).
+  const std::string& LimitReason() const { return limitReason_; }
 
  private:
   Body body_;
@@ -51,6 +54,7 @@ class CddbLookupRunner final : public CddbQueries {
   db::CDisqueObject copy_;
   db::CDisqueObject before_;  // the disc as the lookup started
   cddb::CddbServer runServer_;
+  std::string limitReason_;
   db::CDisqueObject* target_ = nullptr;
   int32_t targetCddbId_ = 0;
   int32_t targetInternalId_ = 0;

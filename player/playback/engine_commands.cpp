@@ -399,7 +399,7 @@ void PlayerEngine::EndLookupDisplay() {
   ShowTitles();
 }
 
-void PlayerEngine::OnCddbFinished(CddbResult result) {
+void PlayerEngine::OnCddbFinished(CddbResult result, const std::string& limitReason) {
   const bool stale = lookupStale_;
   lookupRunning_ = false;
   lookupStale_ = false;
@@ -418,7 +418,7 @@ void PlayerEngine::OnCddbFinished(CddbResult result) {
   if (queryByUser_) {
     queryByUser_ = false;
     disc_.OwnerMark = 0;
-    cddb::TellLookupEnd(prompter_, result, settings_.cddbSite);
+    cddb::TellLookupEnd(prompter_, result, settings_.cddbSite, limitReason);
   }
   Flush();
 }

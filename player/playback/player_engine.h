@@ -86,8 +86,9 @@ class PlayerEngine final : private VolumeDisplay {
   // disc is still ending, as soon as it has ended); its failure is reported. Asked while the
   // lookup of this disc runs, it makes that one the user's.
   void QueryCddb();
-  // The CDDB worker has ended with `result`.
-  void OnCddbFinished(CddbResult result);
+  // The CDDB worker has ended with `result` (`limitReason`: why, when the whole-lookup limit ended
+  // it; the user's failed lookup says so).
+  void OnCddbFinished(CddbResult result, const std::string& limitReason = {});
 
   // --- what the windows ask of the engine -------------------------------------------------------
   // Changed preferences: the intro length, the one-track rule (from the next media check on), the

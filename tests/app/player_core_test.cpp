@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "player/database/database_file.h"
 #include "player/database/import_types.h"
 #include "player/playback/audio_sink.h"
 #include "player/settings/settings_store.h"
@@ -334,6 +335,52 @@ TEST_F(PlayerCoreTest, ExitTellsWhenTheSettingsCannotBeSaved) {
   Start();
   memory.storage->SetFailWrites(true);
   EXPECT_FALSE(core->Exit());
+}
+
+// What the exit could not save is told with its cause: the settings' and the database's own.
+TEST_F(PlayerCoreTest, ExitNamesWhyItCouldNotSave) {
+  struct Case {
+    const char* what;
+    bool settingsFail;
+    bool indexBusy;     // another program holds the database
+    bool indexBlocked;  // a folder stands where the index file goes
+    const char* indexCause;
+  } cases[] = {
+      {"everything saved", false, false, false, ""},
+      {"the settings", true, false, false, ""},
+      {"the index, busy", false, true, false, db::kDatabaseBusyCause},
+      {"the index, not writable", false, false, true, "writing KVCDPlay.dbi failed: Is a directory"},
+      {"both", true, false, true, "writing KVCDPlay.dbi failed: Is a directory"},
+  };
+  Start();
+  database.Database().SetLockWait(50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory.storage->SetFailWrites(c.settingsFail);
+    core->Engine().SetTimeMode(core->Engine().Display().timeMode == 2 ? 3 : 2);  // something to save
+    std::filesystem::remove_all(database.Database().IndexPath());
+    if (c.indexBlocked) std::filesystem::create_directories(database.Database().IndexPath() / "blocked");
+    database.Database().SetIndexChanged(true);
+    std::string expected;
+    bool saved;
+    {
+      std::unique_ptr<db::WriterLock> other;
+      if (c.indexBusy) other = std::make_unique<db::WriterLock>(database.Database().DatabasePath());
+      saved = core->SaveState();
+    }
+    // The settings' cause as their store gives it (this memory store gives none).
+    if (c.settingsFail) expected = session->LastProblem();
+    if (*c.indexCause) expected += (expected.empty() ? "" : "; ") + std::string(c.indexCause);
+    EXPECT_EQ(saved, !c.settingsFail && !*c.indexCause);
+    EXPECT_EQ(core->LastProblem(), expected);
+    EXPECT_EQ(NotSavedText(core->LastProblem()), expected.empty()
+                                                   ? "the settings or the disc index could not be saved"
+                                                   : "the settings or the disc index could not be saved: " + expected);
+  }
+  memory.storage->SetFailWrites(false);
+  std::filesystem::remove_all(database.Database().IndexPath());
+  EXPECT_TRUE(core->Exit());
+  EXPECT_EQ(core->LastProblem(), "") << "a cause of an earlier save is not kept";
 }
 
 // The disc properties as the window opens them: `edit` stands in for the sheet.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "player/cddb/cddb_query.h"
 #include "player/cddb/lookup_deadline.h"
+#include "player/cddb/lookup_worker.h"
 #include "tests/cddb/cddb_test_util.h"
 #include "tests/net/loopback_server.h"
 
@@ -104,6 +106,68 @@ TEST(LookupLimitTest, TheUsersChoiceDoesNotCount) {
   EXPECT_EQ(CddbQueryDisc(disc, site, chooser, hooks), CddbQueryResult::Success);
   EXPECT_FALSE(overLimit);
   EXPECT_EQ(disc.Artist, "The artist");
+}
+
+// The player's lookup and the disc properties' one against a server that takes the connection
+// and never answers: the error the user sees says the lookup's limit ended it. A failure of
+// another kind says nothing of a limit.
+TEST(LookupLimitTest, TheUserIsToldThatTheLimitEndedTheLookup) {
+  const std::string connectError =
+      "Error while connecting the CDDB server (cddb.test). Please check that you are connected to Internet.";
+  const std::string overLimit =
+      connectError + "\nThe query failed: the CDDB server did not answer within 0.3 s, the limit of one lookup.";
+  struct Case {
+    const char* what;
+    bool silentServer;  // else nothing listens on the port
+    const char* told;
+  };
+  const Case cases[] = {{"a server that never answers", true, overLimit.c_str()},
+                        {"a refused connection", false, connectError.c_str()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = std::make_unique<LoopbackServer>();
+    ASSERT_TRUE(server->Listening());
+    server->Script({{"", LoopbackServer::Reply::Then::Hold}});
+    CddbServer site;
+    site.site = "cddb.test";
+    site.http.proxy = {true, "127.0.0.1", server->Port()};
+    site.http.limits.connectTimeout = 5s;
+    site.http.limits.idleTimeout = 5s;
+    site.lookupLimit = 300ms;
+    if (!c.silentServer) server.reset();
+    NthMatchChooser chooser(1);
+
+    db::CDisqueObject disc;
+    test::FillDisc(disc, {150, 14287}, 30150);
+    std::string limitReason = "left from before";
+    PlayerLookup player;
+    player.disc = &disc;
+    player.server = site;
+    player.chooser = &chooser;
+    player.minimum = 0ms;
+    player.limitReason = &limitReason;
+    platform::WorkerBlock playerBlock;
+    RunPlayerLookup(playerBlock, player);
+    EXPECT_EQ(playerBlock.result.load(), static_cast<int>(CddbQueryResult::Failed));
+    EXPECT_EQ(LookupEndMessage(CddbQueryResult::Failed, site.site, limitReason).text, c.told) << "the player's";
+
+    db::CDisqueObject copy;
+    test::FillDisc(copy, {150, 14287}, 30150);
+    bool ended = !c.silentServer;
+    std::string reason;
+    DialogLookup sheet;
+    sheet.disc = &copy;
+    sheet.server = site;
+    sheet.chooser = &chooser;
+    sheet.failureReason = &reason;
+    sheet.overLimit = &ended;
+    platform::WorkerBlock sheetBlock;
+    RunDialogLookup(sheetBlock, sheet);
+    EXPECT_EQ(sheetBlock.result.load(), static_cast<int>(CddbQueryResult::Failed));
+    EXPECT_EQ(ended, c.silentServer);
+    EXPECT_EQ(LookupEndMessage(CddbQueryResult::Failed, site.site, ended ? reason : std::string()).text, c.told)
+        << "the disc properties'";
+  }
 }
 
 TEST(LookupLimitTest, MessageNamesTheLimit) {

@@ -185,7 +185,8 @@ TEST_F(KeepOverwrite, AnIndexThatCannotBeSavedIsRemovedAndRebuiltAtTheNextStart)
   std::filesystem::create_directory(f.db->IndexPath());
   const MergeOutcome out = Import(*f.db, source, ImportMode::Overwrite);
   ASSERT_EQ(out.status, kImportDone);
-  EXPECT_EQ(out.notice, kImportIndexNotSavedText);
+  EXPECT_EQ(out.notice, std::string(kImportIndexNotSavedText) + ": writing KVCDPlay.dbi failed: Is a directory. " +
+                           kIndexRebuiltText);
   EXPECT_TRUE(f.db->IndexChanged());
   EXPECT_FALSE(std::filesystem::exists(f.db->IndexPath())) << "no old index left to be trusted";
   const std::vector<Rec> expected{{3, 300, "C"}, {1, 999, "A new"}, {77, 200, "B new"}, {4, 400, "D"}};

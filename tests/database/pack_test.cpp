@@ -227,7 +227,8 @@ TEST(Pack, IndexThatCannotBeSavedIsNotLeftBehindStale) {
   platform::WorkerBlock block;
   const PackOutcome outcome = ReindexAndPack(db, block);
   EXPECT_EQ(outcome.status, kPackDone) << "the database itself is packed";
-  EXPECT_EQ(outcome.notice, kPackIndexNotSavedText);
+  EXPECT_EQ(outcome.notice, std::string(kPackIndexNotSavedText) + ": writing KVCDPlay.dbi failed: Is a directory. " +
+                                kIndexRebuiltText);
   EXPECT_TRUE(db.IndexChanged()) << "saved again at the next save point";
   EXPECT_EQ(Walk(db.DatabasePath()), (std::vector<Live>{{1, 1, "first again"}, {2, 2, "second"}}));
 }

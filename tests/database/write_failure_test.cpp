@@ -222,7 +222,8 @@ class WriteFailure : public ::testing::Test {
     Files expected = finished;
     if (!now.count("data/KVCDPlay.dbi")) {
       expected.erase("data/KVCDPlay.dbi");
-      EXPECT_FALSE(r.message.empty()) << "an index that could not be saved is told";
+      EXPECT_NE(r.message.find(reason), std::string::npos) << "an index that could not be saved is told, and why: "
+                                                           << r.message;
     }
     EXPECT_EQ(Differences(now, expected), "");
   }
@@ -361,6 +362,42 @@ TEST_F(WriteFailure, EveryRefusalNamesItsCause) {
       EXPECT_NE(r.message.find(cause.told), std::string::npos) << "told why: " << r.message;
       EXPECT_EQ(Differences(Snapshot(dir_.path()), start), "") << "every file as it was";
     }
+  }
+}
+
+// A pack or an import whose new index could not be saved: the next index save of this program
+// must not replace an index another program wrote meanwhile (a disc it deleted would come back).
+TEST_F(WriteFailure, AnIndexLeftUnsavedIsMergedWithAnotherProgramsLaterSave) {
+  for (const Op& op : Ops()) {
+    const std::string name = op.name;
+    if (name != "pack" && name.rfind("import", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    Restore(dir_.path(), before_);
+    FakePrompter prompter;
+    Database db(data(), &prompter);
+    db.LoadIndex();
+    // Nobody renames a file over a folder that holds something.
+    fs::remove(db.IndexPath());
+    fs::create_directories(db.IndexPath() / "blocked");
+    const Result r = op.run(db, prompter);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_NE(r.message.find("writing KVCDPlay.dbi failed: Is a directory. "), std::string::npos)
+        << "told why: " << r.message;
+    EXPECT_NE(r.message.find(kIndexRebuiltText), std::string::npos) << r.message;
+    fs::remove_all(db.IndexPath());
+
+    Database other(data());
+    ASSERT_TRUE(other.Open());
+    ASSERT_NE(other.FindByInternalId(twiceInternalId_), 0);
+    ASSERT_TRUE(other.DeleteDisc(0, twiceInternalId_));
+    ASSERT_TRUE(fs::exists(other.IndexPath()));
+
+    ASSERT_TRUE(db.SaveIndex()) << db.LastFailure();
+    EXPECT_EQ(db.FindByInternalId(twiceInternalId_), 0);
+    Database next(data());
+    next.LoadIndex();
+    EXPECT_EQ(next.FindByInternalId(twiceInternalId_), 0) << "the other program's delete holds";
+    EXPECT_EQ(next.Index().Count(), db.Index().Count());
   }
 }
 

@@ -21,7 +21,7 @@ void MakeTwoTrackDisc(db::CDisqueObject& disc, int32_t cddbId) {
 
 // A lookup that names the disc after the site it was asked and ends with `result`.
 CddbLookupRunner::Body Fills(CddbResult result) {
-  return [result](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server) {
+  return [result](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer& server, std::string&) {
     copy.Title = "Found at " + server.site;
     copy.Tracks[0].Title = "One";
     block.result = static_cast<int>(result);
@@ -67,11 +67,32 @@ TEST(CddbLookupRunnerTest, FailureOrAnotherDiscLeavesTheDiscAlone) {
   }
 }
 
+TEST(CddbLookupRunnerTest, WhyTheLimitEndedALookupIsCollectedWithItsResult) {
+  fakes::Store store;
+  std::string reason = "the query failed: the CDDB server did not answer within 60 s, the limit of one lookup";
+  CddbLookupRunner runner(
+      [&](platform::WorkerBlock& block, db::CDisqueObject&, const cddb::CddbServer&, std::string& limitReason) {
+        limitReason = reason;
+        block.result = static_cast<int>(CddbResult::Failed);
+      },
+      store);
+  db::CDisqueObject disc;
+  MakeTwoTrackDisc(disc, 1234);
+  ASSERT_TRUE(runner.Start(disc, "cddb.example", 80));
+  EXPECT_EQ(WaitForResult(runner), CddbResult::Failed);
+  EXPECT_EQ(runner.LimitReason(), reason);
+  // The next lookup starts without it.
+  reason.clear();
+  ASSERT_TRUE(runner.Start(disc, "cddb.example", 80));
+  EXPECT_EQ(WaitForResult(runner), CddbResult::Failed);
+  EXPECT_EQ(runner.LimitReason(), "");
+}
+
 TEST(CddbLookupRunnerTest, CountsInTheBusyCountFromStartUntilCollected) {
   fakes::Store store;
   std::atomic<bool> bodyEnded{false};
   CddbLookupRunner runner(
-      [&](platform::WorkerBlock& block, db::CDisqueObject&, const cddb::CddbServer&) {
+      [&](platform::WorkerBlock& block, db::CDisqueObject&, const cddb::CddbServer&, std::string&) {
         block.result = static_cast<int>(CddbResult::NoMatch);
         bodyEnded = true;
       },
@@ -100,7 +121,7 @@ TEST(CddbLookupRunnerTest, TheServerOfTheMomentAndTheSiteOfTheStart) {
   first.site = "default.example";
   first.http.proxy.address = "proxy.one";
   CddbLookupRunner runner(
-      [&](platform::WorkerBlock& block, db::CDisqueObject&, const cddb::CddbServer& server) {
+      [&](platform::WorkerBlock& block, db::CDisqueObject&, const cddb::CddbServer& server, std::string&) {
         seen = server.site + " via " + server.http.proxy.address;
         block.result = static_cast<int>(CddbResult::NoMatch);
       },

@@ -139,6 +139,17 @@ TEST_F(EngineTest, TheUsersLookupReportsItsFailure) {
   RunTicks(10);
   FinishLookup(CddbResult::Success);
   EXPECT_EQ(prompter.Calls().size(), 2u);
+  // Ended by the whole-lookup limit: the error says so on a line of its own.
+  engine->QueryCddb();
+  RunTicks(10);
+  FinishLookup(CddbResult::Failed,
+               "the read failed: the CDDB server did not answer within 60 s, the limit of one lookup");
+  ASSERT_EQ(prompter.Calls().size(), 3u);
+  EXPECT_EQ(prompter.Calls()[2].kind, test::FakePrompter::Kind::Error);
+  EXPECT_EQ(prompter.Calls()[2].id, 52);
+  EXPECT_EQ(prompter.Calls()[2].text,
+            "Error while connecting the CDDB server (cddb.example). Please check that you are connected to Internet.\n"
+            "The read failed: the CDDB server did not answer within 60 s, the limit of one lookup.");
 }
 
 TEST_F(EngineTest, TitleLinesByTitleMode) {

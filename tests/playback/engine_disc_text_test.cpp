@@ -134,7 +134,7 @@ TEST_F(DiscTextFixture, CddbTitlesReplaceTheDiscsOwnButNotWhatTheUserTypedMeanwh
   settings.cddbAutoConnect = 1;
   std::atomic<bool> edited{false};
   CddbLookupRunner runner(
-      [&](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer&) {
+      [&](platform::WorkerBlock& block, db::CDisqueObject& copy, const cddb::CddbServer&, std::string&) {
         for (int i = 0; i < 500 && !edited; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         copy.Artist = "CDDB Artist";
         copy.Title = "CDDB Title";

@@ -126,9 +126,9 @@ struct EngineFixture : ::testing::Test {
   }
   void RunSeconds(double seconds) { RunTicks(static_cast<int>(seconds * 10 + 0.5)); }
   // The player's lookup ends with `result` and the player collects it.
-  void FinishLookup(CddbResult result) {
+  void FinishLookup(CddbResult result, const std::string& limitReason = {}) {
     cddb.running = false;
-    engine->OnCddbFinished(result);
+    engine->OnCddbFinished(result, limitReason);
   }
   // Absolute frame of the drive's position.
   int DriveFrame() { return drive->Position() ? drive->Position()->ToFrames() : -1; }

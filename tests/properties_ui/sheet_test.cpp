@@ -234,11 +234,16 @@ TEST_F(SheetTest, QueryCddbFillsThePagesOrTellsWhatWentWrong) {
     FakePrompter::Kind message;
     int id;  // 0: no message
     const char* text;
+    const char* limitReason = "";
   };
   const Case cases[] = {
       {cddb::CddbQueryResult::Success, true, FakePrompter::Kind::Ask, 0, ""},
       {cddb::CddbQueryResult::Failed, false, FakePrompter::Kind::Error, 52,
        "Error while connecting the CDDB server (cddb.example). Please check that you are connected to Internet."},
+      {cddb::CddbQueryResult::Failed, false, FakePrompter::Kind::Error, 52,
+       "Error while connecting the CDDB server (cddb.example). Please check that you are connected to Internet.\n"
+       "The query failed: the CDDB server did not answer within 60 s, the limit of one lookup.",
+       "the query failed: the CDDB server did not answer within 60 s, the limit of one lookup"},
       {cddb::CddbQueryResult::NoMatch, false, FakePrompter::Kind::Inform, 51,
        "No match found for this disc on the CDDB server."},
       {cddb::CddbQueryResult::Cancelled, false, FakePrompter::Kind::Ask, 0, ""},
@@ -258,7 +263,7 @@ TEST_F(SheetTest, QueryCddbFillsThePagesOrTellsWhatWentWrong) {
         copy.CddbServer = "cddb.example";
         copy.CddbDate = 0x2AE4;  // 07/04/2001
       }
-      return SheetLookup{c.result, c.filled, "cddb.example"};
+      return SheetLookup{c.result, c.filled, "cddb.example", c.limitReason};
     };
     DiscPropertiesSheet sheet(disc, hooks, SheetOpening::PlayListPage);
     ASSERT_TRUE(sheet.QueryButton().isEnabled());

@@ -200,13 +200,7 @@ int RunPlayCommand(const Invocation& inv) {
     }
     guess.LetGo();
     // What the player keeps between runs (the time and title modes, the volume) and the index.
-    if (!core.Exit()) {
-      const std::string why = !session->LastProblem().empty() ? session->LastProblem()
-                              : stored                        ? database.Database().LastFailure()
-                                                              : std::string();
-      std::fprintf(stderr, "kvcd: the settings or the disc index could not be saved%s%s\n", why.empty() ? "" : ": ",
-                   why.c_str());
-    }
+    if (!core.Exit()) std::fprintf(stderr, "kvcd: %s\n", app::NotSavedText(core.LastProblem()).c_str());
     view.Finish();
     if (!core.FinishAudio()) status = Failed("cannot write the audio to " + out.SinkName());
   }

@@ -9,7 +9,7 @@ std::function<SheetLookup(db::CDisqueObject& copy, QWidget* sheet)> SheetCddbQue
   return [server = std::move(server), &prompter](db::CDisqueObject& copy, QWidget* sheet) {
     const cddb::CddbServer asked = server();
     const app::DiscLookupOutcome outcome = RunCddbQuery(copy, asked, prompter, sheet);
-    return SheetLookup{outcome.result, outcome.filled, asked.site};
+    return SheetLookup{outcome.result, outcome.filled, asked.site, outcome.overLimit ? outcome.reason : std::string()};
   };
 }
 

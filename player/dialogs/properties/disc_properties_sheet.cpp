@@ -6,12 +6,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/string_table.h"
 #include "player/dialogs/properties/general_page.h"
 #include "player/dialogs/properties/misc_page.h"
 #include "player/dialogs/properties/play_list_page.h"
 #include "player/dialogs/properties/tracks_page.h"
-#include "player/playback/engine_text.h"
 
 namespace kv::dialogs {
 namespace {
@@ -92,10 +90,7 @@ void DiscPropertiesSheet::QueryCddb() {
     tabs_->setCurrentIndex(static_cast<int>(SheetPage::General));
     update();
   }
-  if (lookup.result == cddb::CddbQueryResult::Failed)
-    context_.prompter.Error(platform::strings::kCddbConnectError, playback::FormatString(platform::strings::kCddbConnectError, lookup.server.c_str()));
-  else if (lookup.result == cddb::CddbQueryResult::NoMatch)
-    context_.prompter.Inform(platform::strings::kCddbNoMatch, platform::LoadString(platform::strings::kCddbNoMatch));
+  cddb::TellLookupEnd(context_.prompter, lookup.result, lookup.server, lookup.limitReason);
 }
 
 void DiscPropertiesSheet::SubmitCddb() {

@@ -36,6 +36,7 @@ struct SheetLookup {
   cddb::CddbQueryResult result = cddb::CddbQueryResult::Cancelled;
   bool filled = false;  // the working copy was filled from CDDB: every page shows it anew
   std::string server;   // the server asked (named by the connection error)
+  std::string limitReason;  // why it failed when the whole-lookup limit ended it (told under the error)
 };
 
 struct DiscPropertiesContext {
