@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -132,6 +133,12 @@ TEST(DefaultPlayerNoticeTest, ButtonMakesTheDefaultAndTheCheckBoxEndsTheNotice) 
   Shell f;
   test::FakePrompter prompter;
   ASSERT_FALSE(f.shell.IsDefaultCdPlayer());
+  // Enter closes the notice: the player does not take the CD role without the button.
+  WhenShown<DefaultPlayerNotice>([](DefaultPlayerNotice& notice) { QTest::keyClick(&notice, Qt::Key_Return); });
+  RunDefaultPlayerNotice(f.settings.session, f.shell, prompter, nullptr);
+  EXPECT_FALSE(f.shell.IsDefaultCdPlayer());
+  EXPECT_TRUE(prompter.Calls().empty());
+
   WhenShown<DefaultPlayerNotice>([](DefaultPlayerNotice& notice) {
     EXPECT_EQ(notice.windowTitle(), QStringLiteral("Default CD Player"));
     EXPECT_EQ(notice.findChild<QCheckBox*>(QStringLiteral("dontShow"))->text(),

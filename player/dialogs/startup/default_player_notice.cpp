@@ -34,6 +34,8 @@ DefaultPlayerNotice::DefaultPlayerNotice(std::function<void()> makeDefault, QWid
 
   auto* makeButton = new QPushButton(QStringLiteral("&Make KV-CDPlayer the default CD player"), this);
   makeButton->setObjectName(QStringLiteral("makeDefault"));
+  // Taking over the CD role is a choice: Enter closes the notice instead.
+  makeButton->setAutoDefault(false);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   row->addWidget(makeButton);
@@ -49,6 +51,7 @@ DefaultPlayerNotice::DefaultPlayerNotice(std::function<void()> makeDefault, QWid
   bottom->addStretch(1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  buttons->button(QDialogButtonBox::Close)->setDefault(true);
   bottom->addWidget(buttons);
   layout->addLayout(bottom);
   layout->setSizeConstraint(QLayout::SetFixedSize);
