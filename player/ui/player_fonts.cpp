@@ -7,8 +7,8 @@
 
 namespace kv::ui {
 
-const std::array<PlayerFontSpec, kPlayerFontCount>& PlayerFontTable() {
-  static const std::array<PlayerFontSpec, kPlayerFontCount> table = {{
+const std::array<PlayerFontFace, kPlayerFontCount>& PlayerFontTable() {
+  static const std::array<PlayerFontFace, kPlayerFontCount> table = {{
       {"Tahoma", "MS Sans Serif", 8, false, false},  // 1
       {"Tahoma", "MS Sans Serif", 8, false, true},   // 2
       {"Tahoma", "MS Sans Serif", 8, true, false},   // 3
@@ -43,14 +43,14 @@ QString FontFamilyFor(const char* face, const QStringList& available) {
 PlayerFonts::PlayerFonts(const QStringList& available) {
   const bool tahoma = available.contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive);
   for (int i = 0; i < kPlayerFontCount; ++i) {
-    const PlayerFontSpec& spec = PlayerFontTable()[static_cast<std::size_t>(i)];
-    const char* face = spec.alternative && !tahoma ? spec.alternative : spec.face;
+    const PlayerFontFace& entry = PlayerFontTable()[static_cast<std::size_t>(i)];
+    const char* face = entry.alternative && !tahoma ? entry.alternative : entry.face;
     QFont font(FontFamilyFor(face, available));
-    if (spec.at96)
-      font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
+    if (entry.at96)
+      font.setPixelSize(static_cast<int>(std::lround(entry.points * 96.0 / 72.0)));
     else
-      font.setPointSize(spec.points);
-    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+      font.setPointSize(entry.points);
+    font.setWeight(entry.bold ? QFont::Bold : QFont::Normal);
     font.setStyleHint(std::strcmp(face, "Courier New") == 0 ? QFont::TypeWriter : QFont::SansSerif);
     fonts_[static_cast<std::size_t>(i)] = font;
   }

@@ -15,7 +15,7 @@
 
 namespace kv::ui {
 
-struct PlayerFontSpec {
+struct PlayerFontFace {
   const char* face;         // "Tahoma", "Arial" or "Courier New"
   const char* alternative;  // used when `face` is "Tahoma" and the system has none; else nullptr
   int points;
@@ -25,7 +25,7 @@ struct PlayerFontSpec {
 
 inline constexpr int kPlayerFontCount = 14;
 // Fonts 1 to 14 at indexes 0 to 13.
-const std::array<PlayerFontSpec, kPlayerFontCount>& PlayerFontTable();
+const std::array<PlayerFontFace, kPlayerFontCount>& PlayerFontTable();
 
 // The family that stands for `face` among `available` (as QFontDatabase::families() lists them).
 QString FontFamilyFor(const char* face, const QStringList& available);
