@@ -62,12 +62,13 @@ cpu_and_rss() {
 # Milliseconds from launch until a window of class $2 is visible (polling the X server).
 visible_by_polling() {
   start=$(now_ms)
-  "$1" >/dev/null 2>&1 &
+  "$1" >"$work/polled.log" 2>&1 &
   app=$!
-  tries=0
   until xdotool search --onlyvisible --classname "$2" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 2000 ] || { echo "$2 never showed a window" >&2; break; }
+    kill -0 "$app" 2>/dev/null && kill -0 "$xvfb" 2>/dev/null && continue
+    echo "$2 ended before it showed a window (X server alive: $(kill -0 "$xvfb" 2>/dev/null && echo yes || echo no)):" >&2
+    cat "$work/polled.log" >&2
+    break
   done
   end=$(now_ms)
   kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true
@@ -84,7 +85,8 @@ for run in 1 2 3 4 5 6 7 8 9 10 11 12; do
   [ "$run" -le 2 ] && continue
   awk -v s="$start" -v t="$shown" 'BEGIN { printf "%.1f\n", t * 1000 - s }'
 done > "$work/shown"
-echo "  first paint on screen (warm, median of 10): $(median < "$work/shown") ms"
+echo "  first paint on screen (warm, median of 10): $(median < "$work/shown") ms, fastest $(sort -n "$work/shown" | head -n 1) ms"
+echo "  (load average while measuring: $(cut -d ' ' -f 1-3 /proc/loadavg))"
 for run in 1 2 3 4 5 6; do visible_by_polling "$kvcdplay" kvcdplay; done | tail -n 5 > "$work/polled"
 echo "  window mapped, seen by polling xdotool (median of 5): $(median < "$work/polled") ms"
 
