@@ -64,7 +64,10 @@ visible_by_polling() {
   start=$(now_ms)
   "$1" >"$work/polled.log" 2>&1 &
   app=$!
+  tries=0
   until xdotool search --onlyvisible --classname "$2" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 2000 ] || { echo "$2 never showed a window" >&2; break; }
     kill -0 "$app" 2>/dev/null && kill -0 "$xvfb" 2>/dev/null && continue
     echo "$2 ended before it showed a window (X server alive: $(kill -0 "$xvfb" 2>/dev/null && echo yes || echo no)):" >&2
     cat "$work/polled.log" >&2
