@@ -55,19 +55,24 @@ void CriteriaPage::initializePage() { form_->Show(wizard_.Context().criteria); }
 bool CriteriaPage::validatePage() {
   PrintContext& context = wizard_.Context();
   context.criteria = form_->Lowered();
-  std::vector<db::DiscIndex::EntryId> found;
+  // The matches leave the worker as copies: the index is read only while the database is held.
+  std::vector<db::CIndexObject> found;
   platform::WorkerBlock block;
   const db::SearchCriteria criteria = context.criteria;
   context.runWorker(QString::fromLatin1(kSearchingTitle), QString::fromLatin1(kSearchingText),
-                    [&](platform::WorkerBlock& b) { found = context.database.SearchDiscs(criteria, b); }, block);
+                    [&](platform::WorkerBlock& b) {
+                      ReadDatabase(context, [&] {
+                        for (const db::DiscIndex::EntryId id : context.database.SearchDiscs(criteria, b))
+                          found.push_back(context.database.Index().View(id).ToObject());
+                      });
+                    },
+                    block);
   if (block.cancel.load()) return false;
   if (found.empty()) {
     context.prompter.Inform(0, db::kNoMatchText);
     return false;
   }
-  std::vector<db::CIndexObject>& matches = wizard_.Matches();
-  matches.clear();
-  for (const db::DiscIndex::EntryId id : found) matches.push_back(context.database.Index().View(id).ToObject());
+  wizard_.Matches() = std::move(found);
   return true;
 }
 

@@ -41,6 +41,13 @@ void PrintWizard::done(int result) {
   QWizard::done(result);
 }
 
+void ReadDatabase(PrintContext& context, const std::function<void()>& read) {
+  if (context.holdDatabase)
+    context.holdDatabase(read);
+  else
+    read();
+}
+
 bool PrintMatches(PrintContext& context, const std::vector<db::CIndexObject>& matches, QWidget* parent) {
   std::unique_ptr<QPrinter> printer = context.choosePrinter(parent);
   if (!printer) return false;
@@ -50,7 +57,9 @@ bool PrintMatches(PrintContext& context, const std::vector<db::CIndexObject>& ma
   platform::WorkerBlock block;
   context.runWorker(QString::fromLatin1(report::kPrintingTitle), QString::fromLatin1(report::kPrintingText),
                     [&](platform::WorkerBlock& b) {
-                      report::ReportRecords records = report::LoadReportRecords(context.database, matches, b);
+                      report::ReportRecords records;
+                      ReadDatabase(context,
+                                   [&] { records = report::LoadReportRecords(context.database, matches, b); });
                       if (b.cancel.load()) {
                         b.result.store(report::kPrintCancelled);
                         outcome.status = report::kPrintCancelled;

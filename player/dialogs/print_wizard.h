@@ -3,8 +3,9 @@
 // its options), then the printer dialog and the print job under the program's progress dialog.
 //
 // User-interface thread only. The search and the print job run as workers through
-// `runWorker`, which shows the program's progress dialog; they read the database and the list
-// they are given, never a widget.
+// `runWorker`, which shows the program's progress dialog; they read the database (through
+// `holdDatabase` when it is set) and the list they are given, never a widget. The printing
+// itself holds nothing.
 
 #include <QWizard>
 #include <functional>
@@ -34,7 +35,13 @@ struct PrintContext {
   WorkerRunner runWorker;
   // The printer dialog in its print-setup form; null when the user cancels it.
   std::function<std::unique_ptr<QPrinter>(QWidget* parent)> choosePrinter;
+  // Runs a worker's reading of the database while the database is held for it (the player's
+  // owner); null: the worker reads it directly.
+  std::function<void(const std::function<void()>& read)> holdDatabase;
 };
+
+// Runs `read` as the context says: held for it, or directly.
+void ReadDatabase(PrintContext& context, const std::function<void()>& read);
 
 class PrintWizard : public QWizard {
  public:

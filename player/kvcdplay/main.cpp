@@ -28,6 +28,7 @@
 #include "player/dialogs/dbmanager/export_wizard.h"
 #include "player/dialogs/dbmanager/import_command.h"
 #include "player/dialogs/dbmanager/pack_command.h"
+#include "player/dialogs/dbmanager/print_command.h"
 #include "player/dialogs/dbmanager/search_command.h"
 #include "player/dialogs/properties/player_disc_editor.h"
 #include "player/dialogs/startup/about_box.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
         if (player) player->Engine().ReloadDisc();
       },
       {}};
+  databaseCommands.print = [&databaseCommands](QWidget* parent) { dialogs::RunPrintCommand(databaseCommands, parent); };
   dialogs::WindowPackNow windowPackNow(databaseCommands);
   if (stored) database.SetPackNow(windowPackNow);
   dialogs::QtImportFrontEnd importProgress(databaseCommands, &window);
@@ -178,6 +180,7 @@ int main(int argc, char** argv) {
       window.Commands().Bind(ui::cmd::kImportDiscs, [&] { dialogs::RunImportCommand(databaseCommands, &window); });
       window.Commands().Bind(ui::cmd::kExportDiscs, [&] { dialogs::RunExportCommand(databaseCommands, &window); });
       window.Commands().Bind(ui::cmd::kReindexPack, [&] { dialogs::RunPackCommand(databaseCommands); });
+      window.Commands().Bind(ui::cmd::kPrint, [&] { dialogs::RunPrintCommand(databaseCommands, &window); });
     }
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr});

@@ -1,7 +1,7 @@
 #pragma once
 // What the database windows work with: the player's database and settings, the message boxes,
 // the progress dialog of the workers, and the pieces the player lends them (the disc properties
-// sheet, the print command, the file dialogs, the current disc's save and reload). Tests put
+// sheet, the print command and its printer, the file dialogs, the current disc's save and reload). Tests put
 // their own runner and choosers in.
 //
 // User-interface thread only. Workers run through `runWorker`; they reach the database through
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "player/database/disque_object.h"
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace kv::dialogs {
@@ -34,6 +36,7 @@ namespace kv::dialogs {
 struct DatabaseCommandsMemory {
   db::SearchCriteria searchCriteria;  // Search a Disc's, lower-cased
   db::SearchCriteria exportCriteria;  // Export's, lower-cased
+  db::SearchCriteria printCriteria;   // Print's, lower-cased
   int exportFormat = 0;               // 0 database, 1 CD Player, 2 CSV
   std::string rememberedArtist;       // the manager's last artist (its Name)
 };
@@ -71,6 +74,8 @@ struct DatabaseCommandContext {
   std::function<void()> saveCurrentDisc;    // before the manager opens: the current disc, if modified
   std::function<void()> reloadCurrentDisc;  // after the database changed: look it up again, refresh
   DialogRunner runDialog;                   // null: exec()
+  // The printer the Print command prints on; null: ChoosePrinterWithDialog.
+  std::function<std::unique_ptr<QPrinter>(QWidget* parent)> choosePrinter;
 };
 
 // The program's progress dialog (player/ui) as the runner.
