@@ -57,6 +57,11 @@ bool PlayerDatabase::IsOwnFile(const std::filesystem::path& path) const {
   return false;
 }
 
+bool PlayerDatabase::HoldsDiscs() {
+  if (owner_.LongStepRunning()) return true;
+  return owner_.Run([](db::Database& d) { return !d.Index().Empty(); });
+}
+
 bool PlayerDatabase::SaveIndexIfChanged(std::string* why) {
   return owner_.Run([why](db::Database& d) {
     if (!d.IndexChanged() || d.SaveIndex()) return true;

@@ -87,6 +87,9 @@ class PlayerDatabase {
   // Saves the index when it changed (a step of the owner); true when nothing had to be saved or the
   // save worked. On a failure `why` (when given) gets the database's cause.
   bool SaveIndexIfChanged(std::string* why = nullptr);
+  // Whether the index names a disc (Export and Reindex & Pack are offered then). While a long step
+  // holds the database it answers true rather than wait: that step's window is in front.
+  bool HoldsDiscs();
   // True when `path` is the database, its index or its work file, by name or as the same file under
   // another name: an export must not be written there (its rename would put the text in their place).
   bool IsOwnFile(const std::filesystem::path& path) const;

@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
       window.Commands().Bind(ui::cmd::kExportDiscs, [&] { dialogs::RunExportCommand(databaseCommands, &window); });
       window.Commands().Bind(ui::cmd::kReindexPack, [&] { dialogs::RunPackCommand(databaseCommands); });
       window.Commands().Bind(ui::cmd::kPrint, [&] { dialogs::RunPrintCommand(databaseCommands, &window); });
+      window.Commands().EnableWhen(ui::cmd::kExportDiscs, [&database] { return database.HoldsDiscs(); });
+      window.Commands().EnableWhen(ui::cmd::kReindexPack, [&database] { return database.HoldsDiscs(); });
     }
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr});

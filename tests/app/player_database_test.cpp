@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "player/database/damaged_tail.h"
@@ -70,6 +71,29 @@ TEST_F(PlayerDatabaseTest, ADamagedTailIsToldThroughThePrompter) {
   const auto side = dir / (std::string(db::kDatabaseFileName) + ".damaged");
   EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Inform), std::vector<std::string>{db::DamagedTailNotice(20, side)});
   EXPECT_EQ(reopened->Database().Index().Count(), 2u);
+}
+
+// Export and Reindex & Pack are offered only while the index names a disc; a long step (a pack's
+// worker) answers at once instead of making the menu wait for it.
+TEST_F(PlayerDatabaseTest, HoldsDiscsFollowsTheIndexAndNeverWaitsForALongStep) {
+  auto database = Make(dir.path());
+  ASSERT_TRUE(database->Open());
+  EXPECT_FALSE(database->HoldsDiscs());
+  ASSERT_TRUE(SaveDisc(database->Database(), 0x31, 0, "One"));
+  EXPECT_TRUE(database->HoldsDiscs());
+  std::promise<void> held, release;
+  std::thread worker([&] {
+    database->Owner().RunLong([&](db::Database& d) {
+      d.FreeIndex();
+      held.set_value();
+      release.get_future().wait();
+    });
+  });
+  held.get_future().wait();
+  EXPECT_TRUE(database->HoldsDiscs());
+  release.set_value();
+  worker.join();
+  EXPECT_FALSE(database->HoldsDiscs());
 }
 
 TEST_F(PlayerDatabaseTest, TheAppendCountLivesInTheSettingsAcrossRuns) {
