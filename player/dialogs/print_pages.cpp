@@ -1,6 +1,7 @@
 #include "player/dialogs/print_pages.h"
 
 #include "player/dialogs/criteria_form.h"
+#include "player/dialogs/total_and_remove.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,16 +85,9 @@ MatchesPage::MatchesPage(PrintWizard& wizard) : wizard_(wizard) {
   list_->setObjectName(QStringLiteral("matches"));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   layout->addWidget(list_);
-  auto* row = new QHBoxLayout;
-  total_ = new QLabel;
-  total_->setObjectName(QStringLiteral("total"));
-  auto* remove = new QPushButton(QStringLiteral("&Remove"));
-  remove->setObjectName(QStringLiteral("remove"));
-  row->addWidget(total_);
-  row->addStretch();
-  row->addWidget(remove);
-  layout->addLayout(row);
-  connect(remove, &QPushButton::clicked, this, [this] {
+  const TotalAndRemove row = AddTotalAndRemoveRow(*layout);
+  total_ = row.total;
+  connect(row.remove, &QPushButton::clicked, this, [this] {
     std::vector<int> rows;
     for (const QListWidgetItem* item : list_->selectedItems()) rows.push_back(list_->row(item));
     std::sort(rows.rbegin(), rows.rend());
@@ -106,7 +100,7 @@ void MatchesPage::Fill() {
   list_->clear();
   for (const db::CIndexObject& disc : wizard_.Matches())
     list_->addItem(FromAnsi(disc.Artist) + QStringLiteral(" - ") + FromAnsi(disc.Title));
-  total_->setText(QStringLiteral("Total : %1 Disc(s)").arg(wizard_.Matches().size()));
+  total_->setText(TotalDiscsText(static_cast<long long>(wizard_.Matches().size())));
 }
 
 void MatchesPage::initializePage() { Fill(); }

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "player/dialogs/dbmanager/manager_lists.h"
 #include "player/dialogs/dbmanager/search_command.h"
+#include "player/dialogs/total_and_remove.h"
 #include "player/ui/qt_text.h"
 
 namespace kv::dialogs {
@@ -79,16 +80,9 @@ ExportFoundPage::ExportFoundPage(ExportWizard& wizard) : wizard_(wizard) {
   list_->setModel(&wizard_.FoundModel());
   list_->setItemDelegate(new ManagerItemDelegate(list_));
   layout->addWidget(list_);
-  auto* row = new QHBoxLayout;
-  total_ = new QLabel;
-  total_->setObjectName(QStringLiteral("total"));
-  auto* remove = new QPushButton(QStringLiteral("&Remove"));
-  remove->setObjectName(QStringLiteral("remove"));
-  row->addWidget(total_);
-  row->addStretch();
-  row->addWidget(remove);
-  layout->addLayout(row);
-  connect(remove, &QPushButton::clicked, this, [this] {
+  const TotalAndRemove row = AddTotalAndRemoveRow(*layout);
+  total_ = row.total;
+  connect(row.remove, &QPushButton::clicked, this, [this] {
     std::vector<int> rows;
     for (const QModelIndex& index : list_->selectionModel()->selectedRows()) rows.push_back(index.row());
     wizard_.FoundModel().RemoveRows(std::move(rows));
@@ -97,7 +91,7 @@ ExportFoundPage::ExportFoundPage(ExportWizard& wizard) : wizard_(wizard) {
 }
 
 void ExportFoundPage::ShowTotal() {
-  total_->setText(QStringLiteral("Total : %1 Disc(s)").arg(wizard_.FoundModel().rowCount()));
+  total_->setText(TotalDiscsText(wizard_.FoundModel().rowCount()));
 }
 
 void ExportFoundPage::initializePage() { ShowTotal(); }
