@@ -73,10 +73,7 @@ bool PlayerCore::Start(const CommandLineRequest& request, std::string& error) {
   if (!opened) error = source_.error;
   Open(std::move(source_.device), source_.driveIndex, source_.name);
   engine_->StartUp(request.track);
-  if (!request.databasePath.empty()) {
-    pendingDatabasePath_ = request.databasePath;
-    Post([this] { OnOpenDatabase(); });
-  }
+  if (!request.databasePath.empty()) OpenDatabaseLater(request.databasePath);
   return opened;
 }
 
@@ -127,10 +124,7 @@ void PlayerCore::OnSecondStart(const std::string& commandLine) {
     }
     if (plan.playTrack) PlayTrack(plan.track);
   }
-  if (!request.databasePath.empty()) {
-    pendingDatabasePath_ = request.databasePath;
-    Post([this] { OnOpenDatabase(); });
-  }
+  if (!request.databasePath.empty()) OpenDatabaseLater(request.databasePath);
 }
 
 bool PlayerCore::EditDiscProperties(const std::function<bool(db::CDisqueObject&)>& edit) {
@@ -163,6 +157,11 @@ void PlayerCore::OnSecondStart(const SecondStart& start) {
 
 void PlayerCore::ReloadCurrentDisc() {
   if (database_ && engine_->AudioDisc()) engine_->ReloadDisc();
+}
+
+void PlayerCore::OpenDatabaseLater(const std::string& path) {
+  pendingDatabasePath_ = path;
+  Post([this] { OnOpenDatabase(); });
 }
 
 void PlayerCore::OnOpenDatabase() {

@@ -80,6 +80,8 @@ class PlayerCore {
   // A second start as received: a command line that did not fit the buffer is refused with the
   // error kSecondStartTooLongText and nothing else changes; else as above.
   void OnSecondStart(const SecondStart& start);
+  // Makes `path` the pending database and posts the open-database notification.
+  void OpenDatabaseLater(const std::string& path);
   // The open-database notification: imports the pending file, re-reads the current disc and
   // refreshes its titles when that worked; the pending path is emptied in every case.
   void OnOpenDatabase();

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     app::PlayerCore core(*session, stored ? &database : nullptr, sources, std::move(sink.sink), frontEnd, true,
                          static_cast<std::uint32_t>(std::time(nullptr)));
     player = &core;
-    if (!core.Start(startup.Request(), error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
+    if (!core.Start(startup.CoreRequest(), error)) std::fprintf(stderr, "kvcdplay: %s\n", error.c_str());
     ui::BindPlayerCommands(window, core, {.canEditPlayList = true});
     window.Commands().Bind(ui::cmd::kDiscProperties, [&discEditor, &core] { discEditor.EditCurrentDisc(core); });
     window.Commands().EnableWhen(ui::cmd::kDiscProperties, [&core] { return core.Engine().AudioDisc(); });

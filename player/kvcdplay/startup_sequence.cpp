@@ -47,6 +47,12 @@ StartupSequence::StartupSequence(int argc, const char* const* argv, std::string 
     std::fprintf(stderr, "kvcdplay: cannot listen at %s, and no running copy answers there\n", socketPath_.c_str());
 }
 
+app::CommandLineRequest StartupSequence::CoreRequest() const {
+  app::CommandLineRequest request = request_;
+  request.databasePath.clear();
+  return request;
+}
+
 StartupSequence::~StartupSequence() {
   notifier_.reset();
   if (splash_) delete splash_.data();
@@ -88,6 +94,9 @@ void StartupSequence::Finish(const Parts& parts) {
     why = core->LastProblem();
     return saved;
   });
+
+  // A database file of the command line is imported last, once every question of the start is answered.
+  if (!request_.databasePath.empty()) parts.core.OpenDatabaseLater(request_.databasePath);
 
   if (server_) {
     notifier_ = std::make_unique<QSocketNotifier>(server_->fd(), QSocketNotifier::Read);

@@ -7,7 +7,7 @@
 //   ... settings session, QApplication, ExitSequence ...
 //   startup.Prepare(*session, skin.splash);   // fonts, the ".dbd" type, the splash while the database loads
 //   ... database.Open(), the window, the core ...
-//   core.Start(startup.Request(), error);     // the main window opens the drive, reads the disc
+//   core.Start(startup.CoreRequest(), error); // the main window opens the drive, reads the disc
 //   startup.Finish({...});                    // window shown, splash gone, the 2.1 import offer, the
 //                                             // start-up notices; second starts served from now on
 //   application.exec();
@@ -55,9 +55,12 @@ class StartupSequence final : public QObject {
 
   // True when another copy runs and has this start's command line: the program ends (status 0).
   bool HandedOver() const { return handedOver_; }
-  // The command line as a text, and what it asks for (for PlayerCore::Start).
+  // The command line as a text, and what it asks for.
   const std::string& CommandLine() const { return commandLine_; }
   const app::CommandLineRequest& Request() const { return request_; }
+  // What PlayerCore::Start is given: the request without its database file, which Finish opens
+  // last, after the older version's import offer and the notices.
+  app::CommandLineRequest CoreRequest() const;
 
   // With the QApplication and the settings: makes the program's shared fonts, makes sure the ".dbd"
   // file type is registered, and shows the splash (skin picture 1) when "ShowSplash" is on, until
@@ -77,7 +80,8 @@ class StartupSequence final : public QObject {
   };
   // The rest of the start: shows the window (when "MainWindowVisible" is on, or when no tray can
   // bring it back), closes the splash, offers the import of the older version's database, shows the
-  // start-up notices (no command line only), and from then on serves second starts: raises the
+  // start-up notices (no command line only), then posts the import of the command line's database
+  // file (the core's open-database notification), and from then on serves second starts: raises the
   // window (with the activation token it was handed) and lets the core act on the command line.
   void Finish(const Parts& parts);
 

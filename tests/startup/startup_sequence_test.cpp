@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "player/database/database_file.h"
+#include "tests/database/db_fixture.h"
 #include "player/dialogs/startup/default_player_notice.h"
 #include "player/dialogs/startup/splash_window.h"
 #include "player/dialogs/startup/welcome_dialog.h"
@@ -108,6 +109,35 @@ TEST(StartupSequenceTest, WithACommandLineNoNoticesShow) {
   EXPECT_FALSE(noticeShown);
   EXPECT_TRUE(f.prompter.Calls().empty()) << "the import offer was made once already";
   EXPECT_EQ(f.core->Engine().CurrentIndex(), 2);
+}
+
+// A database file on the command line is imported after the older version's import offer, not
+// while its question is open.
+TEST(StartupSequenceTest, ACommandLineDatabaseIsImportedAfterTheOlderVersionsOffer) {
+  test::ScratchDir other;
+  {
+    db::Database source(other.path());
+    ASSERT_TRUE(source.Open());
+    ASSERT_TRUE(db::testing::SaveDisc(source, 0x44, 0, "Brought In"));
+    ASSERT_TRUE(source.SaveIndex());
+  }
+  const std::string file = (other / db::kDatabaseFileName).string();
+  StartFixture f({file.c_str()});
+  EXPECT_EQ(f.startup->Request().databasePath, file);
+  EXPECT_TRUE(f.startup->CoreRequest().databasePath.empty());
+  std::string error;
+  ASSERT_TRUE(f.core->Start(f.startup->CoreRequest(), error)) << error;
+  std::optional<std::size_t> discsAtTheQuestion;
+  f.prompter.whileAsking = [&](int id) {
+    if (id == 103) discsAtTheQuestion = f.database.Database().Index().Count();
+  };
+  f.prompter.answer = false;
+  const std::size_t before = f.database.Database().Index().Count();  // the disc in the drive
+  ExitSequence exiting;
+  f.startup->Finish({f.window, *f.core, *f.session, &f.database, f.prompter, exiting});
+  EXPECT_EQ(discsAtTheQuestion, std::optional<std::size_t>(before));
+  EXPECT_EQ(f.database.Database().Index().Count(), before + 1);
+  EXPECT_TRUE(f.core->PendingDatabasePath().empty());
 }
 
 // SIGTERM while a notice of the start is open: the notice ends, no other comes, and the main loop
