@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
       window.Commands().EnableWhen(ui::cmd::kReindexPack, [&database] { return database.HoldsDiscs(); });
     }
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
-                    stored ? &olderVersionImport : nullptr});
+                    stored ? &olderVersionImport : nullptr,
+                    [&database, stored] { return stored && database.Owner().LongStepRunning(); }});
     status = application.exec();
     player = nullptr;
 

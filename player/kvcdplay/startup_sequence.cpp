@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,6 +18,9 @@
 
 namespace kv::kvcdplay {
 namespace {
+
+// How often a second start that waits for a database worker is looked at again.
+constexpr int kBusyRetryMs = 200;
 
 // A drive or image given alone is played as "play" would play it.
 std::string EffectiveCommandLine(int argc, const char* const* argv) {
@@ -98,6 +102,7 @@ void StartupSequence::Finish(const Parts& parts) {
   // A database file of the command line is imported last, once every question of the start is answered.
   if (!request_.databasePath.empty()) parts.core.OpenDatabaseLater(request_.databasePath);
 
+  busy_ = parts.busy;
   if (server_) {
     notifier_ = std::make_unique<QSocketNotifier>(server_->fd(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &StartupSequence::Serve);
@@ -107,6 +112,13 @@ void StartupSequence::Finish(const Parts& parts) {
 void StartupSequence::Serve() {
   // A message box of a second start runs its own loop: the next one waits until it is closed.
   notifier_->setEnabled(false);
+  if (busy_ && busy_()) {
+    // The connection stays queued; the notifier fires again once it is enabled.
+    QTimer::singleShot(kBusyRetryMs, this, [this] {
+      if (notifier_) notifier_->setEnabled(true);
+    });
+    return;
+  }
   server_->Serve([this](const app::SecondStart& start) { OnSecondStart(start); });
   notifier_->setEnabled(true);
 }

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ class StartupSequence final : public QObject {
     platform::Prompter& prompter;       // the window's boxes
     ExitSequence& exiting;
     app::ImportFrontEnd* importer = nullptr;  // the import's progress; null: at once
+    // True while a database window's worker holds the database: second starts then wait (their
+    // disc reads and imports would wait for the worker with the window frozen). Null: never.
+    std::function<bool()> busy;
   };
   // The rest of the start: shows the window (when "MainWindowVisible" is on, or when no tray can
   // bring it back), closes the splash, offers the import of the older version's database, shows the
@@ -96,6 +100,7 @@ class StartupSequence final : public QObject {
   void Serve();
   void Raise(const app::Activation& activation);
 
+  std::function<bool()> busy_;
   std::string socketPath_;
   std::string commandLine_;
   app::CommandLineRequest request_;

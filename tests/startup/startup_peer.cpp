@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
                        app::PlayerFrontEnd{view, prompter, firstMatch, &dispatcher}, true,
                        static_cast<std::uint32_t>(std::time(nullptr)));
   std::string error;
-  if (!core.Start(startup.Request(), error)) Say("error " + error);
+  if (!core.Start(startup.CoreRequest(), error)) Say("error " + error);
   QObject::connect(&startup, &kvcdplay::StartupSequence::SecondStartServed, [](const app::SecondStart& start) {
     Say("served " + std::to_string(start.tooLong ? 1 : 0) + " " + start.commandLine);
   });

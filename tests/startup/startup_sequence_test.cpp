@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,6 +43,10 @@ struct StartFixture {
                                                 (dir / "KVCDPlayer25Class").string());
     core = std::make_unique<app::PlayerCore>(*session, &database, sources, playback::MakeNullSink(),
                                              app::PlayerFrontEnd{view, prompter, chooser}, false, 1);
+  }
+  // A dialog answer that was never needed must not answer the next test's dialog.
+  ~StartFixture() {
+    for (QTimer* t : App().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) delete t;
   }
   QApplication& application = App();  // before the window
   test::ScratchDir dir;
@@ -140,6 +145,36 @@ TEST(StartupSequenceTest, ACommandLineDatabaseIsImportedAfterTheOlderVersionsOff
   EXPECT_TRUE(f.core->PendingDatabasePath().empty());
 }
 
+// A second start that comes while a database window's worker holds the database waits until the
+// worker is done: serving it then would read the disc (or import) on this thread and wait for the
+// worker with the window frozen.
+TEST(StartupSequenceTest, SecondStartsWaitWhileADatabaseWorkerHoldsTheDatabase) {
+  StartFixture f({});
+  f.session->Change([](settings::Settings& s) {
+    s.autoImportV21 = 1;
+    s.showWarning = 0;
+    s.showBienvenue = 0;
+  });
+  std::string error;
+  ASSERT_TRUE(f.core->Start(f.startup->CoreRequest(), error)) << error;
+  std::vector<std::string> served;
+  QObject::connect(f.startup.get(), &StartupSequence::SecondStartServed,
+                   [&](const app::SecondStart& start) { served.push_back(start.commandLine); });
+  bool busy = true;
+  ExitSequence exiting;
+  f.startup->Finish({f.window, *f.core, *f.session, &f.database, f.prompter, exiting, nullptr, [&] { return busy; }});
+
+  std::vector<const char*> args{"kvcdplay", "play", "/dev/sr0", "2"};
+  StartupSequence second(static_cast<int>(args.size()), args.data(), (f.dir / "KVCDPlayer25Class").string());
+  ASSERT_TRUE(second.HandedOver());
+  QTest::qWait(600);
+  EXPECT_TRUE(served.empty()) << "served while the database was held";
+  busy = false;
+  for (int waited = 0; served.empty() && waited < 3000; waited += 50) QTest::qWait(50);
+  EXPECT_EQ(served, std::vector<std::string>{"play /dev/sr0 2"});
+  EXPECT_EQ(f.core->Engine().CurrentIndex(), 1);
+}
+
 // SIGTERM while a notice of the start is open: the notice ends, no other comes, and the main loop
 // that follows ends at once, so the exit steps run.
 TEST(StartupSequenceTest, SigtermDuringTheNoticesEndsTheProgram) {
@@ -167,8 +202,6 @@ TEST(StartupSequenceTest, SigtermDuringTheNoticesEndsTheProgram) {
   App().exec();
   EXPECT_FALSE(endedByTheSafetyTimer) << "the main loop ran on after the signal";
   EXPECT_FALSE(welcomeShown);
-  // The timer that would answer the welcome window is still waiting: stop it for the next test.
-  for (QTimer* t : App().findChildren<QTimer*>()) t->deleteLater();
 }
 
 }  // namespace
