@@ -95,7 +95,9 @@ CConnectionPage::CConnectionPage(const ConnectionEntries& entries, QWidget* pare
   portLabel->setBuddy(proxyPort_);
   addressRow->addWidget(portLabel);
   addressRow->addWidget(proxyPort_);
-  proxyForm->addRow(QStringLiteral("&Address:"), addressRow);
+  auto* addressLabel = new QLabel(QStringLiteral("&Address:"), proxyGroup);
+  addressLabel->setBuddy(proxyAddress_);
+  proxyForm->addRow(addressLabel, addressRow);
   proxyForm->addRow(useAuthentication_);
   proxyForm->addRow(QStringLiteral("&Login:"), login_);
   proxyForm->addRow(QStringLiteral("Pass&word:"), password_);
@@ -121,7 +123,9 @@ CConnectionPage::CConnectionPage(const ConnectionEntries& entries, QWidget* pare
   firewallPortLabel->setBuddy(firewallPort_);
   firewallRow->addWidget(firewallPortLabel);
   firewallRow->addWidget(firewallPort_);
-  firewallForm->addRow(QStringLiteral("Add&ress:"), firewallRow);
+  auto* firewallAddressLabel = new QLabel(QStringLiteral("Add&ress:"), firewallGroup);
+  firewallAddressLabel->setBuddy(firewallAddress_);
+  firewallForm->addRow(firewallAddressLabel, firewallRow);
 
   updateNow_ = new QPushButton(QStringLiteral(" &Update Now >> "), this);
   updateNow_->setObjectName(QStringLiteral("updateNow"));

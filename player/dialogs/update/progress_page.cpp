@@ -34,7 +34,7 @@ QLabel* MarkLabel(QWidget* parent) {
 QLabel* DetailLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(QLatin1String(name));
-  label->setWordWrap(true);
+  label->setIndent(12);
   label->hide();
   return label;
 }
@@ -63,17 +63,18 @@ CUpdateProgressPage::CUpdateProgressPage(UpdateWork work, QWidget* parent)
   auto* rows = new QGridLayout;
   rows->setColumnStretch(1, 1);
   rows->setHorizontalSpacing(6);
+  rows->setVerticalSpacing(3);
   for (std::size_t i = 0; i < 3; ++i) {
     marks_[i] = MarkLabel(this);
     marks_[i]->setObjectName(QStringLiteral("mark%1").arg(i));
     stages_[i] = new QLabel(QString::fromLatin1(stageTexts[i]), this);
     stages_[i]->setObjectName(QStringLiteral("stage%1").arg(i));
-    stages_[i]->setWordWrap(true);
   }
   newVersion_ = DetailLabel(this, "newVersion");
   downloading_ = DetailLabel(this, "downloading");
   received_ = DetailLabel(this, "received");
   secondLine_ = DetailLabel(this, "secondLine");
+  secondLine_->setWordWrap(true);
   int row = 0;
   const auto addStage = [&](std::size_t i) {
     rows->addWidget(marks_[i], row, 0, Qt::AlignTop);
@@ -217,6 +218,7 @@ void CUpdateProgressPage::ShowEnding(int result) {
     bar_->setValue(100);
     main_->setText(QStringLiteral("&Apply Patch..."));
   } else if (result == net::kUpdateNoNewer) {
+    bar_->setValue(100);  // the whole work was the check
     main_->setText(QStringLiteral("Close"));
   } else {
     QApplication::beep();
