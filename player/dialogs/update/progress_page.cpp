@@ -74,7 +74,6 @@ CUpdateProgressPage::CUpdateProgressPage(UpdateWork work, QWidget* parent)
   downloading_ = DetailLabel(this, "downloading");
   received_ = DetailLabel(this, "received");
   secondLine_ = DetailLabel(this, "secondLine");
-  secondLine_->setWordWrap(true);
   int row = 0;
   const auto addStage = [&](std::size_t i) {
     rows->addWidget(marks_[i], row, 0, Qt::AlignTop);
@@ -111,7 +110,11 @@ CUpdateProgressPage::CUpdateProgressPage(UpdateWork work, QWidget* parent)
   layout->addSpacing(8);
   layout->addWidget(bar_);
   layout->addLayout(buttons);
-  setMinimumWidth(460);
+  // As wide as the longest line an ending shows, so the page keeps its width; it grows in height as
+  // lines appear.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
+  const QString longest = ui::FromAnsi(net::ResultLines(net::kUpdateSuccess).second);
+  bar_->setMinimumWidth(std::max(440, secondLine_->fontMetrics().horizontalAdvance(longest) + 40));
 
   ShowMarks(StageMarks(0, false, 0));
   timer_ = new QTimer(this);
