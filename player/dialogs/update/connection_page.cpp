@@ -24,6 +24,21 @@ QSpinBox* PortBox(std::int32_t value, QWidget* parent) {
   return box;
 }
 
+// "Address: [host] Port: [n]" on one row of `form`, each label the buddy of its field.
+void AddAddressRow(QFormLayout& form, const QString& addressText, QLineEdit* address, const QString& portText,
+                   QSpinBox* port) {
+  QWidget* owner = address->parentWidget();
+  auto* row = new QHBoxLayout;
+  row->addWidget(address, 1);
+  auto* portLabel = new QLabel(portText, owner);
+  portLabel->setBuddy(port);
+  row->addWidget(portLabel);
+  row->addWidget(port);
+  auto* addressLabel = new QLabel(addressText, owner);
+  addressLabel->setBuddy(address);
+  form.addRow(addressLabel, row);
+}
+
 // A check box keeps a stored "on" that is not 1 (UseProxy -1) unless the user changed it.
 std::int32_t CheckValue(const QCheckBox* box, std::int32_t stored) {
   return box->isChecked() == (stored != 0) ? stored : (box->isChecked() ? 1 : 0);
@@ -89,15 +104,7 @@ CConnectionPage::CConnectionPage(const ConnectionEntries& entries, QWidget* pare
   password_->setObjectName(QStringLiteral("password"));
   password_->setEchoMode(QLineEdit::Password);
   auto* proxyForm = new QFormLayout(proxyGroup);
-  auto* addressRow = new QHBoxLayout;
-  addressRow->addWidget(proxyAddress_, 1);
-  auto* portLabel = new QLabel(QStringLiteral("P&ort:"), proxyGroup);
-  portLabel->setBuddy(proxyPort_);
-  addressRow->addWidget(portLabel);
-  addressRow->addWidget(proxyPort_);
-  auto* addressLabel = new QLabel(QStringLiteral("&Address:"), proxyGroup);
-  addressLabel->setBuddy(proxyAddress_);
-  proxyForm->addRow(addressLabel, addressRow);
+  AddAddressRow(*proxyForm, QStringLiteral("&Address:"), proxyAddress_, QStringLiteral("P&ort:"), proxyPort_);
   proxyForm->addRow(useAuthentication_);
   proxyForm->addRow(QStringLiteral("&Login:"), login_);
   proxyForm->addRow(QStringLiteral("Pass&word:"), password_);
@@ -117,15 +124,8 @@ CConnectionPage::CConnectionPage(const ConnectionEntries& entries, QWidget* pare
   firewallPort_->setObjectName(QStringLiteral("firewallPort"));
   auto* firewallForm = new QFormLayout(firewallGroup);
   firewallForm->addRow(QStringLiteral("&Firewall Type:"), firewallType_);
-  auto* firewallRow = new QHBoxLayout;
-  firewallRow->addWidget(firewallAddress_, 1);
-  auto* firewallPortLabel = new QLabel(QStringLiteral("&Port:"), firewallGroup);
-  firewallPortLabel->setBuddy(firewallPort_);
-  firewallRow->addWidget(firewallPortLabel);
-  firewallRow->addWidget(firewallPort_);
-  auto* firewallAddressLabel = new QLabel(QStringLiteral("Add&ress:"), firewallGroup);
-  firewallAddressLabel->setBuddy(firewallAddress_);
-  firewallForm->addRow(firewallAddressLabel, firewallRow);
+  AddAddressRow(*firewallForm, QStringLiteral("Add&ress:"), firewallAddress_, QStringLiteral("&Port:"),
+                firewallPort_);
 
   updateNow_ = new QPushButton(QStringLiteral(" &Update Now >> "), this);
   updateNow_->setObjectName(QStringLiteral("updateNow"));
