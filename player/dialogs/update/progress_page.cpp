@@ -145,6 +145,7 @@ UpdatePageEnd CUpdateProgressPage::Run() {
   exec();
   // The loop can end before the worker (the program is told to quit): it is stopped and awaited,
   // serving events meanwhile.
+  timer_->stop();  // the page is closed: nothing more to show
   if (!block_.done.load()) {
     block_.cancel = true;
     while (!block_.done.load()) {
