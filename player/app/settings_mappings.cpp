@@ -46,7 +46,8 @@ net::UpdateRequest UpdateRequestFrom(const settings::Settings& s, const std::str
   r.firewallUser = s.proxyAuthenticationLogin;
   r.firewallPassword = s.proxyAuthenticationPassword;
   r.firewallPort = s.proxyPortFtp;
-  r.firewallType = s.proxyFtpAuthenticationType;
+  // The firewall belongs to "connected through a Proxy/Firewall": without it the log-on is direct.
+  r.firewallType = s.useProxy != 0 ? s.proxyFtpAuthenticationType : 0;
   r.publicKey = s.updatePublicKey;
   return r;
 }

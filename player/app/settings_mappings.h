@@ -27,8 +27,9 @@ net::HttpOptions HttpOptionsFrom(const settings::Settings& s);
 cddb::CddbServer CddbServerFrom(const settings::Settings& s);
 // The mail of a submission: "SmtpHost" (port 25), from "Email" to "CddbSubmitAddress".
 cddb::Submission SubmissionFrom(const db::CDisqueObject& disc, const settings::Settings& s);
-// The online update: the update account, the FTP firewall values, the public key, the proxy; the
-// product code and version of the string table. `host` replaces the update server when not empty.
+// The online update: the update account, the FTP firewall values (a direct log-on unless "UseProxy"
+// is on), the public key, the proxy; the product code and version of the string table. `host`
+// replaces the update server when not empty.
 net::UpdateRequest UpdateRequestFrom(const settings::Settings& s, const std::string& host = {});
 // The text export options of the "misc" values.
 db::ExportOptions ExportOptionsFrom(const settings::Settings& s);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/marshalling_prompter.h"
 #include "player/app/player_core.h"
 #include "player/app/player_database.h"
@@ -33,6 +34,7 @@
 #include "player/dialogs/properties/player_disc_editor.h"
 #include "player/dialogs/startup/about_box.h"
 #include "player/dialogs/startup/startup_notices.h"
+#include "player/dialogs/update/update_wiring.h"
 #include "player/kvcdplay/exit_sequence.h"
 #include "player/kvcdplay/startup_sequence.h"
 #include "player/kvcdplay/shown_report.h"
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
   dialogs::QtImportFrontEnd olderVersionImport(databaseCommands, &window, db::ImportMode::Keep);
 
   int status = 0;
+  // "&Apply Patch..." ends the program; the patch program starts once the exit steps below are done.
+  dialogs::PatchAfterExit patchAfterExit;
   {
     app::PlayerFrontEnd frontEnd{window.View(), prompter, matchChoice, &dispatcher};
     frontEnd.editor = &discEditor;
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
     kvcdplay::ReportWhenShown(window);
     window.Commands().Bind(ui::cmd::kAbout, [&window, &skin] { dialogs::AboutBox(skin.splash, &window).exec(); });
     window.Commands().Bind(ui::cmd::kWelcome, [&window, &session] { dialogs::RunWelcome(*session, &window); });
+    dialogs::BindOnlineUpdate(window, *session, patchAfterExit);
     if (stored) {
       window.Commands().Bind(ui::cmd::kDatabaseManager,
                              [&] { dialogs::RunDatabaseManager(databaseCommands, &window); });
@@ -195,5 +200,6 @@ int main(int argc, char** argv) {
     if (!core.Exit()) std::fprintf(stderr, "kvcdplay: %s\n", app::NotSavedText(core.LastProblem()).c_str());
     if (!core.FinishAudio()) std::fprintf(stderr, "kvcdplay: cannot write the audio to %s\n", audio.SinkName().c_str());
   }
+  if (!patchAfterExit.StartIfArmed(platform::ProgramFolder())) status = 1;
   return status;
 }

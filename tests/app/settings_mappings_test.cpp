@@ -131,8 +131,10 @@ TEST(SettingsMappings, EdgeValues) {
   EXPECT_EQ(EngineSettingsFrom(s).afficheTitre, 0) << "a title mode out of range reads as 0";
   EXPECT_TRUE(EngineSettingsFrom(s).socketsAvailable);
   EXPECT_EQ(UpdateRequestFrom(s, "127.0.0.1").host, "127.0.0.1");
+  EXPECT_EQ(UpdateRequestFrom(s).firewallType, 3);
   s.useProxy = 0;
   EXPECT_FALSE(HttpOptionsFrom(s).proxy.useProxy);
+  EXPECT_EQ(UpdateRequestFrom(s).firewallType, 0) << "no firewall unless connected through one";
 }
 
 }  // namespace
