@@ -38,6 +38,8 @@ void ColourButton::DropDown() {
 }
 
 void ColourButton::RunColourDialog() {
+  if (popup_) popup_->deleteLater();
+  popup_ = nullptr;
   // The dialog's custom colours are program-wide in Qt: ours go in, and whatever the user made of
   // them comes back, whether the dialog ends with OK or not.
   if (custom_)
@@ -58,8 +60,15 @@ void ColourButton::RunColourDialog() {
   else Cancel();
 }
 
-void ColourButton::End(QColor chosen) {
+void ColourButton::Forget() {
+  // The pop-up ends itself (it may be inside one of its own handlers): let it go later.
+  if (popup_) popup_->deleteLater();
+  popup_ = nullptr;
   setDown(false);
+}
+
+void ColourButton::End(QColor chosen) {
+  Forget();
   colour_ = chosen;
   shown_ = chosen;
   update();
@@ -68,7 +77,7 @@ void ColourButton::End(QColor chosen) {
 }
 
 void ColourButton::Cancel() {
-  setDown(false);
+  Forget();
   shown_ = colour_;
   update();
   emit ClosedUp();

@@ -59,6 +59,7 @@ class ColourButton final : public QPushButton {
 
  private:
   void RunColourDialog();
+  void Forget();
   void End(QColor chosen);
   void Cancel();
 

@@ -55,7 +55,6 @@ class PaletteCell final : public QAbstractButton {
 }  // namespace
 
 ColourPopup::ColourPopup(QColor current, QWidget* owner) : QWidget(owner, Qt::Popup) {
-  setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("colourPopup"));
   auto* grid = new QGridLayout;
   grid->setSpacing(1);
