@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/dialogs/preferences/named_colours.h"
+#include "player/skin/tint.h"
 
 namespace kv::dialogs {
 namespace {
@@ -29,21 +30,13 @@ TEST(ColourHueTest, TheHueOfAColourIgnoresItsSaturationAndValue) {
     EXPECT_EQ(HueOfColour(c.colour), c.hue) << c.colour.r << "," << c.colour.g << "," << c.colour.b;
 }
 
-TEST(ColourHueTest, AHueShowsAtFullSaturationAndValueAndWraps) {
-  struct Case {
-    int hue;
-    RgbColour shown;
-  };
-  const Case cases[] = {
-      {0, {255, 0, 0}},     {360, {255, 0, 0}},  {720, {255, 0, 0}}, {120, {0, 255, 0}},
-      {240, {0, 0, 255}},   {-120, {0, 0, 255}}, {150, {0, 255, 127}}, {30, {255, 127, 0}},
-      {300, {255, 0, 255}}, {359, {255, 0, 4}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ColourOfHue(c.hue), c.shown) << c.hue;
-  // Every whole hue shown comes back within one degree (the truncations only lose).
+// The colour the sheet shows for a stored hue gives that hue back (within the degree the
+// truncations may lose), so opening and confirming the sheet never moves the display colour far.
+TEST(ColourHueTest, TheColourShownForAHueGivesTheHueBack) {
   for (int hue = 0; hue < 360; ++hue) {
-    const int back = HueOfColour(ColourOfHue(hue));
-    EXPECT_TRUE(back == hue || back == hue - 1 || (hue == 0 && back == 0)) << hue << " -> " << back;
+    const skin::Rgb shown = skin::DisplayColorsFor(hue).lit;
+    const int back = HueOfColour({shown.r, shown.g, shown.b});
+    EXPECT_TRUE(back == hue || back == hue - 1 || (hue == 0 && back == 359)) << hue << " -> " << back;
   }
 }
 

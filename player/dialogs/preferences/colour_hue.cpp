@@ -4,20 +4,6 @@
 
 namespace kv::dialogs {
 
-RgbColour ColourOfHue(int hue) {
-  const int h = ((hue % 360) + 360) % 360;
-  const int rising = (h % 60) * 255 / 60;           // t of the classic conversion, scaled
-  const int falling = (60 - h % 60) * 255 / 60;     // q = 1 - t
-  switch (h / 60) {
-    case 0: return {255, rising, 0};
-    case 1: return {falling, 255, 0};
-    case 2: return {0, 255, rising};
-    case 3: return {0, falling, 255};
-    case 4: return {rising, 0, 255};
-    default: return {255, 0, falling};
-  }
-}
-
 int HueOfColour(const RgbColour& c) {
   const int high = std::max({c.r, c.g, c.b});
   const int low = std::min({c.r, c.g, c.b});

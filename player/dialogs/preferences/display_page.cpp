@@ -10,6 +10,7 @@
 
 #include "player/dialogs/preferences/colour_hue.h"
 #include "player/dialogs/preferences/general_page.h"
+#include "player/skin/tint.h"
 
 namespace kv::dialogs {
 namespace {
@@ -76,7 +77,9 @@ void DisplayPage::Load(const settings::Settings& s) {
   infos_->setChecked(s.showInfosInTaskBar != 0);
   tooltips_->setChecked(s.addTootips != 0);
   scroll_->setChecked(s.scrollDisplay != 0);
-  loadedDisplay_ = ToQColor(ColourOfHue(s.displayColorHue));
+  // The display's own colour at the stored hue (pure red turned by it; 360 is red again).
+  const skin::Rgb lit = skin::DisplayColorsFor(s.displayColorHue).lit;
+  loadedDisplay_ = QColor(lit.r, lit.g, lit.b);
   display_->SetColour(loadedDisplay_);
   (s.useInternalCursors != 0 ? internalCursors_ : systemCursors_)->setChecked(true);
   loadedBack_ = ToQColor(FromColourRef(s.backColor));
