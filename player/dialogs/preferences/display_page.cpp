@@ -20,7 +20,7 @@ RgbColour ToRgb(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
 
 }  // namespace
 
-DisplayPage::DisplayPage(CustomColours& custom, QWidget* parent)
+PreferencesDisplayPage::PreferencesDisplayPage(CustomColours& custom, QWidget* parent)
     : QWidget(parent),
       onTop_(new QCheckBox(QStringLiteral("&Player window always visible (on top)"), this)),
       tray_(new QCheckBox(QStringLiteral("S&how icon in tray"), this)),
@@ -70,7 +70,7 @@ DisplayPage::DisplayPage(CustomColours& custom, QWidget* parent)
   layout->addStretch(1);
 }
 
-void DisplayPage::Load(const settings::Settings& s) {
+void PreferencesDisplayPage::Load(const settings::Settings& s) {
   onTop_->setChecked(s.alwaysOnTop != 0);
   tray_->setChecked(s.iconInTray != 0);
   taskBar_->setChecked(s.iconInTaskBar != 0);
@@ -87,7 +87,7 @@ void DisplayPage::Load(const settings::Settings& s) {
   shade_->setChecked(s.backShadow != 0);
 }
 
-void DisplayPage::Store(settings::Settings& s) const {
+void PreferencesDisplayPage::Store(settings::Settings& s) const {
   s.alwaysOnTop = CheckedValue(*onTop_, s.alwaysOnTop);
   s.iconInTray = CheckedValue(*tray_, s.iconInTray);
   s.iconInTaskBar = CheckedValue(*taskBar_, s.iconInTaskBar);

@@ -15,10 +15,10 @@ class QRadioButton;
 
 namespace kv::dialogs {
 
-class DisplayPage final : public QWidget {
+class PreferencesDisplayPage final : public QWidget {
  public:
   // `custom` (the sheet's copy of the custom colours) must outlive the page.
-  DisplayPage(CustomColours& custom, QWidget* parent = nullptr);
+  PreferencesDisplayPage(CustomColours& custom, QWidget* parent = nullptr);
 
   void Load(const settings::Settings& s);
   // The display colour only when another one was chosen: its hue replaces "DisplayColorHue".

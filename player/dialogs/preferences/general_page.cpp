@@ -20,7 +20,7 @@ std::int32_t CheckedValue(const QCheckBox& box, std::int32_t stored) {
   return box.isChecked() ? 1 : 0;
 }
 
-GeneralPage::GeneralPage(QWidget* parent)
+PreferencesGeneralPage::PreferencesGeneralPage(QWidget* parent)
     : QWidget(parent),
       welcome_(new QCheckBox(QStringLiteral("&Show Welcome/Tip of the Day window at startup"), this)),
       stopOnClose_(new QCheckBox(QStringLiteral("S&top CD playback when exiting from KV-CDPlayer"), this)),
@@ -67,7 +67,7 @@ GeneralPage::GeneralPage(QWidget* parent)
   layout->addLayout(restoreRow);
 }
 
-void GeneralPage::Load(const settings::Settings& s) {
+void PreferencesGeneralPage::Load(const settings::Settings& s) {
   welcome_->setChecked(s.showBienvenue != 0);
   stopOnClose_->setChecked(s.stopOnClose != 0);
   ignoreOneTrack_->setChecked(s.ignoreOneTrackCD != 0);
@@ -77,7 +77,7 @@ void GeneralPage::Load(const settings::Settings& s) {
   intro_->setText(QString::number(s.dureeIntro));
 }
 
-void GeneralPage::Store(settings::Settings& s) const {
+void PreferencesGeneralPage::Store(settings::Settings& s) const {
   s.showBienvenue = CheckedValue(*welcome_, s.showBienvenue);
   s.stopOnClose = CheckedValue(*stopOnClose_, s.stopOnClose);
   s.ignoreOneTrackCD = CheckedValue(*ignoreOneTrack_, s.ignoreOneTrackCD);
@@ -87,7 +87,7 @@ void GeneralPage::Store(settings::Settings& s) const {
   if (const std::optional<int> intro = IntroValue()) s.dureeIntro = *intro;
 }
 
-std::optional<int> GeneralPage::IntroValue() const {
+std::optional<int> PreferencesGeneralPage::IntroValue() const {
   bool ok = false;
   const int value = intro_->text().trimmed().toInt(&ok);
   if (!ok || value < kIntroMinimum || value > kIntroMaximum) return std::nullopt;

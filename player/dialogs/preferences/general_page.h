@@ -20,9 +20,9 @@ namespace kv::dialogs {
 inline constexpr int kIntroMinimum = 1;
 inline constexpr int kIntroMaximum = 60;
 
-class GeneralPage final : public QWidget {
+class PreferencesGeneralPage final : public QWidget {
  public:
-  explicit GeneralPage(QWidget* parent = nullptr);
+  explicit PreferencesGeneralPage(QWidget* parent = nullptr);
 
   void Load(const settings::Settings& s);
   // Every value but the intro duration when it is not valid (IntroValue first).

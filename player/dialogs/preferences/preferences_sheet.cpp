@@ -38,8 +38,8 @@ PreferencesSheet::PreferencesSheet(PreferencesContext& context, std::optional<Pr
   const settings::Settings& s = context_.session.Current();
   custom_ = s.customColors;
 
-  general_ = new GeneralPage(tabs_);
-  display_ = new DisplayPage(custom_, tabs_);
+  general_ = new PreferencesGeneralPage(tabs_);
+  display_ = new PreferencesDisplayPage(custom_, tabs_);
   receiving_ = new CddbReceivingPage(tabs_);
   sending_ = new CddbSendingPage(tabs_);
   tabs_->addTab(general_, QStringLiteral("General"));

@@ -33,8 +33,8 @@ class QTabWidget;
 
 namespace kv::dialogs {
 
-class GeneralPage;
-class DisplayPage;
+class PreferencesGeneralPage;
+class PreferencesDisplayPage;
 class CddbReceivingPage;
 class CddbSendingPage;
 
@@ -68,8 +68,8 @@ class PreferencesSheet final : public QDialog {
   void done(int result) override;
 
   QTabWidget& Tabs() { return *tabs_; }
-  GeneralPage& General() { return *general_; }
-  DisplayPage& Display() { return *display_; }
+  PreferencesGeneralPage& General() { return *general_; }
+  PreferencesDisplayPage& Display() { return *display_; }
   CddbReceivingPage& Receiving() { return *receiving_; }
   CddbSendingPage& Sending() { return *sending_; }
   // The sheet's copy of the 16 custom colours (the colour dialog's), stored by OK.
@@ -85,8 +85,8 @@ class PreferencesSheet final : public QDialog {
   std::unique_ptr<platform::Prompter> ownPrompter_;
   CustomColours custom_{};
   QTabWidget* tabs_;
-  GeneralPage* general_;
-  DisplayPage* display_;
+  PreferencesGeneralPage* general_;
+  PreferencesDisplayPage* display_;
   CddbReceivingPage* receiving_;
   CddbSendingPage* sending_;
   int shownPage_ = 0;
