@@ -11,14 +11,10 @@
 #include <QVBoxLayout>
 
 #include "platform/string_table.h"
+#include "player/dialogs/preferences/checked_value.h"
 #include "player/ui/qt_text.h"
 
 namespace kv::dialogs {
-
-std::int32_t CheckedValue(const QCheckBox& box, std::int32_t stored) {
-  if (box.isChecked() == (stored != 0)) return stored;
-  return box.isChecked() ? 1 : 0;
-}
 
 PreferencesGeneralPage::PreferencesGeneralPage(QWidget* parent)
     : QWidget(parent),

@@ -53,8 +53,4 @@ class PreferencesGeneralPage final : public QWidget {
   std::function<void()> restore_;
 };
 
-// A check box's setting: the stored value while the box still says the same (a stored 2 or -1
-// stays), else 1 or 0.
-std::int32_t CheckedValue(const QCheckBox& box, std::int32_t stored);
-
 }  // namespace kv::dialogs
