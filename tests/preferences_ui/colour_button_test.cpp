@@ -39,18 +39,11 @@ void Hover(QWidget& widget) {
 
 // Answers the colour dialog once it shows: `act` runs on it, then OK or Cancel.
 void WhenColourDialogShows(std::function<void(QColorDialog&)> act, bool ok) {
-  auto* timer = new QTimer(&ui::test::App());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act, ok] {
-    auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    timer->stop();
-    timer->deleteLater();
-    act(*dialog);
-    if (ok) dialog->accept();
-    else dialog->reject();
+  test::WhenModalShows<QColorDialog>(QStringLiteral("customColour"), [act, ok](QColorDialog& dialog) {
+    act(dialog);
+    if (ok) dialog.accept();
+    else dialog.reject();
   });
-  timer->start();
 }
 
 struct ColourButtonTest : ::testing::Test {

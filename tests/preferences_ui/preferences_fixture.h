@@ -9,17 +9,13 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 
 #include "player/app/cddb_site_lists.h"
 #include "player/dialogs/preferences/preferences_sheet.h"
 #include "tests/app/app_fixture.h"
+#include "tests/cddb_ui/cddb_ui_fixture.h"
 #include "tests/support/fake_prompter.h"
 #include "tests/ui/qt_test_app.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace kv::dialogs::test {
 
@@ -39,7 +35,7 @@ struct PreferencesTest : ::testing::Test {
   PreferencesContext context{*session, lists, &prompter};
 };
 
-// Runs the event loop until `done` holds or `limit` ms passed; the last look at `done`.
-bool WaitUntil(const std::function<bool()>& done, int limit = 15000);
+using kv::test::WaitUntil;
+using kv::test::WhenModalShows;
 
 }  // namespace kv::dialogs::test

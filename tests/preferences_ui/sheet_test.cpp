@@ -306,17 +306,10 @@ TEST_F(PreferencesTest, TheDisplayColourShowsItsHueAndStoresTheHueOfTheColourCho
     if (c.cell >= 0) {
       button.Popup()->Cell(c.cell).click();
     } else {
-      auto* timer = new QTimer(&app);
-      timer->setInterval(5);
-      QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        dialog->setCurrentColor(QColor(200, 200, 255));
-        dialog->accept();
+      WhenModalShows<QColorDialog>(QStringLiteral("customColour"), [](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(200, 200, 255));
+        dialog.accept();
       });
-      timer->start();
       button.Popup()->CustomButton().click();
     }
     ASSERT_TRUE(Ok(*sheet));
@@ -329,18 +322,11 @@ TEST_F(PreferencesTest, TheCustomColoursOfTheColourDialogAreTheSettingsAndOkKeep
   for (const bool ok : {false, true}) {
     auto sheet = Open(PreferencesPage::Display);
     QColor first;
-    auto* timer = new QTimer(&app);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &first] {
-      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      timer->stop();
-      timer->deleteLater();
+    WhenModalShows<QColorDialog>(QStringLiteral("customColour"), [&first](QColorDialog& dialog) {
       first = QColorDialog::customColor(0);
       QColorDialog::setCustomColor(3, QColor(10, 20, 30));
-      dialog->reject();
+      dialog.reject();
     });
-    timer->start();
     ColourButton& back = sheet->Display().BackColour();
     back.click();
     back.Popup()->CustomButton().click();
@@ -408,17 +394,11 @@ TEST_F(PreferencesTest, ThePreferencesCommandOpensTheSheetAtTheRememberedPage) {
   BindPreferencesCommand(window, context);
   EXPECT_TRUE(window.Commands().Enabled(ui::cmd::kPreferences));
   int shown = -1;
-  auto* timer = new QTimer(&app);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, &shown] {
-    auto* sheet = dynamic_cast<PreferencesSheet*>(QApplication::activeModalWidget());
-    if (!sheet) return;
-    timer->stop();
-    timer->deleteLater();
-    shown = sheet->Tabs().currentIndex();
-    sheet->reject();
+  WhenModalShows<QDialog>(QStringLiteral("preferences"), [&shown](QDialog& dialog) {
+    auto* sheet = dynamic_cast<PreferencesSheet*>(&dialog);
+    if (sheet) shown = sheet->Tabs().currentIndex();
+    dialog.reject();
   });
-  timer->start();
   EXPECT_TRUE(window.Commands().Run(ui::cmd::kPreferences));
   EXPECT_EQ(shown, 1);
 }
