@@ -23,7 +23,7 @@ constexpr Entry kEntries[] = {
     {16, "New artist"},
     {17, "Track %d (%d:%02d)"},
     {18, "Goto track %d"},
-    {35, "Windows CD player has been restored as the default CD player!"},
+    {35, "The system's own CD player has been restored as the default CD player!"},
     {37, "Corvane KV-CDPlayer is now the default CD player!"},
     {38, "KV-CDPlayer 2.5"},
     {40, "%d:%02d (%02d) - KV-CDPlayer"},

@@ -31,6 +31,7 @@
 #include "player/dialogs/dbmanager/pack_command.h"
 #include "player/dialogs/dbmanager/print_command.h"
 #include "player/dialogs/dbmanager/search_command.h"
+#include "player/dialogs/preferences/preferences_command.h"
 #include "player/dialogs/properties/player_disc_editor.h"
 #include "player/dialogs/startup/about_box.h"
 #include "player/dialogs/startup/startup_notices.h"
@@ -189,6 +190,10 @@ int main(int argc, char** argv) {
       window.Commands().EnableWhen(ui::cmd::kExportDiscs, [&database] { return database.HoldsDiscs(); });
       window.Commands().EnableWhen(ui::cmd::kReindexPack, [&database] { return database.HoldsDiscs(); });
     }
+    // The preferences: applied through the session, which the window, the engine and the lookup follow.
+    app::CddbSiteLists cddbLists;
+    dialogs::PreferencesContext preferences{*session, cddbLists};
+    dialogs::BindPreferencesCommand(window, preferences);
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr,
                     [&database, stored] { return stored && database.Owner().LongStepRunning(); }});

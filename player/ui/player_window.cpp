@@ -132,16 +132,18 @@ void PlayerWindow::SetSkin(const QtSkin& skin) {
 void PlayerWindow::ApplyPreferences(const WindowPreferences& preferences) {
   const WindowPreferences before = preferences_;
   preferences_ = preferences;
+  // In the order the preferences apply them: tooltips, colour, backdrop, scrolling, window flags.
+  if (preferences.tooltips != before.tooltips) MakeButtons();
   if (preferences.hue != before.hue) {
     // The pictures are tinted again from the committed ones; on failure the old hue stays.
     if (const std::optional<QtSkin> skin = PrepareQtSkin(preferences.hue)) SetSkin(*skin);
     else preferences_.hue = before.hue;
   }
-  view_.SetScroll(preferences.scroll);
   panel_->SetBackdrop(FromColorRef(preferences.backColor), preferences.backShadow);
+  view_.SetScroll(preferences.scroll);
+  if (preferences.scroll != before.scroll) panel_->update();  // the texts start again from their first letter
   if (preferences.alwaysOnTop != before.alwaysOnTop || preferences.taskBarEntry != before.taskBarEntry)
     SetFlags(preferences.alwaysOnTop, preferences.taskBarEntry);
-  if (preferences.tooltips != before.tooltips) MakeButtons();
   if (preferences.internalCursors != before.internalCursors) {
     cursors_ = MakeCursors(preferences.internalCursors);
     ApplyCursors();

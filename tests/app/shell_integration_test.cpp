@@ -74,7 +74,7 @@ TEST(ShellIntegrationTest, MakeDefaultThenRestore) {
   const ShellChangeResult restored = f.shell.RestoreSystemCdPlayer();
   EXPECT_TRUE(restored.ok);
   EXPECT_EQ(restored.stringId, 35);
-  EXPECT_EQ(restored.text, "Windows CD player has been restored as the default CD player!");
+  EXPECT_EQ(restored.text, "The system's own CD player has been restored as the default CD player!");
   EXPECT_FALSE(f.shell.IsDefaultCdPlayer());
   EXPECT_EQ(f.Value("AudioCD\\shell\\play\\command"), "CDPlayer.exe play %1");
   EXPECT_EQ(f.Value(".cda"), "cdafile");
