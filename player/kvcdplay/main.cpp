@@ -141,6 +141,13 @@ int main(int argc, char** argv) {
   // The older version's database is always merged keeping the discs already here.
   dialogs::QtImportFrontEnd olderVersionImport(databaseCommands, &window, db::ImportMode::Keep);
 
+  // The preferences: applied through the session, which the window, the engine and the lookup follow;
+  // the window's own come first (the core subscribes as it is made).
+  const app::SettingsSubscription followPreferences =
+      session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });
+  app::CddbSiteLists cddbLists;
+  dialogs::PreferencesContext preferences{*session, cddbLists};
+
   int status = 0;
   // "&Apply Patch..." ends the program; the patch program starts once the exit steps below are done.
   dialogs::PatchAfterExit patchAfterExit;
@@ -155,9 +162,6 @@ int main(int argc, char** argv) {
     ui::BindPlayerCommands(window, core, {.canEditPlayList = true});
     window.Commands().Bind(ui::cmd::kDiscProperties, [&discEditor, &core] { discEditor.EditCurrentDisc(core); });
     window.Commands().EnableWhen(ui::cmd::kDiscProperties, [&core] { return core.Engine().AudioDisc(); });
-    // The preferences the window owns follow every change of the settings.
-    const app::SettingsSubscription followPreferences =
-        session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });
 
     playback::AudioOut& audio = core.Audio();
     window.Start([&core, &audio, &database, stored] {
@@ -190,9 +194,6 @@ int main(int argc, char** argv) {
       window.Commands().EnableWhen(ui::cmd::kExportDiscs, [&database] { return database.HoldsDiscs(); });
       window.Commands().EnableWhen(ui::cmd::kReindexPack, [&database] { return database.HoldsDiscs(); });
     }
-    // The preferences: applied through the session, which the window, the engine and the lookup follow.
-    app::CddbSiteLists cddbLists;
-    dialogs::PreferencesContext preferences{*session, cddbLists};
     dialogs::BindPreferencesCommand(window, preferences);
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr,
