@@ -53,7 +53,9 @@ ShellIntegration::ShellIntegration(platform::Registry& registry, std::string pro
     : registry_(registry), program_(std::move(programPath)), places_(std::move(places)), runTool_(std::move(runTool)) {}
 
 XdgHandler ShellIntegration::CdHandler() const {
-  return {std::string(kDesktopIdStem) + ".desktop", kAudioCdMimeType, {"play", "%u"},
+  // Not "kvcdplay.desktop": an entry of the user's by that name would hide the menu entry installed
+  // under it.
+  return {std::string(kDesktopIdStem) + "-audiocd.desktop", kAudioCdMimeType, {"play", "%u"},
           platform::AnsiToUtf8(platform::LoadString(kProgramNameString)), ""};
 }
 

@@ -14,7 +14,7 @@
 //                       "dbdfile\DefaultIcon" = P,2
 // The registry values are compared ignoring letter case (ASCII), ".cda" and the description not
 // at all. The desktop side:
-//   default CD player   kvcdplay.desktop (Exec: "P" play %u, MimeType x-content/audio-cdda), the
+//   default CD player   kvcdplay-audiocd.desktop (Exec: "P" play %u, MimeType x-content/audio-cdda), the
 //                       default of x-content/audio-cdda; restoring takes it out of the defaults and
 //                       removes its association with discs (the user's or the system's earlier
 //                       choice applies again); the entry file stays

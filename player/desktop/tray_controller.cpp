@@ -8,6 +8,9 @@
 #include "player/ui/player_window.h"
 #include "player/ui/qt_text.h"
 
+// The icon set is compiled into this library: a static library's resources are made known by hand.
+static void InitialiseDesktopResources() { Q_INIT_RESOURCE(desktop); }
+
 namespace kv::desktop {
 namespace {
 
@@ -29,6 +32,8 @@ void Bring(QWidget& window) {
 }  // namespace
 
 QIcon ProgramIcon() {
+  static const bool initialised = (InitialiseDesktopResources(), true);
+  (void)initialised;
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/kvcdplay/icons/%1x%1/kvcdplay.png").arg(size), QSize(size, size));
@@ -38,8 +43,8 @@ QIcon ProgramIcon() {
 TrayController::TrayController(ui::PlayerWindow& window, app::SettingsSession& session,
                                CSystemTray::Availability available)
     : window_(window), session_(session), tray_(this, std::move(available)) {
-  menu_ = TrayMenu(window_.Menus(), [this] { return window_.isVisible(); });
   window_.Commands().Bind(ui::cmd::kShowHidePlayer, [this] { ShowHide(); });
+  menu_ = TrayMenu(window_.Menus(), [this] { return window_.isVisible(); });
   tray_.Create(ui::FromAnsi(platform::LoadString(kTipString)), ProgramIcon(), menu_);
   tray_.SetDefaultMenuItem(kShowHidePosition);
   connect(&tray_, &CSystemTray::DefaultItemRequested, this,
