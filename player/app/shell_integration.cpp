@@ -45,6 +45,13 @@ ShellFileType DatabaseFileType() {
   return {"dbd", "dbd", 2, platform::strings::kDatabaseFileType, "application/x-kvcd-database"};
 }
 
+void ReportShellChange(const ShellChangeResult& result, platform::Prompter& prompter) {
+  if (result.ok)
+    prompter.Inform(result.stringId, result.text);
+  else
+    prompter.Error(0, result.text);
+}
+
 ShellIntegration::ShellIntegration(platform::Registry& registry)
     : ShellIntegration(registry, platform::ProgramPath(), XdgPlaces::FromEnvironment()) {}
 

@@ -32,6 +32,7 @@
 
 #include "player/app/desktop_tools.h"
 #include "player/app/xdg_associations.h"
+#include "platform/prompter.h"
 #include "platform/registry.h"
 
 namespace kv::app {
@@ -54,6 +55,10 @@ struct ShellChangeResult {
   int stringId = 0;  // ok: 37 (made default) or 35 (restored); 0 otherwise
   std::string text;  // Windows-1252: string `stringId` (an information), or what failed (an error)
 };
+
+// Tells the user how a change went, as every window that offers one does: string `stringId` as an
+// information when it worked, else what failed as an error.
+void ReportShellChange(const ShellChangeResult& result, platform::Prompter& prompter);
 
 class ShellIntegration {
  public:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/registry_memory.h"
+#include "tests/support/fake_prompter.h"
 #include "tests/support/test_support.h"
 
 namespace kv::app {
@@ -395,6 +396,30 @@ TEST(ShellIntegrationTest, EachPartOfTheFileTypeCounts) {
     EXPECT_TRUE(f.shell.EnsureDatabaseFileType());
     EXPECT_TRUE(f.shell.IsFileTypeRegistered(DatabaseFileType()));
   }
+}
+
+// What the user is told: the change's own string when it worked, what failed when it did not.
+TEST(ShellIntegrationTest, ChangesAreReportedToTheUser) {
+  using Kind = test::FakePrompter::Kind;
+  ShellFixture f;
+  test::FakePrompter prompter;
+  ReportShellChange(f.shell.MakeDefaultCdPlayer(), prompter);
+  ReportShellChange(f.shell.RestoreSystemCdPlayer(), prompter);
+  EXPECT_EQ(prompter.Texts(Kind::Inform),
+            (std::vector<std::string>{"Corvane KV-CDPlayer is now the default CD player!",
+                                      "Windows CD player has been restored as the default CD player!"}));
+  ASSERT_EQ(prompter.Calls().size(), 2u);
+  EXPECT_EQ(prompter.Calls()[0].id, 37);
+  EXPECT_EQ(prompter.Calls()[1].id, 35);
+
+  // The desktop's entries can't be written: an error names the place.
+  fs::remove_all(f.places.ApplicationsFolder());
+  test::WriteFile(f.places.ApplicationsFolder(), "a file where the folder should be");
+  ReportShellChange(f.shell.MakeDefaultCdPlayer(), prompter);
+  const std::vector<std::string> errors = prompter.Texts(Kind::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("could not be made the default CD player"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(f.places.ApplicationsFolder()), std::string::npos) << errors[0];
 }
 
 }  // namespace
