@@ -3,7 +3,6 @@
 // /dev/sr1), settings in memory, for the tray's tests.
 
 #include <QApplication>
-#include <QTest>
 
 #include <memory>
 #include <string>
@@ -20,19 +19,19 @@
 
 namespace kv::desktop::testing {
 
-struct PlayerOnDesktop {
-  explicit PlayerOnDesktop(bool showWindow = true) {
+// What every player of these tests is made of: settings in memory (no CDDB lookups), the two
+// drives, a prompter and a match chooser that are never asked.
+struct PlayerParts {
+  PlayerParts() {
     session->Change([](settings::Settings& s) { s.cddbAutoConnect = 0; });
     sources.drives = {{"/dev/sr0", app::testing::Disc(5, 200)}, {"/dev/sr1", std::nullopt}};
-    window.SetScreenSize(skin::Size{1024, 768});
-    if (std::optional<ui::QtSkin> skin = ui::PrepareQtSkin(0)) window.SetSkin(*skin);
-    window.SetPlacement({});
-    core = std::make_unique<app::PlayerCore>(*session, nullptr, sources, playback::MakeNullSink(),
-                                             app::PlayerFrontEnd{window.View(), prompter, chooser, nullptr}, false, 1);
+  }
+  std::unique_ptr<app::PlayerCore> MakeCore(playback::PlayerView& view) {
+    auto core = std::make_unique<app::PlayerCore>(*session, nullptr, sources, playback::MakeNullSink(),
+                                                  app::PlayerFrontEnd{view, prompter, chooser, nullptr}, false, 1);
     std::string error;
     core->Start({}, error);
-    ui::BindPlayerCommands(window, *core);
-    if (showWindow) window.show();
+    return core;
   }
 
   QApplication& app = ui::test::App();
@@ -41,6 +40,19 @@ struct PlayerOnDesktop {
   app::testing::FakeSources sources;
   kv::test::FakePrompter prompter;
   cddb::NthMatchChooser chooser{1};
+};
+
+// The player window on that engine.
+struct PlayerOnDesktop : PlayerParts {
+  explicit PlayerOnDesktop(bool showWindow = true) {
+    window.SetScreenSize(skin::Size{1024, 768});
+    if (std::optional<ui::QtSkin> skin = ui::PrepareQtSkin(0)) window.SetSkin(*skin);
+    window.SetPlacement({});
+    core = MakeCore(window.View());
+    ui::BindPlayerCommands(window, *core);
+    if (showWindow) window.show();
+  }
+
   ui::PlayerWindow window;
   std::unique_ptr<app::PlayerCore> core;
 };

@@ -19,13 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "player/app/player_core.h"
-#include "player/cddb/match_chooser.h"
 #include "player/desktop/mpris_service.h"
-#include "player/playback/audio_sink.h"
-#include "tests/app/app_fixture.h"
-#include "tests/support/fake_prompter.h"
-#include "tests/ui/qt_test_app.h"
+#include "tests/desktop/desktop_fixture.h"
 
 namespace kv::desktop {
 namespace {
@@ -98,18 +93,12 @@ class ForwardingView final : public playback::PlayerView {
   bool IsCompact() const override { return false; }
 };
 
-struct MprisTest : ::testing::Test {
+struct MprisTest : ::testing::Test, testing::PlayerParts {
   void SetUp() override {
     if (!std::getenv("KVCD_PRIVATE_BUS")) GTEST_SKIP() << "runs on a private bus only: see tests/desktop/CMakeLists.txt";
-    session->Change([](settings::Settings& s) {
-      s.cddbAutoConnect = 0;
-      s.volume = 70;
-    });
-    sources.drives = {{"/dev/sr0", app::testing::Disc(5, 200)}};
-    core = std::make_unique<app::PlayerCore>(*session, nullptr, sources, playback::MakeNullSink(),
-                                             app::PlayerFrontEnd{view, prompter, chooser, nullptr}, false, 1);
-    std::string error;
-    ASSERT_TRUE(core->Start({}, error)) << error;
+    session->Change([](settings::Settings& s) { s.volume = 70; });
+    core = MakeCore(view);
+    ASSERT_TRUE(Engine().AudioDisc());
     Engine().Stop();
     service = std::make_unique<MprisService>(Engine(),
                                              MprisService::Window{[this] { ++raised; }, [this] { ++quitted; }});
@@ -120,12 +109,6 @@ struct MprisTest : ::testing::Test {
   void TearDown() override { view.service = nullptr; }
   playback::PlayerEngine& Engine() { return core->Engine(); }
 
-  QApplication& app = ui::test::App();
-  app::testing::MemorySettings memory;
-  std::unique_ptr<app::SettingsSession> session = memory.Open();
-  app::testing::FakeSources sources;
-  kv::test::FakePrompter prompter;
-  cddb::NthMatchChooser chooser{1};
   ForwardingView view;
   std::unique_ptr<app::PlayerCore> core;
   std::unique_ptr<MprisService> service;
