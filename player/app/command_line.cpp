@@ -87,6 +87,8 @@ bool ParseCddaUri(std::string_view uri, std::string& drive, int& track) {
   std::string device;
   std::string file;
   if (rest[0] == '/') {
+    // A desktop may end the disc's address with '/': the device is the path without it.
+    while (rest.size() > 1 && rest.back() == '/') rest.pop_back();
     // An absolute device path; a last part that is not a device name is the track file.
     std::size_t slash = rest.rfind('/');
     std::string last = rest.substr(slash + 1);

@@ -45,6 +45,13 @@ ShellFileType DatabaseFileType() {
   return {"dbd", "dbd", 2, platform::strings::kDatabaseFileType, "application/x-kvcd-database"};
 }
 
+void ReportShellChange(const ShellChangeResult& result, platform::Prompter& prompter) {
+  if (result.ok)
+    prompter.Inform(result.stringId, result.text);
+  else
+    prompter.Error(0, result.text);
+}
+
 ShellIntegration::ShellIntegration(platform::Registry& registry)
     : ShellIntegration(registry, platform::ProgramPath(), XdgPlaces::FromEnvironment()) {}
 
@@ -53,7 +60,9 @@ ShellIntegration::ShellIntegration(platform::Registry& registry, std::string pro
     : registry_(registry), program_(std::move(programPath)), places_(std::move(places)), runTool_(std::move(runTool)) {}
 
 XdgHandler ShellIntegration::CdHandler() const {
-  return {std::string(kDesktopIdStem) + ".desktop", kAudioCdMimeType, {"play", "%u"},
+  // Not "kvcdplay.desktop": an entry of the user's by that name would hide the menu entry installed
+  // under it.
+  return {std::string(kDesktopIdStem) + "-audiocd.desktop", kAudioCdMimeType, {"play", "%u"},
           platform::AnsiToUtf8(platform::LoadString(kProgramNameString)), ""};
 }
 

@@ -14,7 +14,7 @@
 //                       "dbdfile\DefaultIcon" = P,2
 // The registry values are compared ignoring letter case (ASCII), ".cda" and the description not
 // at all. The desktop side:
-//   default CD player   kvcdplay.desktop (Exec: "P" play %u, MimeType x-content/audio-cdda), the
+//   default CD player   kvcdplay-audiocd.desktop (Exec: "P" play %u, MimeType x-content/audio-cdda), the
 //                       default of x-content/audio-cdda; restoring takes it out of the defaults and
 //                       removes its association with discs (the user's or the system's earlier
 //                       choice applies again); the entry file stays
@@ -32,6 +32,7 @@
 
 #include "player/app/desktop_tools.h"
 #include "player/app/xdg_associations.h"
+#include "platform/prompter.h"
 #include "platform/registry.h"
 
 namespace kv::app {
@@ -54,6 +55,10 @@ struct ShellChangeResult {
   int stringId = 0;  // ok: 37 (made default) or 35 (restored); 0 otherwise
   std::string text;  // Windows-1252: string `stringId` (an information), or what failed (an error)
 };
+
+// Tells the user how a change went, as every window that offers one does: string `stringId` as an
+// information when it worked, else what failed as an error.
+void ReportShellChange(const ShellChangeResult& result, platform::Prompter& prompter);
 
 class ShellIntegration {
  public:

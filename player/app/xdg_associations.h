@@ -30,7 +30,7 @@ struct XdgPlaces {
 // One way the desktop starts the player: a desktop entry that runs the program with `arguments`
 // after it, for files or discs of `mimeType`. Hidden from menus (the installer makes the menu entry).
 struct XdgHandler {
-  std::string desktopId;               // file name in the applications folder: "kvcdplay.desktop"
+  std::string desktopId;               // file name in the applications folder: "kvcdplay-audiocd.desktop"
   std::string mimeType;                // "x-content/audio-cdda"
   std::vector<std::string> arguments;  // after the program, field codes included: {"play", "%u"}
   std::string name;                    // UTF-8

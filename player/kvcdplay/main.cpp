@@ -22,6 +22,7 @@
 #include "player/app/settings_session.h"
 #include "player/app/source_choice.h"
 #include "player/app/settings_mappings.h"
+#include "player/desktop/desktop_wiring.h"
 #include "player/dialogs/cddb/match_choice_dialog.h"
 #include "player/dialogs/cddb/sheet_query.h"
 #include "player/dialogs/dbmanager/command_context.h"
@@ -195,11 +196,14 @@ int main(int argc, char** argv) {
       window.Commands().EnableWhen(ui::cmd::kReindexPack, [&database] { return database.HoldsDiscs(); });
     }
     dialogs::BindPreferencesCommand(window, preferences);
+    // The tray icon and the desktop's media controls (MPRIS2).
+    std::unique_ptr<desktop::PlayerDesktop> onDesktop = desktop::AttachDesktop(window, core, *session);
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr,
                     [&database, stored] { return stored && database.Owner().LongStepRunning(); }});
     status = application.exec();
     player = nullptr;
+    onDesktop.reset();
 
     prompter.Shutdown();  // a worker still asking gets its answer; the core then ends its workers
     session->Change([&window](settings::Settings& s) { ui::StorePlacement(window.Placement(), s); });

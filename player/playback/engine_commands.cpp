@@ -224,6 +224,18 @@ void PlayerEngine::ScanReleased(int direction) {
   Flush();
 }
 
+void PlayerEngine::SeekInTrack(int seconds) {
+  if (!audioDisc_ || !device_ || positionTrack_ < 0 || positionTrack_ >= disc_.TrackCount()) return;
+  const int length = disc_.Tracks[static_cast<size_t>(positionTrack_)].LengthSeconds;
+  seconds = std::clamp(seconds, 0, std::max(length - 1, 0));
+  SeekToTime(positionTrack_, seconds / 60, seconds % 60);
+  seekGuard_ = 1;
+  elapsedMin_ = seconds / 60;
+  elapsedSec_ = seconds % 60;
+  Changed(kPartTime);
+  Flush();
+}
+
 // --- custom play list -------------------------------------------------------------------------
 
 void PlayerEngine::CustomPlayList() {
@@ -334,6 +346,11 @@ void PlayerEngine::VolumeReleased() {
     volume_->Release();
     settings_.volume = volume_->Level();
   }
+  Flush();
+}
+
+void PlayerEngine::SetVolume(int level) {
+  if (volume_) volume_->SetLevel(level);
   Flush();
 }
 

@@ -82,6 +82,10 @@ class PlayerEngine final : private VolumeDisplay {
   void VolumeDown();
   void VolumeReleased();
   void ToggleMute();
+  // The volume set at once (0..100; a desktop's volume control), shown like a button step.
+  void SetVolume(int level);
+  // Moves to `seconds` into the current track (clamped to the track), playing or paused as before.
+  void SeekInTrack(int seconds);
   // Query CDDB by command: starts one second later (or, while a cancelled lookup of the previous
   // disc is still ending, as soon as it has ended); its failure is reported. Asked while the
   // lookup of this disc runs, it makes that one the user's.

@@ -28,6 +28,18 @@ void VolumeControl::Step(int direction) {
   Apply();
 }
 
+void VolumeControl::SetLevel(int level) {
+  level_ = std::clamp(level, 0, 100);
+  if (!muted_) {
+    display_.SaveNormalTexts();
+    char text[32];
+    std::snprintf(text, sizeof text, display_.IsCompact() ? "Vol %3d" : "Volume %3d", level_);
+    display_.ShowVolumeText(text);
+    display_.StartMessageCountdown(kReleaseTicks);
+  }
+  Apply();
+}
+
 void VolumeControl::Release() {
   if (muted_) return;
   display_.StartMessageCountdown(kReleaseTicks);

@@ -32,6 +32,8 @@ class VolumeControl {
   // The button is let go.
   void Release();
   void ToggleMute();
+  // Sets the level at once (0..100, a desktop's volume control), shown as a button step would be.
+  void SetLevel(int level);
   // Applies the level (or 0 while muted) to the mixer, as the main window does when it opens.
   void Apply();
   // Another mixer line: the level goes to the new line.

@@ -79,6 +79,23 @@ std::vector<MenuEntry> Help() {
           Item("&About KV-CDPlayer 2.5...", cmd::kAbout, "Ctrl+F1")};
 }
 
+MenuEntry DatabaseMenu() {
+  return Submenu("D&atabase", {Item("&Open Database Manager...", cmd::kDatabaseManager, "F3"),
+                               Item("&Search a Disc...", cmd::kSearchDisc, "Ctrl+F"),
+                               Item("&Print...", cmd::kPrint, "Ctrl+P"),
+                               Item("&Batch Query CDDB...", cmd::kBatchQueryCddb, "Ctrl+Q"),
+                               Separator(),
+                               Item("&Import Discs...", cmd::kImportDiscs),
+                               Item("&Export Discs...", cmd::kExportDiscs),
+                               Separator(),
+                               Item("&Reindex && Pack Database", cmd::kReindexPack)});
+}
+
+MenuEntry DiscMenu() {
+  return Submenu("&Disc", {Item("&Query CDDB...", cmd::kQueryCddb), Item("&Submit to CDDB...", cmd::kSubmitCddb),
+                           Separator(), Item("&Disc Properties...", cmd::kDiscProperties, "F4")});
+}
+
 std::vector<MenuEntry> Main() {
   return {Item("&Preferences...", cmd::kPreferences, "F2"),
           Item("Database &Manager...", cmd::kDatabaseManager, "F3"),
@@ -89,17 +106,8 @@ std::vector<MenuEntry> Main() {
           TrackList(),
           DriveList(),
           Separator(),
-          Submenu("D&atabase", {Item("&Open Database Manager...", cmd::kDatabaseManager, "F3"),
-                                Item("&Search a Disc...", cmd::kSearchDisc, "Ctrl+F"),
-                                Item("&Print...", cmd::kPrint, "Ctrl+P"),
-                                Item("&Batch Query CDDB...", cmd::kBatchQueryCddb, "Ctrl+Q"),
-                                Separator(),
-                                Item("&Import Discs...", cmd::kImportDiscs),
-                                Item("&Export Discs...", cmd::kExportDiscs),
-                                Separator(),
-                                Item("&Reindex && Pack Database", cmd::kReindexPack)}),
-          Submenu("&Disc", {Item("&Query CDDB...", cmd::kQueryCddb), Item("&Submit to CDDB...", cmd::kSubmitCddb),
-                            Separator(), Item("&Disc Properties...", cmd::kDiscProperties, "F4")}),
+          DatabaseMenu(),
+          DiscMenu(),
           Submenu("&Custom Play List", CustomList()),
           Submenu("Play M&ode", PlayModes()),
           Submenu("Di&splay", Display()),
@@ -136,6 +144,35 @@ std::vector<MenuEntry> Minimized() {
           Item("E&xit", cmd::kClose)};
 }
 
+// The tray icon's menu: Show/Hide first (its text follows the window: strings 111 and 112, set
+// when the menu opens), the window modes, the transport, the track and drive lists, then the main
+// menu's parts.
+std::vector<MenuEntry> SysTray() {
+  return {Item("S&how Player", cmd::kShowHidePlayer),
+          Separator(),
+          Item("Minimi&zed", cmd::kMinimized, "Tab"),
+          Item("&Full Screen", cmd::kFullScreen, "F8"),
+          Separator(),
+          Item("&Play/Pause", cmd::kPlayPause),
+          Item("&Stop", cmd::kStop),
+          Item("&Next Track", cmd::kNextTrack),
+          Item("Previous Trac&k", cmd::kPreviousTrack),
+          Item("Eject/L&oad", cmd::kEjectLoad),
+          Item("M&ute", cmd::kMute),
+          TrackList(),
+          DriveList(),
+          Separator(),
+          Item("&Preferences...", cmd::kPreferences, "F2"),
+          DatabaseMenu(),
+          DiscMenu(),
+          Submenu("&Custom Play List", CustomList()),
+          Submenu("Play M&ode", PlayModes()),
+          Separator(),
+          Submenu("&Help", Help()),
+          Separator(),
+          Item("E&xit", cmd::kClose)};
+}
+
 std::vector<MenuEntry> Built(PanelMenu menu) {
   switch (menu) {
     case PanelMenu::Main:
@@ -160,6 +197,8 @@ std::vector<MenuEntry> Built(PanelMenu menu) {
       return {TrackList()};
     case PanelMenu::Minimized:
       return Minimized();
+    case PanelMenu::SysTray:
+      return SysTray();
   }
   return {};
 }
@@ -176,7 +215,7 @@ void CollectKeys(const std::vector<MenuEntry>& items, std::set<std::string>& see
 const std::vector<MenuEntry>& MenuLayout(PanelMenu menu) {
   static const std::vector<MenuEntry> menus[] = {
       Built(PanelMenu::Main),     Built(PanelMenu::DispTime), Built(PanelMenu::DispTitle), Built(PanelMenu::PlayMode),
-      Built(PanelMenu::Prog),     Built(PanelMenu::Tracks),   Built(PanelMenu::Minimized)};
+      Built(PanelMenu::Prog),     Built(PanelMenu::Tracks),   Built(PanelMenu::Minimized), Built(PanelMenu::SysTray)};
   return menus[static_cast<int>(menu)];
 }
 

@@ -16,6 +16,7 @@ enum class PanelMenu {
   Prog,       // the custom play list
   Tracks,     // the track list
   Minimized,  // the compact panel's menu
+  SysTray,    // the tray icon's menu (not opened from the panel)
 };
 
 // The menu for a click at `at` on the normal panel (`compact` false) or the compact one.

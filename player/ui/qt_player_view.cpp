@@ -10,9 +10,10 @@ QtPlayerView::QtPlayerView(PanelWidget& panel) : panel_(panel) {
   setTitle_ = [this](const QString& title) { panel_.window()->setWindowTitle(title); };
 }
 
-void QtPlayerView::Refresh(const playback::DisplayState& state, unsigned) {
+void QtPlayerView::Refresh(const playback::DisplayState& state, unsigned parts) {
   model_.Apply(state);
   Show();
+  for (const auto& listener : listeners_) listener(state, parts);
 }
 
 void QtPlayerView::Tick() {

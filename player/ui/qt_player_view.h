@@ -4,6 +4,7 @@
 // The window's 100 ms timer calls Tick() right after the engine's. User-interface thread only.
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 
@@ -28,6 +29,11 @@ class QtPlayerView final : public playback::PlayerView {
   void SetScroll(bool on) { model_.SetScroll(on); }
   // Where the window and task bar title goes (by default the panel's window).
   void OnTitle(std::function<void(const QString&)> setTitle) { setTitle_ = std::move(setTitle); }
+  // Also told of every refresh from the engine, after the display (the desktop's media controls
+  // follow the engine this way, with no timer of their own).
+  void OnRefresh(std::function<void(const playback::DisplayState&, unsigned parts)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
 
   const display::DisplayModel& Model() const { return model_; }
 
@@ -37,6 +43,7 @@ class QtPlayerView final : public playback::PlayerView {
   PanelWidget& panel_;
   display::DisplayModel model_;
   std::function<void(const QString&)> setTitle_;
+  std::vector<std::function<void(const playback::DisplayState&, unsigned)>> listeners_;
 };
 
 }  // namespace kv::ui

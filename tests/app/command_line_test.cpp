@@ -43,6 +43,10 @@ TEST(CommandLineTest, FormsAndWhatTheyRequest) {
       {"play cdda://sr0", {"/dev/sr0", 1, ""}},
       {"play cdda://sr1 4", {"/dev/sr1", 4, ""}},
       {"play cdda:///dev/sr0", {"/dev/sr0", 1, ""}},
+      // The desktop's address of an inserted disc ends with '/'.
+      {"play cdda://sr0/", {"/dev/sr0", 1, ""}},
+      {"play cdda:///dev/sr0/", {"/dev/sr0", 1, ""}},
+      {"play cdda://sr1/ 2", {"/dev/sr1", 2, ""}},
       {"play cdda://sr0/Track%203.wav", {"/dev/sr0", 3, ""}},
       {"play cdda:///dev/sr2/Track%2011.wav", {"/dev/sr2", 11, ""}},
       {"play cdda://", {"", 0, ""}},

@@ -85,7 +85,7 @@ TEST(ShellDesktopToolsTest, EntriesAreValid) {
   DesktopFixture f;
   ASSERT_TRUE(f.shell.MakeDefaultCdPlayer().ok);
   ASSERT_TRUE(f.shell.EnsureDatabaseFileType());
-  for (const char* id : {"kvcdplay.desktop", "kvcdplay-dbdfile.desktop"}) {
+  for (const char* id : {"kvcdplay-audiocd.desktop", "kvcdplay-dbdfile.desktop"}) {
     const Output out = RunCommand("desktop-file-validate " + Quoted(f.places.ApplicationsFolder() + "/" + id));
     EXPECT_EQ(out.status, 0) << id << "\n" << out.text;
     EXPECT_EQ(out.text, "") << id;
@@ -116,10 +116,10 @@ TEST(ShellDesktopToolsTest, GioSeesTheDefaults) {
   EXPECT_EQ(f.GioDefault("x-content/audio-cdda"), "");
   ASSERT_TRUE(f.shell.MakeDefaultCdPlayer().ok);
   ASSERT_TRUE(f.shell.EnsureDatabaseFileType());
-  EXPECT_EQ(f.GioDefault("x-content/audio-cdda"), "kvcdplay.desktop");
+  EXPECT_EQ(f.GioDefault("x-content/audio-cdda"), "kvcdplay-audiocd.desktop");
   EXPECT_EQ(f.GioDefault("application/x-kvcd-database"), "kvcdplay-dbdfile.desktop");
   ASSERT_TRUE(f.shell.RestoreSystemCdPlayer().ok);
-  EXPECT_NE(f.GioDefault("x-content/audio-cdda"), "kvcdplay.desktop");
+  EXPECT_NE(f.GioDefault("x-content/audio-cdda"), "kvcdplay-audiocd.desktop");
   EXPECT_EQ(f.GioDefault("application/x-kvcd-database"), "kvcdplay-dbdfile.desktop");
 }
 

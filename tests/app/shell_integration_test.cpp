@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/registry_memory.h"
+#include "tests/support/fake_prompter.h"
 #include "tests/support/test_support.h"
 
 namespace kv::app {
@@ -36,7 +37,7 @@ struct ShellFixture {
   void SetValue(const std::string& key, const std::string& text) {
     ASSERT_TRUE(registry.WriteText(Hive::ClassesRoot, key, "", text));
   }
-  std::string CdEntryPath() const { return places.ApplicationsFolder() + "/kvcdplay.desktop"; }
+  std::string CdEntryPath() const { return places.ApplicationsFolder() + "/kvcdplay-audiocd.desktop"; }
   std::string DbdEntryPath() const { return places.ApplicationsFolder() + "/kvcdplay-dbdfile.desktop"; }
   std::string PackagePath() const { return places.MimeFolder() + "/packages/kvcdplay-dbdfile.xml"; }
 
@@ -68,7 +69,7 @@ TEST(ShellIntegrationTest, MakeDefaultThenRestore) {
   EXPECT_EQ(test::ReadFile(f.CdEntryPath()),
             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Corvane KV-CDPlayer\nExec=\"" + p +
                 "\" play %u\nNoDisplay=true\nTerminal=false\nMimeType=x-content/audio-cdda;\n");
-  EXPECT_EQ(test::ReadFile(f.places.MimeAppsList()), "[Default Applications]\nx-content/audio-cdda=kvcdplay.desktop;\n");
+  EXPECT_EQ(test::ReadFile(f.places.MimeAppsList()), "[Default Applications]\nx-content/audio-cdda=kvcdplay-audiocd.desktop;\n");
   EXPECT_EQ(f.toolCalls, (ToolCalls{{"update-desktop-database", "-q", f.places.ApplicationsFolder()}}));
 
   const ShellChangeResult restored = f.shell.RestoreSystemCdPlayer();
@@ -83,7 +84,7 @@ TEST(ShellIntegrationTest, MakeDefaultThenRestore) {
   // Out of the defaults and no longer associated with discs, or a desktop would still pick the entry
   // as the only one for them.
   EXPECT_EQ(test::ReadFile(f.places.MimeAppsList()),
-            "[Default Applications]\n\n[Removed Associations]\nx-content/audio-cdda=kvcdplay.desktop;\n");
+            "[Default Applications]\n\n[Removed Associations]\nx-content/audio-cdda=kvcdplay-audiocd.desktop;\n");
   EXPECT_TRUE(fs::exists(f.CdEntryPath()));
 
   // Again: the entry is already right, so no desktop tool runs.
@@ -125,12 +126,12 @@ TEST(ShellIntegrationTest, EachPartOfTheDefaultPlayerCounts) {
       {"another default first",
        [](ShellFixture& f) {
          test::WriteFile(f.places.MimeAppsList(),
-                         "[Default Applications]\nx-content/audio-cdda=other.desktop;kvcdplay.desktop;\n");
+                         "[Default Applications]\nx-content/audio-cdda=other.desktop;kvcdplay-audiocd.desktop;\n");
        }},
       {"association removed by the user",
        [](ShellFixture& f) {
          test::WriteFile(f.places.MimeAppsList(), test::ReadFile(f.places.MimeAppsList()) +
-                                                      "[Removed Associations]\nx-content/audio-cdda=kvcdplay.desktop;\n");
+                                                      "[Removed Associations]\nx-content/audio-cdda=kvcdplay-audiocd.desktop;\n");
        }},
       {"mimeapps.list gone", [](ShellFixture& f) { fs::remove(f.places.MimeAppsList()); }},
   };
@@ -195,10 +196,10 @@ TEST(ShellIntegrationTest, MimeAppsListKeepsTheUsersEntries) {
       "\n"
       "[Added Associations]\n"
       "audio/x-wav=rhythmbox.desktop;vlc.desktop;\n"
-      "x-content/audio-cdda=kvcdplay.desktop;vlc.desktop;\n"
+      "x-content/audio-cdda=kvcdplay-audiocd.desktop;vlc.desktop;\n"
       "\n"
       "[Removed Associations]\n"
-      "x-content/audio-cdda=kvcdplay.desktop;\n"
+      "x-content/audio-cdda=kvcdplay-audiocd.desktop;\n"
       "audio/mpeg=totem.desktop;\n"
       "[X-My Own Group]\n"
       "anything = goes here\n";
@@ -210,12 +211,12 @@ TEST(ShellIntegrationTest, MimeAppsListKeepsTheUsersEntries) {
             "# my associations\n"
             "[Default Applications]\n"
             "text/html=firefox-esr.desktop;\n"
-            "x-content/audio-cdda=kvcdplay.desktop;rhythmbox.desktop;\n"
+            "x-content/audio-cdda=kvcdplay-audiocd.desktop;rhythmbox.desktop;\n"
             "image/png=org.gnome.eog.desktop\n"
             "\n"
             "[Added Associations]\n"
             "audio/x-wav=rhythmbox.desktop;vlc.desktop;\n"
-            "x-content/audio-cdda=kvcdplay.desktop;vlc.desktop;\n"
+            "x-content/audio-cdda=kvcdplay-audiocd.desktop;vlc.desktop;\n"
             "\n"
             "[Removed Associations]\n"
             "audio/mpeg=totem.desktop;\n"
@@ -237,7 +238,7 @@ TEST(ShellIntegrationTest, MimeAppsListKeepsTheUsersEntries) {
             "\n"
             "[Removed Associations]\n"
             "audio/mpeg=totem.desktop;\n"
-            "x-content/audio-cdda=kvcdplay.desktop;\n"
+            "x-content/audio-cdda=kvcdplay-audiocd.desktop;\n"
             "[X-My Own Group]\n"
             "anything = goes here\n");
 }
@@ -253,7 +254,7 @@ TEST(ShellIntegrationTest, LinkedMimeAppsListStaysALink) {
   ASSERT_TRUE(f.shell.MakeDefaultCdPlayer().ok);
   EXPECT_TRUE(fs::is_symlink(f.places.MimeAppsList()));
   EXPECT_EQ(test::ReadFile(real),
-            "[Default Applications]\ntext/html=firefox-esr.desktop;\nx-content/audio-cdda=kvcdplay.desktop;\n");
+            "[Default Applications]\ntext/html=firefox-esr.desktop;\nx-content/audio-cdda=kvcdplay-audiocd.desktop;\n");
   EXPECT_TRUE(f.shell.IsDefaultCdPlayer());
 }
 
@@ -395,6 +396,30 @@ TEST(ShellIntegrationTest, EachPartOfTheFileTypeCounts) {
     EXPECT_TRUE(f.shell.EnsureDatabaseFileType());
     EXPECT_TRUE(f.shell.IsFileTypeRegistered(DatabaseFileType()));
   }
+}
+
+// What the user is told: the change's own string when it worked, what failed when it did not.
+TEST(ShellIntegrationTest, ChangesAreReportedToTheUser) {
+  using Kind = test::FakePrompter::Kind;
+  ShellFixture f;
+  test::FakePrompter prompter;
+  ReportShellChange(f.shell.MakeDefaultCdPlayer(), prompter);
+  ReportShellChange(f.shell.RestoreSystemCdPlayer(), prompter);
+  EXPECT_EQ(prompter.Texts(Kind::Inform),
+            (std::vector<std::string>{"Corvane KV-CDPlayer is now the default CD player!",
+                                      "The system's own CD player has been restored as the default CD player!"}));
+  ASSERT_EQ(prompter.Calls().size(), 2u);
+  EXPECT_EQ(prompter.Calls()[0].id, 37);
+  EXPECT_EQ(prompter.Calls()[1].id, 35);
+
+  // The desktop's entries can't be written: an error names the place.
+  fs::remove_all(f.places.ApplicationsFolder());
+  test::WriteFile(f.places.ApplicationsFolder(), "a file where the folder should be");
+  ReportShellChange(f.shell.MakeDefaultCdPlayer(), prompter);
+  const std::vector<std::string> errors = prompter.Texts(Kind::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("could not be made the default CD player"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(f.places.ApplicationsFolder()), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ QImage DrawLogo();            // "CORVANEU", on the plain layout's grey
 QImage DrawPlainSegments();   // 110
 QImage DrawResultIcons();     // 111, on the plain layout's grey
 QImage DrawErrCopyPicture();  // "ERRCOPYU"
-QImage DrawFreeSpacePicture();
-QImage DrawProgramIcon();       // the installed player's icon for the desktop's menu, on transparency  // "FREESPACEU"
+QImage DrawFreeSpacePicture();  // "FREESPACEU"
+// The installed player's icon for the desktop's menu and tray, on transparency, `size` pixels square.
+QImage DrawProgramIcon(int size = 128);
 
 }  // namespace kv::install::art

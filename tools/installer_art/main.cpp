@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   QCommandLineParser args;
   args.addOption({"pictures", "Folder for the pictures the installer embeds.", "dir"});
   args.addOption({"previews", "Folder for PNG previews.", "dir"});
+  args.addOption({"icons", "Folder for the program's icon set (SIZExSIZE/kvcdplay.png).", "dir"});
   args.process(app);
   if (!args.isSet("pictures")) {
     std::fprintf(stderr, "usage: kvcd-installer-art --pictures DIR [--previews DIR]\n");
@@ -111,6 +112,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!WriteFile(dir + "/" + o.file, o.packed ? PackedBitmap(o.image) : Encode(o.image, "PNG"))) return 1;
+  }
+  if (args.isSet("icons")) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const QString folder = args.value("icons") + QStringLiteral("/%1x%1").arg(size);
+      QDir().mkpath(folder);
+      if (!WriteFile(folder + "/kvcdplay.png", Encode(DrawProgramIcon(size), "PNG"))) return 1;
+    }
   }
   if (args.isSet("previews")) {
     const QString previews = args.value("previews");

@@ -170,13 +170,14 @@ QImage DrawFreeSpacePicture() {
   return TallPanel(layout::kDialogPictureSize, 41, FullDisk, QStringLiteral("DISK SPACE"));
 }
 
-QImage DrawProgramIcon() {
-  QImage img(128, 128, QImage::Format_ARGB32_Premultiplied);
+QImage DrawProgramIcon(int size) {
+  const double k = size / 128.0;
+  QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
-  GraphiteSlab(img, QRectF(6, 6, 116, 116), 24, 78, 34, 128);
+  GraphiteSlab(img, QRectF(6 * k, 6 * k, 116 * k, 116 * k), 24 * k, 78, 34, 128);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  skin::art::CompactDisc(p, QPointF(64, 64), 47);
+  skin::art::CompactDisc(p, QPointF(64 * k, 64 * k), 47 * k);
   return img;
 }
 

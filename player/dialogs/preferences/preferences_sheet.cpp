@@ -163,8 +163,7 @@ void PreferencesSheet::RestoreCdPlayer() {
   const app::ShellChangeResult result = context_.restoreCdPlayer
                                             ? context_.restoreCdPlayer()
                                             : app::ShellIntegration(context_.session.Registry()).RestoreSystemCdPlayer();
-  if (result.ok) Messages().Inform(result.stringId, result.text);
-  else Messages().Error(0, result.text);
+  app::ReportShellChange(result, Messages());
 }
 
 bool RunPreferences(PreferencesContext& context, std::optional<PreferencesPage> page, QWidget* parent) {

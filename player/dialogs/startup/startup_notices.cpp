@@ -8,15 +8,7 @@ namespace kv::dialogs {
 
 void RunDefaultPlayerNotice(app::SettingsSession& settings, app::ShellIntegration& shell,
                             platform::Prompter& prompter, QWidget* parent) {
-  DefaultPlayerNotice notice(
-      [&] {
-        const app::ShellChangeResult result = shell.MakeDefaultCdPlayer();
-        if (result.ok)
-          prompter.Inform(result.stringId, result.text);
-        else
-          prompter.Error(0, result.text);
-      },
-      parent);
+  DefaultPlayerNotice notice([&] { app::ReportShellChange(shell.MakeDefaultCdPlayer(), prompter); }, parent);
   notice.exec();
   if (!notice.ShowAgain()) {
     settings.Change([](settings::Settings& s) { s.showWarning = 0; });

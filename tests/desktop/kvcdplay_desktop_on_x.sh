@@ -1,0 +1,71 @@
+#!/bin/sh
+# kvcdplay on a real X server (a private Xvfb) and a private session bus (the test runs under
+# dbus-run-session): the player left hidden in the tray last time ("MainWindowVisible" 0) starts on a
+# desktop with no notification area (none runs here), so its window shows and the setting is stored
+# back as 1; its MPRIS2 service answers busctl: Pause and Next act on the playing demo disc (the
+# window's title follows) and Quit ends the program.
+# Usage: kvcdplay_desktop_on_x.sh KVCDPLAY KVCD
+set -eu
+kvcdplay=$1 kvcd=$2
+work=$(mktemp -d)
+xvfb="" app=""
+cleanup() {
+  status=$?
+  for pid in $app $xvfb; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT INT TERM
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "run under dbus-run-session"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+for setting in "CddbAutoConnect 0" "ShowBienvenue 0" "ShowWarning 0" "MainWindowVisible 0" "IconInTray 1"; do
+  # shellcheck disable=SC2086
+  "$kvcd" settings set prefs $setting >/dev/null 2>&1
+done
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+"$kvcdplay" >"$work/out" 2>&1 &
+app=$!
+title() { xdotool search --onlyvisible --classname kvcdplay getwindowname %@ 2>/dev/null | grep ' - KV-CDPlayer$' | head -n 1; }
+first=""
+for _ in $(seq 100); do first=$(title); [ -n "$first" ] && break; sleep 0.1; done
+[ -n "$first" ] || fail "the window stayed hidden with no tray to bring it back; the program said: $(cat "$work/out")"
+
+prop() { busctl --user get-property org.mpris.MediaPlayer2.kvcdplay /org/mpris/MediaPlayer2 "$1" "$2"; }
+call() { busctl --user call org.mpris.MediaPlayer2.kvcdplay /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Player "$1"; }
+for _ in $(seq 50); do prop org.mpris.MediaPlayer2 Identity >/dev/null 2>&1 && break; sleep 0.1; done
+[ "$(prop org.mpris.MediaPlayer2 Identity)" = 's "Corvane KV-CDPlayer"' ] || fail "no MPRIS service: $(cat "$work/out")"
+[ "$(prop org.mpris.MediaPlayer2 DesktopEntry)" = 's "kvcdplay"' ] || fail "desktop entry"
+[ "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" = 's "Playing"' ] || fail "not playing: $(prop org.mpris.MediaPlayer2.Player PlaybackStatus)"
+
+call Pause
+[ "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" = 's "Paused"' ] || fail "Pause did not pause"
+paused=$(title)
+sleep 1.5
+[ "$(title)" = "$paused" ] || fail "the time ran on while paused: $paused, then $(title)"
+call Next
+sleep 0.5
+case "$(title)" in *"(02) - KV-CDPlayer") ;; *) fail "after Next the title is: $(title)" ;; esac
+prop org.mpris.MediaPlayer2.Player Metadata | grep -q '"xesam:trackNumber" i 2' || fail "metadata: $(prop org.mpris.MediaPlayer2.Player Metadata)"
+
+busctl --user call org.mpris.MediaPlayer2.kvcdplay /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2 Quit
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "Quit did not end the player"
+wait "$app" || fail "the player ended with status $?: $(cat "$work/out")"
+app=""
+"$kvcd" settings 2>/dev/null | grep -qx 'prefs.MainWindowVisible=1' || fail "MainWindowVisible is not 1: $("$kvcd" settings | grep MainWindowVisible)"
+echo PASS
