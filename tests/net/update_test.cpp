@@ -106,6 +106,17 @@ TEST(UpdateSignatureTest, KeysAndSignatures) {
 
 const std::string kPatchProgram = "#!/bin/sh\necho \"patched $1\" > \"$(dirname \"$0\")/applied\"\n";
 
+// Letters that do not compress, so a package of them stays about as big.
+std::string Incompressible(int count) {
+  std::string letters;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < count; ++i) {
+    x = x * 1103515245u + 12345u;
+    letters.push_back(static_cast<char>('a' + (x >> 16) % 26));
+  }
+  return letters;
+}
+
 // The gateway as the HTTP proxy and pyftpdlib on a free port of the same host.
 struct UpdateServers {
   UpdateServers() : ftp(ftpRoot.path(), test::kUpdateUser, test::kUpdatePassword) {}
@@ -271,35 +282,47 @@ TEST(UpdateWorkerTest, OversizedSignatureIsRefusedWhileItArrives) {
   EXPECT_EQ(log.find("0250-0300.kvzb.sig completed=1"), std::string::npos) << log;
 }
 
-// The signature comes in the same session but is counted apart: from the package's first count to
-// the end, what the page reads is the package's size and a received count that only grows.
+// The signature comes in the same session but is counted apart: while it downloads (here held up
+// by the server for a second) the page still reads the package's size and received count.
 TEST(UpdateWorkerTest, TheSignatureDoesNotShowInThePackageCounts) {
   UpdateServers s;
   const std::string container =
-      test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + std::string(200000, 'x') + "\n", &s.key);
+      test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + Incompressible(60000), &s.key);
   const long long size = static_cast<long long>(container.size());
+  s.ftp.SetSlowStart(".sig", 1000);
   ASSERT_TRUE(s.Start("800 03.00"));
   platform::WorkerBlock block;
   UpdateState state;
+  const auto signatureFileThere = [&s] {
+    std::error_code error;  // the worker removes files meanwhile
+    for (auto it = std::filesystem::recursive_directory_iterator(s.temp.path(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+      if (it->path().extension() == ".sig") return true;
+    return false;
+  };
   std::atomic<bool> running{true};
-  long long otherSize = -1, shrankTo = -1, samples = 0;
+  std::atomic<long long> samples{0}, whileSignature{0};
+  long long shownExpected = size, shownReceived = size;
   std::thread watcher([&] {
-    long long last = 0;
     while (running.load()) {
-      const long long expected = state.download.expectedSize.load(), received = state.download.received.load();
-      if (expected != -1 && expected != size) otherSize = expected;
-      if (received < last) shrankTo = received;
-      last = received;
+      // The file first, then the counts: the package is complete by the time the file is there.
+      if (signatureFileThere()) {
+        const long long expected = state.download.expectedSize.load(), received = state.download.received.load();
+        ++whileSignature;
+        if (expected != size || received != size) shownExpected = expected, shownReceived = received;
+      }
       ++samples;
+      std::this_thread::sleep_for(1ms);
     }
   });
+  while (samples.load() == 0) std::this_thread::sleep_for(1ms);  // watching before the worker starts
   RunUpdate(block, s.Request(), state);
   running = false;
   watcher.join();
   ASSERT_EQ(block.result.load(), kUpdateSuccess) << s.ftp.Log();
-  EXPECT_GT(samples, 0);
-  EXPECT_EQ(otherSize, -1) << "another size was shown";
-  EXPECT_EQ(shrankTo, -1) << "the received count went back";
+  EXPECT_GT(whileSignature.load(), 0) << "the signature's download was never seen";
+  EXPECT_EQ(shownExpected, size) << "another size was shown";
+  EXPECT_EQ(shownReceived, size) << "another received count was shown";
   EXPECT_EQ(state.download.expectedSize.load(), size);
   EXPECT_EQ(state.download.received.load(), size);
 }
@@ -372,13 +395,7 @@ TEST(UpdateWorkerTest, UnreachableServerWrongAccountAndStop) {
 TEST(UpdateWorkerTest, StopDuringTheActiveModeDownloadEndsItPromptly) {
   UpdateServers s;
   // Bytes that do not compress, so the package stays big and trickles for many seconds.
-  std::string program = kPatchProgram + "# ";
-  std::uint32_t x = 12345;
-  for (int i = 0; i < 300000; ++i) {
-    x = x * 1103515245u + 12345u;
-    program.push_back(static_cast<char>('a' + (x >> 16) % 26));
-  }
-  test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", program, &s.key);
+  test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + Incompressible(300000), &s.key);
   s.ftp.SetSendRate(16 * 1024);
   ASSERT_TRUE(s.Start("800 03.00"));
   platform::WorkerBlock block;
