@@ -106,17 +106,6 @@ TEST(UpdateSignatureTest, KeysAndSignatures) {
 
 const std::string kPatchProgram = "#!/bin/sh\necho \"patched $1\" > \"$(dirname \"$0\")/applied\"\n";
 
-// Letters that do not compress, so a package of them stays about as big.
-std::string Incompressible(int count) {
-  std::string letters;
-  std::uint32_t x = 12345;
-  for (int i = 0; i < count; ++i) {
-    x = x * 1103515245u + 12345u;
-    letters.push_back(static_cast<char>('a' + (x >> 16) % 26));
-  }
-  return letters;
-}
-
 // The gateway as the HTTP proxy and pyftpdlib on a free port of the same host.
 struct UpdateServers {
   UpdateServers() : ftp(ftpRoot.path(), test::kUpdateUser, test::kUpdatePassword) {}
@@ -287,7 +276,7 @@ TEST(UpdateWorkerTest, OversizedSignatureIsRefusedWhileItArrives) {
 TEST(UpdateWorkerTest, TheSignatureDoesNotShowInThePackageCounts) {
   UpdateServers s;
   const std::string container =
-      test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + Incompressible(60000), &s.key);
+      test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + test::Incompressible(60000), &s.key);
   const long long size = static_cast<long long>(container.size());
   s.ftp.SetSlowStart(".sig", 1000);
   ASSERT_TRUE(s.Start("800 03.00"));
@@ -395,7 +384,7 @@ TEST(UpdateWorkerTest, UnreachableServerWrongAccountAndStop) {
 TEST(UpdateWorkerTest, StopDuringTheActiveModeDownloadEndsItPromptly) {
   UpdateServers s;
   // Bytes that do not compress, so the package stays big and trickles for many seconds.
-  test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + Incompressible(300000), &s.key);
+  test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + test::Incompressible(300000), &s.key);
   s.ftp.SetSendRate(16 * 1024);
   ASSERT_TRUE(s.Start("800 03.00"));
   platform::WorkerBlock block;

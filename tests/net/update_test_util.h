@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -45,6 +46,17 @@ class SigningKey {
   std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> public_{};
   std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret_{};
 };
+
+// Letters that do not compress, so a package of them stays about as big (and trickles when slow).
+inline std::string Incompressible(int count) {
+  std::string letters;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < count; ++i) {
+    x = x * 1103515245u + 12345u;
+    letters.push_back(static_cast<char>('a' + (x >> 16) % 26));
+  }
+  return letters;
+}
 
 inline std::string KvzbOf(const std::string& program) {
   const auto container = common::CompressToKvzbBuffer(

@@ -40,6 +40,15 @@ struct CommandRun {
     return {settings.session, [this](const settings::Settings& s) { return servers.Request(s); },
             [this](const std::string& patch) { applied.push_back(patch); }};
   }
+  // A package that does not compress, trickling out for many seconds, so Stop finds it under way.
+  bool ServeASlowPackage() {
+    test::PutPatch(servers.ftpRoot.path(), "0250-0300.kvzb", testing::kPatchProgram + "# " + test::Incompressible(300000),
+                   &servers.key);
+    servers.ftp.SetSendRate(16 * 1024);
+    if (!servers.Start("800 03.00")) return false;
+    servers.Configure(settings.session);
+    return true;
+  }
   void UpdateNowOnEachConnectionPage() {
     answers.Every<CConnectionPage>(QStringLiteral("connectionPage"), [this](CConnectionPage& page) {
       ++connectionPages;
@@ -204,16 +213,7 @@ TEST(UpdateCommandTest, CancelOnTheConnectionPageEndsTheCommandAndKeepsTheSettin
 TEST(UpdateCommandTest, StopDuringTheDownloadLeavesNothing) {
   ui::test::App();
   CommandRun run;
-  std::string program = testing::kPatchProgram + "# ";
-  std::uint32_t x = 12345;
-  for (int i = 0; i < 300000; ++i) {  // bytes that do not compress, so the package trickles
-    x = x * 1103515245u + 12345u;
-    program.push_back(static_cast<char>('a' + (x >> 16) % 26));
-  }
-  test::PutPatch(run.servers.ftpRoot.path(), "0250-0300.kvzb", program, &run.servers.key);
-  run.servers.ftp.SetSendRate(16 * 1024);
-  ASSERT_TRUE(run.servers.Start("800 03.00"));
-  run.servers.Configure(run.settings.session);
+  ASSERT_TRUE(run.ServeASlowPackage());
   run.UpdateNowOnEachConnectionPage();
   QString receivedWhenStopped;
   run.answers.Every<QMessageBox>(QStringLiteral("stopQuestion"),
@@ -249,16 +249,7 @@ long long PackageBytesSoFar(const std::filesystem::path& temp) {
 TEST(UpdateCommandTest, TheDownloadWaitsWhileTheStopQuestionIsOpen) {
   ui::test::App();
   CommandRun run;
-  std::string program = testing::kPatchProgram + "# ";
-  std::uint32_t x = 54321;
-  for (int i = 0; i < 300000; ++i) {  // bytes that do not compress, so the package trickles
-    x = x * 1103515245u + 12345u;
-    program.push_back(static_cast<char>('a' + (x >> 16) % 26));
-  }
-  test::PutPatch(run.servers.ftpRoot.path(), "0250-0300.kvzb", program, &run.servers.key);
-  run.servers.ftp.SetSendRate(16 * 1024);
-  ASSERT_TRUE(run.servers.Start("800 03.00"));
-  run.servers.Configure(run.settings.session);
+  ASSERT_TRUE(run.ServeASlowPackage());
   run.UpdateNowOnEachConnectionPage();
   const std::filesystem::path temp = run.servers.temp.path();
   QPointer<CUpdateProgressPage> shown;
