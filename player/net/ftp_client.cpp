@@ -233,14 +233,15 @@ bool CFtpClient::TransferFile(const FtpTransfer& transfer) {
   tooLarge_ = false;
   if (file.get() < 0) return false;
   if (!FtpCommand("TYPE I")) return false;
+  FtpCounters& counters = transfer.counters ? *transfer.counters : *counters_;
   if (transfer.download) {
-    counters_->expectedSize = -1;
-    counters_->received = 0;
+    counters.expectedSize = -1;
+    counters.received = 0;
   }
   TcpSocket data;
   if (!OpenDataConnection(transfer, data)) return false;
   const long long expected = ExpectedSizeFromReply(reply_);
-  if (transfer.download) counters_->expectedSize = expected;
+  if (transfer.download) counters.expectedSize = expected;
 
   std::array<char, 4096> buffer{};
   bool moved = true;
@@ -265,11 +266,12 @@ bool CFtpClient::TransferFile(const FtpTransfer& transfer) {
         break;
       }
       received += static_cast<long long>(n);
-      counters_->received = received;
+      counters.received = received;
       if (expected > 0 && transfer.progress && transfer.progressRange != 0) {
         const long long done = received < expected ? received : expected;
         *transfer.progress = transfer.progressBase + done * transfer.progressRange / expected;
       }
+      if (transfer.gate) transfer.gate->Pass();
     } else {
       const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
       if (n < 0 && errno == EINTR) continue;

@@ -13,6 +13,7 @@
 #include "player/net/http_options.h"
 #include "player/net/socket_byte_source.h"
 #include "player/net/tcp_socket.h"
+#include "platform/worker.h"
 
 namespace kv::net {
 
@@ -34,6 +35,13 @@ struct FtpLogon {
   int firewallType = 0;
 };
 
+// Published for display while a download runs: the size the server announced (-1 unknown) and the
+// bytes received so far.
+struct FtpCounters {
+  std::atomic<long long> expectedSize{-1};
+  std::atomic<long long> received{0};
+};
+
 struct FtpTransfer {
   std::string remoteName;
   std::string localPath;
@@ -44,13 +52,10 @@ struct FtpTransfer {
   std::atomic<long long>* progress = nullptr;  // may be null
   // A download that grows beyond this many bytes is broken off and fails (-1: no limit).
   long long maxSize = -1;
-};
-
-// Published for display while a download runs: the size the server announced (-1 unknown) and the
-// bytes received so far.
-struct FtpCounters {
-  std::atomic<long long> expectedSize{-1};
-  std::atomic<long long> received{0};
+  // Passed after every block received: while it is held the download waits (may be null).
+  platform::PauseGate* gate = nullptr;
+  // Where this download's counts go instead of the client's counters (may be null).
+  FtpCounters* counters = nullptr;
 };
 
 class CFtpClient {

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <vector>
+
 namespace kv::net {
 namespace {
 
@@ -33,6 +35,18 @@ bool VerifyUpdateSignature(std::span<const std::uint8_t> data, std::span<const s
   if (signature.size() != crypto_sign_BYTES) return false;
   if (sodium_init() < 0) return false;
   return crypto_sign_verify_detached(signature.data(), data.data(), data.size(), key.data()) == 0;
+}
+
+std::string UpdateSignedLine(const UpdatePackageId& id) {
+  return "KV-CDPlayer patch " + id.product + " " + id.currentDigits + "-" + id.newDigits + "\n";
+}
+
+bool VerifyUpdatePackage(const UpdatePackageId& id, std::span<const std::uint8_t> container,
+                         std::span<const std::uint8_t> signature, const UpdatePublicKey& key) {
+  const std::string line = UpdateSignedLine(id);
+  std::vector<std::uint8_t> message(line.begin(), line.end());
+  message.insert(message.end(), container.begin(), container.end());
+  return VerifyUpdateSignature(message, signature, key);
 }
 
 }  // namespace kv::net

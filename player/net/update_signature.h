@@ -1,7 +1,10 @@
 #pragma once
-// The check that a downloaded update package comes from the maker: an Ed25519 detached signature
-// (libsodium) of the whole container, made with the maker's secret key and checked against the
-// public key built into the program, or the one of the "UpdatePublicKey" setting when that is set.
+// The check that a downloaded update package comes from the maker and was made for this upgrade:
+// an Ed25519 detached signature (libsodium) of a line naming the product and both versions followed
+// by the whole container, made with the maker's secret key and checked against the public key built
+// into the program, or the one of the "UpdatePublicKey" setting when that is set. Binding the line
+// in means a package the maker signed for another product or version (served again by someone on
+// the way) is refused.
 
 #include <array>
 #include <cstdint>
@@ -25,5 +28,20 @@ std::optional<UpdatePublicKey> UpdateKeyFromSetting(std::string_view hex);
 // True when `signature` (exactly 64 bytes) is a valid signature of `data` by `key`.
 bool VerifyUpdateSignature(std::span<const std::uint8_t> data, std::span<const std::uint8_t> signature,
                            const UpdatePublicKey& key);
+
+// The upgrade a package is for: the product code and the version digits, "0250" to "0300".
+struct UpdatePackageId {
+  std::string product;
+  std::string currentDigits;
+  std::string newDigits;
+};
+
+// The line signed before the container: "KV-CDPlayer patch D1 0250-0300\n".
+std::string UpdateSignedLine(const UpdatePackageId& id);
+
+// True when `signature` is a valid signature by `key` of the signed line of `id` followed by
+// `container`.
+bool VerifyUpdatePackage(const UpdatePackageId& id, std::span<const std::uint8_t> container,
+                         std::span<const std::uint8_t> signature, const UpdatePublicKey& key);
 
 }  // namespace kv::net

@@ -132,6 +132,7 @@ int Check(platform::WorkerBlock& block, const UpdateRequest& request, UpdateStat
   HttpOptions http = request.http;
   http.abort = &block.cancel;
   const auto failed = [&block](int result) { return block.cancel.load() ? int{kUpdateStopped} : result; };
+  if (block.ShouldStop()) return kUpdateStopped;
 
   std::vector<std::string> lines;
   if (!HttpGetLines(http, request.host, HttpPath{AccessTestPath()}, lines) || lines.empty())
@@ -180,28 +181,33 @@ int Download(platform::WorkerBlock& block, const UpdateRequest& request, UpdateS
     return failed(kUpdateLogonFailed);
   }
   LogOffGuard logOff(ftp);
+  // The gate is passed between the steps and inside every download, so a Stop question holds it.
+  if (block.ShouldStop()) return kUpdateStopped;
 
   PrivateFolder folder(request.tempFolder);
   if (!folder.Ok()) return kUpdateDownloadFailed;
   const std::string remote = RemotePatchName(request.productCode, *currentDigits, newDigits);
   const std::string local = folder.Path() + "/" + LocalPatchName(request.productCode, *currentDigits, newDigits);
-  if (!ftp.TransferFile(FtpTransfer{remote, local, false, true, 20, 79, &block.progress, kMaxUpdatePackageBytes}))
-    return failed(ftp.LastTransferTooLarge() ? kUpdateBadPatch : kUpdateDownloadFailed);
-  // The signature comes in the same session; its tiny transfer must not reset what the page shows.
-  const long long expected = state.download.expectedSize, received = state.download.received;
-  const bool signatureArrived =
-      ftp.TransferFile(FtpTransfer{remote + ".sig", local + ".sig", false, true, 0, 0, nullptr, kMaxUpdateSignatureBytes});
-  state.download.expectedSize = expected;
-  state.download.received = received;
+  FtpTransfer package{remote, local, false, true, 20, 79, &block.progress, kMaxUpdatePackageBytes};
+  package.gate = &block.gate;
+  if (!ftp.TransferFile(package)) return failed(ftp.LastTransferTooLarge() ? kUpdateBadPatch : kUpdateDownloadFailed);
+  if (block.ShouldStop()) return kUpdateStopped;
+  // The signature comes in the same session, counted apart: the page keeps showing the package.
+  FtpCounters signatureCounts;
+  FtpTransfer signatureFile{remote + ".sig", local + ".sig", false, true, 0, 0, nullptr, kMaxUpdateSignatureBytes};
+  signatureFile.gate = &block.gate;
+  signatureFile.counters = &signatureCounts;
+  const bool signatureArrived = ftp.TransferFile(signatureFile);
   logOff.Release();
   if (!signatureArrived) return failed(kUpdateBadPatch);
-  if (block.cancel.load()) return kUpdateStopped;
+  if (block.ShouldStop()) return kUpdateStopped;
   block.progress = 99;
 
   const auto container = common::LoadFileToBuffer(local);
   const auto signature = common::LoadFileToBuffer(local + ".sig");
   const auto key = UpdateKeyFromSetting(request.publicKey);
-  if (!container || !signature || !key || !VerifyUpdateSignature(*container, *signature, *key))
+  const UpdatePackageId id{request.productCode, *currentDigits, newDigits};
+  if (!container || !signature || !key || !VerifyUpdatePackage(id, *container, *signature, *key))
     return kUpdateBadPatch;
   const auto program = common::UncompressKvzbBuffer(*container);
   if (!program) return kUpdateBadPatch;

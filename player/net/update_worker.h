@@ -6,7 +6,8 @@
 //
 // Thread rules: RunUpdate runs on a worker thread (platform::WorkerThread at idle priority) and
 // writes block.result/progress and the UpdateState; the page reads them, sets block.cancel only,
-// and reads the texts of UpdateState through its accessors.
+// and reads the texts of UpdateState through its accessors. The worker passes block.gate between
+// its steps and after every block it downloads, so a page holding the gate holds the worker.
 
 #include <atomic>
 #include <mutex>

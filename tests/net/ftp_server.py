@@ -5,13 +5,16 @@ download names the file size in brackets, "(N bytes)", as many servers do.
 
 usage: ftp_server.py --root DIR --user U --password P [--port N] [--ready FILE]
                      [--passive-ports FIRST-LAST] [--announce-size] [--send-rate BYTES_PER_SECOND]
-With --send-rate downloads trickle out at that rate, so a client can be stopped mid-transfer.
+                     [--slow-suffix SUFFIX --slow-ms MILLISECONDS]
+With --send-rate downloads trickle out at that rate, so a client can be stopped mid-transfer. With
+--slow-suffix a download of a name ending so starts only after the server paused that long.
 """
 
 import argparse
 import os
 import signal
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -21,8 +24,12 @@ from pyftpdlib.servers import FTPServer
 class SizeHandler(FTPHandler):
     announce_size = False
     size = None
+    slow_suffix = ""
+    slow_seconds = 0.0
 
     def ftp_RETR(self, file):
+        if self.slow_suffix and file.endswith(self.slow_suffix):
+            time.sleep(self.slow_seconds)
         try:
             self.size = os.path.getsize(file)
         except OSError:
@@ -48,6 +55,8 @@ def main():
     parser.add_argument("--passive-ports")
     parser.add_argument("--announce-size", action="store_true")
     parser.add_argument("--send-rate", type=int, default=0)
+    parser.add_argument("--slow-suffix", default="")
+    parser.add_argument("--slow-ms", type=int, default=0)
     options = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -55,6 +64,8 @@ def main():
     handler = SizeHandler
     handler.authorizer = authorizer
     handler.announce_size = options.announce_size
+    handler.slow_suffix = options.slow_suffix
+    handler.slow_seconds = options.slow_ms / 1000.0
     handler.permit_foreign_addresses = False
     if options.send_rate:
         dtp = ThrottledDTPHandler

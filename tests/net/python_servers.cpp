@@ -66,6 +66,8 @@ bool FtpServer::Start() {
                                    "--ready", (dir_ / "ready").string()};
   if (announceSize_) argv.push_back("--announce-size");
   if (sendRate_ > 0) argv.insert(argv.end(), {"--send-rate", std::to_string(sendRate_)});
+  if (!slowSuffix_.empty())
+    argv.insert(argv.end(), {"--slow-suffix", slowSuffix_, "--slow-ms", std::to_string(slowMilliseconds_)});
   process_ = std::make_unique<ChildProcess>(argv, (dir_ / "ftp.log").string());
   return WaitReady(*process_, dir_ / "ready", port_);
 }

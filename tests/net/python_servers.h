@@ -39,6 +39,12 @@ class FtpServer {
             int port = 0);
   // Downloads trickle out at `bytesPerSecond` (0: full speed); set before Start.
   void SetSendRate(int bytesPerSecond) { sendRate_ = bytesPerSecond; }
+  // Downloads of names ending in `suffix` start only after the server paused `milliseconds` (the
+  // whole server waits meanwhile); set before Start.
+  void SetSlowStart(std::string suffix, int milliseconds) {
+    slowSuffix_ = std::move(suffix);
+    slowMilliseconds_ = milliseconds;
+  }
   bool Start();
   int Port() const { return port_; }
   std::string Log() const;
@@ -46,6 +52,8 @@ class FtpServer {
  private:
   ScratchDir dir_;
   int sendRate_ = 0;
+  std::string slowSuffix_;
+  int slowMilliseconds_ = 0;
   std::filesystem::path root_;
   std::string user_, password_;
   bool announceSize_;

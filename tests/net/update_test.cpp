@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -99,6 +100,8 @@ TEST(UpdateSignatureTest, KeysAndSignatures) {
   EXPECT_FALSE(VerifyUpdateSignature(bytes(changed), bytes(signature), *key));
   EXPECT_FALSE(VerifyUpdateSignature(bytes(data), bytes(signature.substr(1)), *key));
   EXPECT_FALSE(VerifyUpdateSignature(bytes(data), bytes(signature + "x"), *key));
+  // The line the maker's signing puts before the package.
+  EXPECT_EQ(UpdateSignedLine({"D1", "0250", "0300"}), "KV-CDPlayer patch D1 0250-0300\n");
 }
 
 const std::string kPatchProgram = "#!/bin/sh\necho \"patched $1\" > \"$(dirname \"$0\")/applied\"\n";
@@ -192,12 +195,24 @@ TEST(UpdateWorkerTest, SignedPatchIsDownloadedCheckedAndExpandedOwnerOnly) {
   EXPECT_EQ(test::ReadFile(std::filesystem::path(patch).parent_path() / "applied"), "patched /opt/kv player\n");
 }
 
+// A package the maker signed for another upgrade, served again under this upgrade's name by someone
+// on the way (plain HTTP and FTP), is refused like a forged one.
 TEST(UpdateWorkerTest, UnsignedWronglySignedOrDamagedPatchesNeverBecomeReady) {
   test::SigningKey stranger;
+  const UpdatePackageId thisUpgrade = test::PackageIdOf("0250-0300.kvzb");
   struct Case {
     const char* name;
-    int kind;  // 0 no signature, 1 another key, 2 signed garbage, 3 truncated signature
-  } cases[] = {{"unsigned", 0}, {"another key", 1}, {"signed but not a package", 2}, {"short signature", 3}};
+    int kind;  // 0 no signature, 1 another key, 2 signed garbage, 3 truncated signature,
+               // 4 our key for `signedFor`, 5 our key over the container alone
+    UpdatePackageId signedFor;
+  } cases[] = {{"unsigned", 0, {}},
+               {"another key", 1, {}},
+               {"signed but not a package", 2, {}},
+               {"short signature", 3, {}},
+               {"signed for an older new version", 4, {"D1", "0250", "0290"}},
+               {"signed for another current version", 4, {"D1", "0200", "0300"}},
+               {"signed for another product", 4, {"D2", "0250", "0300"}},
+               {"container signed without its upgrade", 5, {}}};
   for (const Case& c : cases) {
     UpdateServers s;
     const auto root = s.ftpRoot.path();
@@ -206,11 +221,17 @@ TEST(UpdateWorkerTest, UnsignedWronglySignedOrDamagedPatchesNeverBecomeReady) {
       case 1: test::PutPatch(root, "0250-0300.kvzb", kPatchProgram, &stranger); break;
       case 2:
         test::WriteFile(root / "D1/0250-0300.kvzb", "not a package");
-        test::WriteFile(root / "D1/0250-0300.kvzb.sig", s.key.Sign("not a package"));
+        test::WriteFile(root / "D1/0250-0300.kvzb.sig", test::SignPackage(s.key, thisUpgrade, "not a package"));
         break;
       case 3: {
         const std::string container = test::PutPatch(root, "0250-0300.kvzb", kPatchProgram, nullptr);
-        test::WriteFile(root / "D1/0250-0300.kvzb.sig", s.key.Sign(container).substr(0, 63));
+        test::WriteFile(root / "D1/0250-0300.kvzb.sig", test::SignPackage(s.key, thisUpgrade, container).substr(0, 63));
+        break;
+      }
+      case 4: test::PutPatch(root, "0250-0300.kvzb", kPatchProgram, &s.key, c.signedFor); break;
+      case 5: {
+        const std::string container = test::PutPatch(root, "0250-0300.kvzb", kPatchProgram, nullptr);
+        test::WriteFile(root / "D1/0250-0300.kvzb.sig", s.key.Sign(container));
         break;
       }
     }
@@ -229,7 +250,8 @@ TEST(UpdateWorkerTest, UnsignedWronglySignedOrDamagedPatchesNeverBecomeReady) {
 TEST(UpdateWorkerTest, OversizedSignatureIsRefusedWhileItArrives) {
   UpdateServers s;
   const std::string container = test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram, nullptr);
-  test::WriteFile(s.ftpRoot.path() / "D1/0250-0300.kvzb.sig", s.key.Sign(container) + std::string(4 << 20, '\0'));
+  test::WriteFile(s.ftpRoot.path() / "D1/0250-0300.kvzb.sig",
+                  test::SignPackage(s.key, test::PackageIdOf("0250-0300.kvzb"), container) + std::string(4 << 20, '\0'));
   ASSERT_TRUE(s.Start("800 03.00"));
   platform::WorkerBlock block;
   UpdateState state;
@@ -247,6 +269,51 @@ TEST(UpdateWorkerTest, OversizedSignatureIsRefusedWhileItArrives) {
   }
   EXPECT_NE(log.find("0250-0300.kvzb.sig completed=0"), std::string::npos) << log;
   EXPECT_EQ(log.find("0250-0300.kvzb.sig completed=1"), std::string::npos) << log;
+}
+
+// The signature comes in the same session but is counted apart: while it downloads (here held up
+// by the server for a second) the page still reads the package's size and received count.
+TEST(UpdateWorkerTest, TheSignatureDoesNotShowInThePackageCounts) {
+  UpdateServers s;
+  const std::string container =
+      test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + test::Incompressible(60000), &s.key);
+  const long long size = static_cast<long long>(container.size());
+  s.ftp.SetSlowStart(".sig", 1000);
+  ASSERT_TRUE(s.Start("800 03.00"));
+  platform::WorkerBlock block;
+  UpdateState state;
+  const auto signatureFileThere = [&s] {
+    std::error_code error;  // the worker removes files meanwhile
+    for (auto it = std::filesystem::recursive_directory_iterator(s.temp.path(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+      if (it->path().extension() == ".sig") return true;
+    return false;
+  };
+  std::atomic<bool> running{true};
+  std::atomic<long long> samples{0}, whileSignature{0};
+  long long shownExpected = size, shownReceived = size;
+  std::thread watcher([&] {
+    while (running.load()) {
+      // The file first, then the counts: the package is complete by the time the file is there.
+      if (signatureFileThere()) {
+        const long long expected = state.download.expectedSize.load(), received = state.download.received.load();
+        ++whileSignature;
+        if (expected != size || received != size) shownExpected = expected, shownReceived = received;
+      }
+      ++samples;
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  while (samples.load() == 0) std::this_thread::sleep_for(1ms);  // watching before the worker starts
+  RunUpdate(block, s.Request(), state);
+  running = false;
+  watcher.join();
+  ASSERT_EQ(block.result.load(), kUpdateSuccess) << s.ftp.Log();
+  EXPECT_GT(whileSignature.load(), 0) << "the signature's download was never seen";
+  EXPECT_EQ(shownExpected, size) << "another size was shown";
+  EXPECT_EQ(shownReceived, size) << "another received count was shown";
+  EXPECT_EQ(state.download.expectedSize.load(), size);
+  EXPECT_EQ(state.download.received.load(), size);
 }
 
 TEST(UpdateWorkerTest, ServerAnswersAndFailures) {
@@ -317,13 +384,7 @@ TEST(UpdateWorkerTest, UnreachableServerWrongAccountAndStop) {
 TEST(UpdateWorkerTest, StopDuringTheActiveModeDownloadEndsItPromptly) {
   UpdateServers s;
   // Bytes that do not compress, so the package stays big and trickles for many seconds.
-  std::string program = kPatchProgram + "# ";
-  std::uint32_t x = 12345;
-  for (int i = 0; i < 300000; ++i) {
-    x = x * 1103515245u + 12345u;
-    program.push_back(static_cast<char>('a' + (x >> 16) % 26));
-  }
-  test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", program, &s.key);
+  test::PutPatch(s.ftpRoot.path(), "0250-0300.kvzb", kPatchProgram + "# " + test::Incompressible(300000), &s.key);
   s.ftp.SetSendRate(16 * 1024);
   ASSERT_TRUE(s.Start("800 03.00"));
   platform::WorkerBlock block;

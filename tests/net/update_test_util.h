@@ -5,10 +5,13 @@
 #include <sodium.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "common/kvzb.h"
+#include "player/net/update_signature.h"
 #include "tests/support/test_support.h"
 
 namespace kv::test {
@@ -44,18 +47,40 @@ class SigningKey {
   std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret_{};
 };
 
+// Letters that do not compress, so a package of them stays about as big (and trickles when slow).
+inline std::string Incompressible(int count) {
+  std::string letters;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < count; ++i) {
+    x = x * 1103515245u + 12345u;
+    letters.push_back(static_cast<char>('a' + (x >> 16) % 26));
+  }
+  return letters;
+}
+
 inline std::string KvzbOf(const std::string& program) {
   const auto container = common::CompressToKvzbBuffer(
       common::ByteView(reinterpret_cast<const std::uint8_t*>(program.data()), program.size()));
   return std::string(container->begin(), container->end());
 }
 
-// Puts ROOT/D1/<current>-<next>.kvzb holding `program`, and its signature by `key` unless null.
+// The signature the maker gives `container` as the package of `id`.
+inline std::string SignPackage(const SigningKey& key, const net::UpdatePackageId& id, const std::string& container) {
+  return key.Sign(net::UpdateSignedLine(id) + container);
+}
+
+// The upgrade of a package name "<current>-<next>.kvzb" of product D1.
+inline net::UpdatePackageId PackageIdOf(const std::string& name) {
+  return {"D1", name.substr(0, 4), name.substr(5, 4)};
+}
+
+// Puts ROOT/D1/<current>-<next>.kvzb holding `program`, and its signature by `key` unless null,
+// made for the upgrade `signedFor` (the one the name says unless given).
 inline std::string PutPatch(const std::filesystem::path& root, const std::string& name, const std::string& program,
-                            const SigningKey* key) {
+                            const SigningKey* key, std::optional<net::UpdatePackageId> signedFor = std::nullopt) {
   const std::string container = KvzbOf(program);
   WriteFile(root / "D1" / name, container);
-  if (key) WriteFile(root / "D1" / (name + ".sig"), key->Sign(container));
+  if (key) WriteFile(root / "D1" / (name + ".sig"), SignPackage(*key, signedFor.value_or(PackageIdOf(name)), container));
   return container;
 }
 

@@ -11,6 +11,8 @@
 
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "player/dialogs/update/update_wiring.h"
 #include "player/net/update_texts.h"
 #include "tests/update_ui/update_ui_fixture.h"
@@ -37,6 +39,15 @@ struct CommandRun {
   UpdateCommandContext Context() {
     return {settings.session, [this](const settings::Settings& s) { return servers.Request(s); },
             [this](const std::string& patch) { applied.push_back(patch); }};
+  }
+  // A package that does not compress, trickling out for many seconds, so Stop finds it under way.
+  bool ServeASlowPackage() {
+    test::PutPatch(servers.ftpRoot.path(), "0250-0300.kvzb", testing::kPatchProgram + "# " + test::Incompressible(300000),
+                   &servers.key);
+    servers.ftp.SetSendRate(16 * 1024);
+    if (!servers.Start("800 03.00")) return false;
+    servers.Configure(settings.session);
+    return true;
   }
   void UpdateNowOnEachConnectionPage() {
     answers.Every<CConnectionPage>(QStringLiteral("connectionPage"), [this](CConnectionPage& page) {
@@ -202,16 +213,7 @@ TEST(UpdateCommandTest, CancelOnTheConnectionPageEndsTheCommandAndKeepsTheSettin
 TEST(UpdateCommandTest, StopDuringTheDownloadLeavesNothing) {
   ui::test::App();
   CommandRun run;
-  std::string program = testing::kPatchProgram + "# ";
-  std::uint32_t x = 12345;
-  for (int i = 0; i < 300000; ++i) {  // bytes that do not compress, so the package trickles
-    x = x * 1103515245u + 12345u;
-    program.push_back(static_cast<char>('a' + (x >> 16) % 26));
-  }
-  test::PutPatch(run.servers.ftpRoot.path(), "0250-0300.kvzb", program, &run.servers.key);
-  run.servers.ftp.SetSendRate(16 * 1024);
-  ASSERT_TRUE(run.servers.Start("800 03.00"));
-  run.servers.Configure(run.settings.session);
+  ASSERT_TRUE(run.ServeASlowPackage());
   run.UpdateNowOnEachConnectionPage();
   QString receivedWhenStopped;
   run.answers.Every<QMessageBox>(QStringLiteral("stopQuestion"),
@@ -225,6 +227,68 @@ TEST(UpdateCommandTest, StopDuringTheDownloadLeavesNothing) {
       [](CUpdateProgressPage& page) { return !page.findChild<QLabel*>(QStringLiteral("received"))->isHidden(); });
   EXPECT_EQ(RunOnlineUpdate(run.Context()), UpdateCommandEnd::Stopped);
   EXPECT_TRUE(receivedWhenStopped.endsWith(QStringLiteral(" Kb Received"))) << receivedWhenStopped.toStdString();
+  EXPECT_EQ(run.applied, std::vector<std::string>{});
+  EXPECT_EQ(run.servers.TempContents(), std::vector<std::string>{});
+}
+
+// Bytes of the package the worker has written so far into its private folder (-1 before it exists).
+long long PackageBytesSoFar(const std::filesystem::path& temp) {
+  std::error_code error;  // the worker may remove its folder meanwhile
+  for (auto it = std::filesystem::recursive_directory_iterator(temp, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->path().extension() != ".kvzb") continue;
+    const auto size = std::filesystem::file_size(it->path(), error);
+    return error ? -1 : static_cast<long long>(size);
+  }
+  return -1;
+}
+
+// While the Stop question is open the worker waits, even in the middle of the download: nothing
+// more arrives until the question is answered. Answered Cancel the download goes on; the second
+// Stop, confirmed, ends it.
+TEST(UpdateCommandTest, TheDownloadWaitsWhileTheStopQuestionIsOpen) {
+  ui::test::App();
+  CommandRun run;
+  ASSERT_TRUE(run.ServeASlowPackage());
+  run.UpdateNowOnEachConnectionPage();
+  const std::filesystem::path temp = run.servers.temp.path();
+  QPointer<CUpdateProgressPage> shown;
+  int questions = 0;
+  long long atOpen = -1, atAnswer = -1, resumedTo = -1;
+  run.answers.Every<QMessageBox>(QStringLiteral("stopQuestion"), [&](QMessageBox& box) {
+    if (++questions > 1) {
+      box.button(QMessageBox::Ok)->click();
+      return;
+    }
+    atOpen = PackageBytesSoFar(temp);
+    // Longer than the server's pauses between bursts, so a running worker would receive meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    atAnswer = PackageBytesSoFar(temp);
+    box.button(QMessageBox::Cancel)->click();
+    // Once the download has gone on, Stop again.
+    auto* again = new QTimer(shown);
+    QObject::connect(again, &QTimer::timeout, again, [&, again] {
+      const long long now = PackageBytesSoFar(temp);
+      if (now <= atAnswer + 4096 || !shown) return;
+      resumedTo = now;
+      again->stop();
+      Click(*shown, "main");
+    });
+    again->start(20);
+  });
+  run.answers.Every<CUpdateProgressPage>(
+      QStringLiteral("progressPage"),
+      [&](CUpdateProgressPage& page) {
+        shown = &page;
+        Click(page, "main");
+      },
+      [](CUpdateProgressPage& page) { return !page.findChild<QLabel*>(QStringLiteral("received"))->isHidden(); });
+  EXPECT_EQ(RunOnlineUpdate(run.Context()), UpdateCommandEnd::Stopped);
+  EXPECT_EQ(questions, 2);
+  ASSERT_GT(atOpen, 0);
+  // A receive already under way when the question opened may still land: one block at most.
+  EXPECT_LE(atAnswer - atOpen, 4096) << "received while the question was open: " << atOpen << " to " << atAnswer;
+  EXPECT_GT(resumedTo, atAnswer) << "the download went on after Cancel";
   EXPECT_EQ(run.applied, std::vector<std::string>{});
   EXPECT_EQ(run.servers.TempContents(), std::vector<std::string>{});
 }
@@ -258,7 +322,9 @@ TEST(UpdateCommandTest, ThePlayerStartsOnlyAVerifiedPatchAndOnlyAfterItsEnd) {
       EXPECT_EQ(seen.mainButton, QStringLiteral("&Update Later"));
       EXPECT_EQ(programEnds, 0);
       EXPECT_EQ(patch.Armed(), "");
-      EXPECT_TRUE(patch.StartIfArmed("/opt/kv player", nullptr)) << "nothing to start";
+      pid_t started = -1;
+      EXPECT_TRUE(patch.StartIfArmed("/opt/kv player", nullptr, &started)) << "nothing to start is no failure";
+      EXPECT_EQ(started, -1) << "nothing was started";
       EXPECT_EQ(run.servers.TempContents(), std::vector<std::string>{}) << "no program was written";
       continue;
     }
@@ -267,12 +333,13 @@ TEST(UpdateCommandTest, ThePlayerStartsOnlyAVerifiedPatchAndOnlyAfterItsEnd) {
     const std::filesystem::path program = patch.Armed();
     ASSERT_TRUE(std::filesystem::exists(program));
     EXPECT_FALSE(std::filesystem::exists(program.parent_path() / "applied")) << "nothing ran before the end";
-    ASSERT_TRUE(patch.StartIfArmed("/opt/kv player", nullptr));
-    ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(program.parent_path() / "applied"); }));
-    test::WaitUntil([&] { return test::ReadFile(program.parent_path() / "applied").size() > 0; });
+    pid_t started = -1;
+    ASSERT_TRUE(patch.StartIfArmed("/opt/kv player", nullptr, &started));
+    ASSERT_GT(started, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(started, &status, 0), started);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(test::ReadFile(program.parent_path() / "applied"), "patched /opt/kv player\n");
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
   }
 }
 

@@ -4,7 +4,7 @@
 # (the HTTP proxy answering "cgi-bin/upgrade") and pyftpdlib (reached as an FTP firewall of the kind
 # "USER with no logon"), both on 127.0.0.1, and Alt+A ("&Apply Patch...") ends the player. The patch
 # program must then run with the program folder as its argument, and only after the player's exit
-# steps saved its settings (the program copies the settings file as it finds it).
+# steps saved its settings (the program keeps the window position it finds stored).
 # Usage: update_on_x.sh KVCDPLAY KVCD SOURCE_DIR OUTPUT.png
 set -eu
 if [ -z "${KVCD_UPDATE_ON_X:-}" ]; then
@@ -31,22 +31,27 @@ export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data" TMPDIR="$work/tmp"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" "$work/entries" "$work/ftp/D1" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-# The patch program: says where it was pointed and keeps the settings file as it found it.
+# The patch program: keeps the stored window position as it finds it the moment it starts (read by
+# the shell itself, no program started first, so a save still under way is not waited for), then
+# says where it was pointed.
 hive="$XDG_CONFIG_HOME/Corvane/HKEY_CURRENT_USER.reg"
 cat >"$work/patch.sh" <<PATCH
 #!/bin/sh
-cp "$hive" "$work/hive-at-patch" 2>/dev/null || true
+found=""
+{ while IFS= read -r line; do case "\$line" in '"Player0PosX"='*) found="\$line"; break ;; esac; done <"$hive"; } 2>/dev/null
+printf '%s\n' "\$found" >"$work/hive-at-patch"
 printf '%s\n' "\$1" >"$work/applied"
 PATCH
 "$kvcd" kvzb pack "$work/patch.sh" "$work/ftp/D1/0250-0300.kvzb" >/dev/null
-# Signed with a key of this run only; the player trusts it through "UpdatePublicKey".
+# Signed with a key of this run only, as the maker signs: the line naming the product and the
+# upgrade, then the package. The player trusts the key through "UpdatePublicKey".
 key=$(/usr/bin/python3 - "$work/ftp/D1/0250-0300.kvzb" <<'PY'
 import sys
 from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PrivateKey
 from cryptography.hazmat.primitives.serialization import Encoding, PublicFormat
 key = Ed25519PrivateKey.generate()
 data = open(sys.argv[1], "rb").read()
-open(sys.argv[1] + ".sig", "wb").write(key.sign(data))
+open(sys.argv[1] + ".sig", "wb").write(key.sign(b"KV-CDPlayer patch D1 0250-0300\n" + data))
 print(key.public_key().public_bytes(Encoding.Raw, PublicFormat.Raw).hex())
 PY
 )
@@ -76,12 +81,18 @@ set_value "Internet Access*" ProxyFtpAuthenticationType 5
 set_value "Internet Access*" ProxyAddressFtp 127.0.0.1
 set_value "Internet Access*" ProxyPortFtp "$(cat "$work/ftp.port")"
 
+# Where the window is moved to below; only the player's exit steps store it ("Player0PosX" 123).
+moved_x=123 moved_y=77
+stored_x="\"Player0PosX\"=dword:$(printf '%08x' "$moved_x")"
+grep -q "$stored_x" "$hive" && fail "the settings hold the moved position before the player ran"
+
 "$kvcdplay" >"$work/out" 2>&1 &
 app=$!
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 player=""
 for _ in $(seq 100); do player=$(window ' - KV-CDPlayer$'); [ -n "$player" ] && break; sleep 0.1; done
 [ -n "$player" ] || fail "no player window; the program said: $(cat "$work/out")"
+xdotool windowmove --sync "$player" "$moved_x" "$moved_y" || fail "cannot move the player window"
 xdotool windowfocus --sync "$player" key ctrl+F8
 ready=""
 for _ in $(seq 50); do ready=$(window '^Ready to Update$'); [ -n "$ready" ] && break; sleep 0.1; done
@@ -104,6 +115,7 @@ app=""
 wait_file "$work/applied" || fail "the patch program did not run; the player said: $(cat "$work/out")"
 [ "$(cat "$work/applied" | sed 's|/$||')" = "$(dirname "$(readlink -f "$kvcdplay")")" ] ||
   fail "the patch program was given \"$(cat "$work/applied")\""
-# The exit steps had saved the window's position before the patch started.
-grep -q '"Player0PosX"' "$work/hive-at-patch" || fail "the settings were not saved before the patch ran"
+# The exit steps had stored the moved window's position before the patch started.
+[ "$(tr -d '\r' <"$work/hive-at-patch")" = "$stored_x" ] ||
+  fail "the settings were not saved before the patch ran: it found \"$(cat "$work/hive-at-patch")\""
 echo "update on X: patch downloaded, verified and started with $(cat "$work/applied") after the player ended"

@@ -10,9 +10,9 @@
 
 namespace kv::dialogs {
 
-bool PatchAfterExit::StartIfArmed(const std::string& programFolder, std::FILE* errors) {
+bool PatchAfterExit::StartIfArmed(const std::string& programFolder, std::FILE* errors, pid_t* pid) {
   if (patch_.empty()) return true;
-  if (net::ApplyPatch(patch_, programFolder)) return true;
+  if (net::ApplyPatch(patch_, programFolder, pid)) return true;
   if (errors) std::fprintf(errors, "kvcdplay: cannot start the patch program %s\n", patch_.c_str());
   return false;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 #include "player/app/settings_session.h"
 #include "player/dialogs/update/update_command.h"
@@ -25,7 +26,8 @@ class PatchAfterExit {
   const std::string& Armed() const { return patch_; }
   // Starts the armed patch program with `programFolder` as its one argument (directly, no shell).
   // True when nothing was armed or it started; false, said on `errors`, when it could not start.
-  bool StartIfArmed(const std::string& programFolder, std::FILE* errors = stderr);
+  // `pid` (when given) receives the started program's id, and is left as it was when none started.
+  bool StartIfArmed(const std::string& programFolder, std::FILE* errors = stderr, pid_t* pid = nullptr);
 
  private:
   std::string patch_;
