@@ -90,7 +90,7 @@ void LoopbackServer::Serve(int fd) {
     }
   }
   const auto until = std::chrono::steady_clock::now() + reply.delay;
-  while (!stop_ && std::chrono::steady_clock::now() < until)
+  while (!stop_ && std::chrono::steady_clock::now() < until && !(reply.release && reply.release->load()))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   auto sendAll = [&](const std::string& bytes) {
     std::size_t sent = 0;

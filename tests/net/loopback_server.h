@@ -21,6 +21,9 @@ class LoopbackServer {
                                                                   // Endless: keep sending `bytes` again
     std::chrono::milliseconds delay{0};                           // before the first byte
     std::chrono::milliseconds pace{0};  // when set, `bytes` go one at a time with this pause between
+    // When set, the reply waits until the test sets it true, `delay` being the most it waits (so a
+    // test never hangs); the request is recorded before the wait.
+    const std::atomic<bool>* release = nullptr;
   };
 
   // Port 0 takes a free port.

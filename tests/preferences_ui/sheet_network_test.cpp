@@ -5,8 +5,13 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 
 #include "player/app/player_core.h"
@@ -17,6 +22,7 @@
 #include "player/playback/audio_sink.h"
 #include "tests/cddb/gateway.h"
 #include "tests/net/child_process.h"
+#include "tests/net/loopback_server.h"
 #include "tests/preferences_ui/preferences_fixture.h"
 
 namespace kv::dialogs::test {
@@ -82,6 +88,76 @@ TEST_F(SheetNetworkTest, UpdateTheListUsesThePageProxyOnceAndCancelKeepsTheStore
   Cancel(*sheet);
   ExpectStoredProxy();
   EXPECT_EQ(cddb::LoadSites(cddb::SitesFile()).size(), 2u);  // the update itself stays
+}
+
+// While the server holds its answer, the user-interface thread goes on serving events (a timer
+// fires), the sheet takes no input and shows the busy cursor; the answer then refills the list. Were
+// the update run on the user-interface thread, the timer would first fire after the server gave up
+// holding.
+TEST_F(SheetNetworkTest, UpdateTheListRunsOffTheUiThreadWithTheSheetDisabledUntilTheAnswer) {
+  // Both answers wait for `release` (10 s at most, so that a fault fails instead of hanging).
+  std::atomic<bool> release{false};
+  const std::string header = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+  kv::test::LoopbackServer server;
+  ASSERT_TRUE(server.Listening());
+  server.Script({{header +
+                      "210 OK, site information follows (until terminating `.')\r\n"
+                      "gnudb.gnudb.org 80 N000.00 W000.00 Main site\r\n"
+                      "cddb.example.org 80 N048.51 E002.21 Paris, France\r\n.\r\n",
+                  kv::test::LoopbackServer::Reply::Then::Close, std::chrono::seconds(10), {}, &release},
+                 {header + "210 Okay category list follows (until terminating `.')\r\nblues\r\nrock\r\n.\r\n",
+                  kv::test::LoopbackServer::Reply::Then::Close, std::chrono::seconds(10), {}, &release}});
+  auto sheet = Open(PreferencesPage::CddbReceiving);
+  CddbReceivingPage& page = sheet->Receiving();
+  TypeProxy(page, server.Port());
+
+  struct WhileHeld {
+    bool seen = false;
+    bool sheetEnabled = true;
+    bool updateEnabled = true;
+    bool addressEnabled = true;
+    bool tabsEnabled = true;
+    bool busyCursor = false;
+    int listed = -1;
+  } held;
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    if (held.seen || server.Requests().empty()) return;
+    held.seen = true;
+    held.sheetEnabled = sheet->isEnabled();
+    held.updateEnabled = page.UpdateButton().isEnabled();
+    held.addressEnabled = page.Server().isEnabled();
+    held.tabsEnabled = sheet->Tabs().isEnabled();
+    held.busyCursor = QGuiApplication::overrideCursor() &&
+                      QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    held.listed = page.Sites().count();
+    release = true;
+  });
+  timer.start();
+  page.UpdateButton().click();
+  timer.stop();
+
+  ASSERT_TRUE(held.seen) << "no event was served while the server held its answer (" << ticks << " ticks)";
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(FirstLine(server.Requests()[0]).rfind("GET http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=sites+&", 0), 0u);
+  EXPECT_EQ(server.RepliesSent(), 2);
+  EXPECT_FALSE(held.sheetEnabled);
+  EXPECT_FALSE(held.updateEnabled);
+  EXPECT_FALSE(held.addressEnabled);
+  EXPECT_FALSE(held.tabsEnabled);
+  EXPECT_TRUE(held.busyCursor);
+  EXPECT_EQ(held.listed, 1);  // the old list until the answer
+  // Then the list is the server's, the address box's site selected, and the sheet takes input again.
+  EXPECT_TRUE(prompter.Calls().empty());
+  ASSERT_EQ(page.Sites().count(), 2);
+  EXPECT_EQ(page.Sites().HostAt(1), QStringLiteral("cddb.example.org"));
+  EXPECT_EQ(page.Sites().currentIndex(), 1);
+  EXPECT_TRUE(sheet->isEnabled());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  ExpectStoredProxy();
 }
 
 TEST_F(SheetNetworkTest, TheServerTestGetsThePageProxyWithTheStoredAuthentication) {

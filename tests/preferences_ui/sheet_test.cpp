@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "player/dialogs/preferences/preferences_command.h"
 #include "player/dialogs/preferences/site_box.h"
 #include "player/ui/command_ids.h"
+#include "player/ui/qt_text.h"
 #include "tests/preferences_ui/preferences_fixture.h"
 
 namespace kv::dialogs::test {
@@ -191,6 +194,62 @@ TEST_F(PreferencesTest, TheRememberedPageFollowsEveryEndingUnlessTheOpenerAsksFo
   EXPECT_EQ(RememberedPreferencesPage(), PreferencesPage::CddbSending);
 }
 
+// Cancel and the close box remember the page as OK does: the next sheet opened without a page of
+// its own shows it.
+TEST_F(PreferencesTest, CancelAndTheCloseBoxRememberThePageForTheNextSheet) {
+  struct Case {
+    const char* ending;
+    int page;
+  };
+  for (const Case c : {Case{"Cancel", 2}, Case{"close box", 3}, Case{"Cancel", 1}, Case{"close box", 0}}) {
+    auto sheet = Open();
+    sheet->Tabs().setCurrentIndex(c.page);
+    if (std::string(c.ending) == "Cancel") {
+      Cancel(*sheet);
+    } else {
+      ASSERT_TRUE(sheet->close());
+    }
+    EXPECT_FALSE(sheet->isVisible()) << c.ending;
+    EXPECT_EQ(static_cast<int>(RememberedPreferencesPage()), c.page) << c.ending;
+    EXPECT_EQ(Open()->Tabs().currentIndex(), c.page) << c.ending;
+  }
+}
+
+// The user's ways of changing the page (a click on a tab, the arrow keys on the tab bar, Ctrl+Tab,
+// the wheel) are refused with the message before the tab bar moves: the other page never shows.
+TEST_F(PreferencesTest, AnInvalidIntroDurationRefusesThePageChangeBeforeThePageChanges) {
+  const std::string told = "Please enter an integer between 1 and 60.";
+  auto sheet = Open();
+  QTabBar& bar = *sheet->Tabs().tabBar();
+  QSignalSpy changes(&sheet->Tabs(), &QTabWidget::currentChanged);
+  QLineEdit& intro = sheet->General().Intro();
+  intro.setText(QStringLiteral("0"));
+  const std::vector<std::pair<const char*, std::function<void()>>> tries = {
+      {"click", [&] { QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(2).center()); }},
+      {"right arrow", [&] { QTest::keyClick(&bar, Qt::Key_Right); }},
+      {"ctrl+tab", [&] { QTest::keyClick(&sheet->Tabs(), Qt::Key_Tab, Qt::ControlModifier); }},
+      {"wheel", [&] {
+         QWheelEvent wheel(QPointF(bar.tabRect(0).center()), bar.mapToGlobal(QPointF(bar.tabRect(0).center())),
+                           QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(&bar, &wheel);
+       }},
+  };
+  for (const auto& [how, change] : tries) {
+    prompter.Clear();
+    change();
+    EXPECT_EQ(changes.count(), 0) << how;
+    EXPECT_EQ(sheet->Tabs().currentIndex(), 0) << how;
+    EXPECT_EQ(prompter.Texts(Kind::Error), (std::vector<std::string>{told})) << how;
+  }
+  // A valid duration lets the same click through, without a word.
+  prompter.Clear();
+  intro.setText(QStringLiteral("7"));
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(2).center());
+  EXPECT_EQ(sheet->Tabs().currentIndex(), 2);
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_TRUE(prompter.Calls().empty());
+}
+
 TEST_F(PreferencesTest, TheIntroDurationOutsideOneToSixtyStopsThePageChangeAndOk) {
   const std::string told = "Please enter an integer between 1 and 60.";
   struct Case {
@@ -280,6 +339,74 @@ TEST_F(PreferencesTest, TheServerListAndTheAddressSelectEachOther) {
   EXPECT_EQ(page.Server().text(), QStringLiteral("CDDB.Two.example"));
   ASSERT_TRUE(Ok(*sheet));
   EXPECT_EQ(session->Current().cddbSite, "CDDB.Two.example");
+}
+
+// The address is stored as the list matches it: without the blanks around it.
+TEST_F(PreferencesTest, TheServerAddressIsStoredWithoutTheBlanksAroundIt) {
+  lists.ReplaceSites({{"cddb.one.example", 80, "", "", "First site"}});
+  auto sheet = Open(PreferencesPage::CddbReceiving);
+  CddbReceivingPage& page = sheet->Receiving();
+  page.Server().setText(QStringLiteral("  cddb.one.example\t "));
+  EXPECT_EQ(page.Sites().currentIndex(), 0);
+  EXPECT_EQ(page.ServerAddress(), "cddb.one.example");  // what the server test contacts too
+  ASSERT_TRUE(Ok(*sheet));
+  EXPECT_EQ(session->Current().cddbSite, "cddb.one.example");
+}
+
+// A login, password or e-mail address that Windows-1252 cannot carry would be stored with '?' in
+// place of some characters: OK names the field, shows its page and keeps the sheet open instead.
+TEST_F(PreferencesTest, OkRefusesATextTheStoredFormCannotCarryAndNamesTheField) {
+  session->Change([](settings::Settings& s) {
+    s.useProxy = 1;
+    s.useProxyAuthentication = 1;
+    s.proxyAuthenticationLogin = "login-before";
+    s.proxyAuthenticationPassword = "secret-before";
+    s.email = "before@example.org";
+  });
+  struct Case {
+    const char* field;
+    std::function<QLineEdit&(PreferencesSheet&)> box;
+    int page;
+  };
+  const std::int32_t tooltipsBefore = session->Current().addTootips;
+  const std::vector<Case> cases = {
+      {"Login", [](PreferencesSheet& s) -> QLineEdit& { return s.Receiving().Login(); }, 2},
+      {"Pass.", [](PreferencesSheet& s) -> QLineEdit& { return s.Receiving().Password(); }, 2},
+      {"Your e-mail address", [](PreferencesSheet& s) -> QLineEdit& { return s.Sending().Email(); }, 3},
+  };
+  for (const Case& c : cases) {
+    prompter.Clear();
+    auto sheet = Open(PreferencesPage::General);
+    sheet->Display().Tooltips().setChecked(!sheet->Display().Tooltips().isChecked());
+    c.box(*sheet).setText(QString::fromUtf8("pa\xc5\x82ka-\xe2\x82\xac"));  // l with stroke has no byte; the euro sign has
+    EXPECT_FALSE(Ok(*sheet)) << c.field;
+    EXPECT_EQ(prompter.Texts(Kind::Error),
+              (std::vector<std::string>{std::string("The \"") + c.field +
+                                        "\" field contains characters that cannot be stored. Please use Western "
+                                        "European characters only."}))
+        << c.field;
+    EXPECT_EQ(sheet->Tabs().currentIndex(), c.page) << c.field;
+    // Nothing stored, not even the other pages' values.
+    const settings::Settings& s = session->Current();
+    EXPECT_EQ(s.proxyAuthenticationLogin, "login-before");
+    EXPECT_EQ(s.proxyAuthenticationPassword, "secret-before");
+    EXPECT_EQ(s.email, "before@example.org");
+    EXPECT_EQ(s.addTootips, tooltipsBefore) << c.field;
+    // Corrected, the same sheet ends with OK; Windows-1252 letters and the euro sign are kept.
+    c.box(*sheet).setText(QString::fromUtf8("\xc3\xa9t\xc3\xa9-\xe2\x82\xac"));
+    ASSERT_TRUE(Ok(*sheet)) << c.field;
+    EXPECT_EQ(ui::FromAnsi(c.page == 3 ? session->Current().email
+                           : std::string(c.field) == "Login" ? session->Current().proxyAuthenticationLogin
+                                                             : session->Current().proxyAuthenticationPassword),
+              QString::fromUtf8("\xc3\xa9t\xc3\xa9-\xe2\x82\xac"))
+        << c.field;
+    session->Change([tooltipsBefore](settings::Settings& back) {
+      back.proxyAuthenticationLogin = "login-before";
+      back.proxyAuthenticationPassword = "secret-before";
+      back.email = "before@example.org";
+      back.addTootips = tooltipsBefore;
+    });
+  }
 }
 
 TEST_F(PreferencesTest, TheDisplayColourShowsItsHueAndStoresTheHueOfTheColourChosen) {

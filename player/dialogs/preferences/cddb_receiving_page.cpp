@@ -126,7 +126,7 @@ void CddbReceivingPage::Load(const settings::Settings& s) {
 
 int CddbReceivingPage::PagePort() const { return proxyPort_->text().toInt(); }
 
-std::string CddbReceivingPage::ServerAddress() const { return ui::ToAnsi(server_->text()); }
+std::string CddbReceivingPage::ServerAddress() const { return ui::ToAnsi(server_->text().trimmed()); }
 
 void CddbReceivingPage::Store(settings::Settings& s) const {
   s.cddbSite = ServerAddress();

@@ -27,14 +27,15 @@ class CddbReceivingPage final : public QWidget {
  public:
   explicit CddbReceivingPage(QWidget* parent = nullptr);
 
-  // The sites first (FillSites), then the settings: the matching site is selected.
-  void FillSites(const cddb::SiteList& sites);
+  // The sheet loads the settings, then fills the list; each step (and every refill) selects the site
+  // matching the address box, so either order ends the same.
   void Load(const settings::Settings& s);
+  void FillSites(const cddb::SiteList& sites);
   void Store(settings::Settings& s) const;
   // `stored` with the page's proxy choice in place of "UseProxy", "ProxyAddress" and "ProxyPort"
   // (the authentication stays the stored one): what the list update and the server test use.
   settings::Settings WithPageProxy(const settings::Settings& stored) const;
-  // The address box's text (Windows-1252).
+  // The address box's text without surrounding blanks, as the list matches it (Windows-1252).
   std::string ServerAddress() const;
 
   void OnUpdateList(std::function<void()> run) { updateList_ = std::move(run); }

@@ -1,8 +1,11 @@
 #include "player/dialogs/preferences/preferences_sheet.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +17,7 @@
 #include "player/dialogs/preferences/general_page.h"
 #include "player/dialogs/preferences/off_thread.h"
 #include "player/ui/qt_prompter.h"
+#include "player/ui/qt_text.h"
 
 namespace kv::dialogs {
 namespace {
@@ -24,6 +28,29 @@ PreferencesPage rememberedPage = PreferencesPage::General;
 std::string IntroRangeText() {
   return "Please enter an integer between " + std::to_string(kIntroMinimum) + " and " +
          std::to_string(kIntroMaximum) + ".";
+}
+
+// False when the text has a character that Windows-1252 has no byte for (it would be stored as '?').
+bool FitsAnsi(const QString& text) { return ui::FromAnsi(ui::ToAnsi(text)) == text; }
+
+bool IsPageKey(const QKeyEvent& key, bool tabWidget) {
+  if (tabWidget) {
+    // The tab widget's own page keys: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgUp and Ctrl+PgDown.
+    if (!(key.modifiers() & Qt::ControlModifier)) return false;
+    return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_PageUp ||
+           key.key() == Qt::Key_PageDown;
+  }
+  switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -66,6 +93,8 @@ PreferencesSheet::PreferencesSheet(PreferencesContext& context, std::optional<Pr
   shownPage_ = static_cast<int>(page.value_or(rememberedPage));
   tabs_->setCurrentIndex(shownPage_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
+  tabs_->tabBar()->installEventFilter(this);
+  tabs_->installEventFilter(this);
 }
 
 PreferencesSheet::~PreferencesSheet() = default;
@@ -84,9 +113,40 @@ bool PreferencesSheet::CheckIntro() {
   return false;
 }
 
+bool PreferencesSheet::WouldChangePage(const QObject* watched, const QEvent& event) const {
+  const QTabBar* bar = tabs_->tabBar();
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      if (watched != bar) return false;
+      const auto& mouse = static_cast<const QMouseEvent&>(event);
+      const int tab = bar->tabAt(mouse.position().toPoint());
+      return mouse.button() == Qt::LeftButton && tab >= 0 && tab != bar->currentIndex();
+    }
+    case QEvent::Wheel:
+      return watched == bar;
+    case QEvent::KeyPress:
+      return IsPageKey(static_cast<const QKeyEvent&>(event), watched == tabs_);
+    default:
+      return false;
+  }
+}
+
+bool PreferencesSheet::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == tabs_ || watched == tabs_->tabBar()) &&
+      tabs_->currentIndex() == static_cast<int>(PreferencesPage::General) && !general_->IntroValue() &&
+      WouldChangePage(watched, *event)) {
+    // Refused before the tab bar moves, so the other page never shows.
+    CheckIntro();
+    event->accept();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void PreferencesSheet::PageChanged(int index) {
   if (turningBack_) return;
-  // The General page is left only with a valid intro duration.
+  // The General page is left only with a valid intro duration (also when a caller sets the page).
   if (shownPage_ == static_cast<int>(PreferencesPage::General) && !general_->IntroValue()) {
     turningBack_ = true;
     tabs_->setCurrentIndex(shownPage_);
@@ -105,12 +165,33 @@ void PreferencesSheet::done(int result) {
       CheckIntro();
       return;
     }
+    if (!TextsFit()) return;
     Apply();
   }
   const int page = tabs_->currentIndex();
   if (page >= 0 && page <= static_cast<int>(PreferencesPage::CddbSending))
     rememberedPage = static_cast<PreferencesPage>(page);
   QDialog::done(result);
+}
+
+bool PreferencesSheet::TextsFit() {
+  struct Field {
+    QLineEdit& box;
+    PreferencesPage page;
+    const char* name;
+  };
+  for (const Field& f : {Field{receiving_->Login(), PreferencesPage::CddbReceiving, "Login"},
+                         Field{receiving_->Password(), PreferencesPage::CddbReceiving, "Pass."},
+                         Field{sending_->Email(), PreferencesPage::CddbSending, "Your e-mail address"}}) {
+    if (FitsAnsi(f.box.text())) continue;
+    tabs_->setCurrentIndex(static_cast<int>(f.page));
+    Messages().Error(0, std::string("The \"") + f.name + "\" field contains characters that cannot be stored. " +
+                            "Please use Western European characters only.");
+    f.box.setFocus();
+    f.box.selectAll();
+    return false;
+  }
+  return true;
 }
 
 void PreferencesSheet::Apply() {

@@ -9,6 +9,11 @@
 // box change nothing. The page shown first is the one active when a sheet last ended, for the run
 // of the program, unless the opener asks for one.
 //
+// The General page is left only with a valid intro duration: a click, key or wheel turn that would
+// change the page is refused (with the message) before the page changes. OK also refuses a login,
+// password or e-mail address holding a character the stored Windows-1252 form cannot carry, naming
+// the field, rather than storing a different secret.
+//
 // "&Update the list..." and "&Test the server..." use the page's proxy choice, not yet stored, in
 // place of the stored one for that step only (the stored settings are never touched); the list
 // update runs on a worker under the busy cursor.
@@ -66,6 +71,8 @@ class PreferencesSheet final : public QDialog {
   void RestoreCdPlayer();
   // OK checks the intro duration, then applies; every ending remembers the page.
   void done(int result) override;
+  // Watches the tabs for the user's ways of changing the page.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QTabWidget& Tabs() { return *tabs_; }
   PreferencesGeneralPage& General() { return *general_; }
@@ -78,6 +85,8 @@ class PreferencesSheet final : public QDialog {
  private:
   platform::Prompter& Messages();
   bool CheckIntro();
+  bool WouldChangePage(const QObject* watched, const QEvent& event) const;
+  bool TextsFit();
   void PageChanged(int index);
   void Apply();
 
