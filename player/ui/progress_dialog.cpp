@@ -15,6 +15,16 @@
 
 namespace kv::ui {
 
+int CreepingProgress(int shown, long long worker, bool mayCreep) {
+  constexpr int kCreepFrom = 20;
+  constexpr int kCreepTo = 94;
+  constexpr int kCreepStep = 3;
+  const int figure = static_cast<int>(std::clamp(worker, 0LL, 100LL));
+  if (figure > shown) return figure;
+  if (mayCreep && shown >= kCreepFrom && shown < kCreepTo) return std::min(shown + kCreepStep, kCreepTo);
+  return shown;
+}
+
 ProgressDialog::ProgressDialog(platform::WorkerBlock& block, Operation operation, platform::Prompter& prompter,
                                QWidget* parent)
     : QDialog(parent), block_(block), operation_(std::move(operation)), prompter_(prompter) {
@@ -66,7 +76,11 @@ void ProgressDialog::Poll() {
   // `done` first: the worker sets it last, so what is read after it is the worker's final word.
   const bool done = block_.done.load();
   const long long total = block_.total.load();
-  if (total > 0) {
+  if (operation_.creep) {
+    bar_->setRange(0, 100);
+    shown_ = CreepingProgress(shown_, block_.progress.load(), !block_.cancel.load());
+    bar_->setValue(shown_);
+  } else if (total > 0) {
     // QProgressBar counts in int: scale large totals down to per-mille.
     bar_->setRange(0, 1000);
     bar_->setValue(static_cast<int>(std::clamp(block_.progress.load(), 0LL, total) * 1000 / total));

@@ -1,8 +1,5 @@
 #include "player/dialogs/cddb/query_progress_dialog.h"
 
-
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,15 +8,10 @@
 #include <QVBoxLayout>
 
 #include "player/dialogs/cddb/match_choice_dialog.h"
+#include "player/ui/progress_dialog.h"
 #include "player/ui/qt_text.h"
 
 namespace kv::dialogs {
-
-namespace {
-constexpr int kCreepFrom = 20;
-constexpr int kCreepTo = 94;
-constexpr int kCreepStep = 3;
-}  // namespace
 
 CQueryProgressDialog::CQueryProgressDialog(app::DiscLookupJob& job, cddb::CddbServer server,
                                            platform::Prompter& prompter, QWidget* parent)
@@ -85,11 +77,7 @@ void CQueryProgressDialog::showEvent(QShowEvent* event) {
 void CQueryProgressDialog::Poll() {
   // `done` first: what is read after it is the worker's final word.
   const bool done = job_.block.done.load();
-  const int worker = static_cast<int>(std::clamp(job_.block.progress.load(), 0LL, 100LL));
-  if (worker > shown_)
-    shown_ = worker;
-  else if (!handOver_.Pending() && !job_.block.cancel.load() && shown_ >= kCreepFrom && shown_ < kCreepTo)
-    shown_ = std::min(shown_ + kCreepStep, kCreepTo);
+  shown_ = ui::CreepingProgress(shown_, job_.block.progress.load(), !handOver_.Pending() && !job_.block.cancel.load());
   bar_->setValue(shown_);
   const std::string status = job_.block.Status();
   if (!status.empty()) status_->setText(ui::FromAnsi(status));

@@ -1,0 +1,292 @@
+#include "player/dialogs/cddb/batch_query_dialog.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "player/dialogs/cddb/match_choice_dialog.h"
+#include "player/ui/qt_text.h"
+
+namespace kv::dialogs {
+
+namespace {
+
+constexpr const char* kBatchTitle = "Batch Query CDDB";
+
+QPixmap BlankPicture(int size, qreal pixelRatio) {
+  QPixmap picture(QSize(size, size) * pixelRatio);
+  picture.setDevicePixelRatio(pixelRatio);
+  picture.fill(Qt::transparent);
+  return picture;
+}
+
+QFont Bold(QFont font, bool bold = true) {
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace
+
+CBatchIntroDialog::CBatchIntroDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("batchIntro"));
+  setWindowTitle(QString::fromLatin1(kBatchTitle));
+  setModal(true);
+  auto* heading = new QLabel(QString::fromLatin1(kBatchTitle), this);
+  heading->setFont(Bold(heading->font()));
+  auto* text = new QLabel(
+      QStringLiteral("KV-CDPlayer will look up on the CDDB server every disc of your local database that has no "
+                     "titles yet (a \u201Cblank\u201D disc, such as a disc inserted while you were not connected "
+                     "to Internet), and store the titles it finds.\n\nPlease connect to Internet, then press "
+                     "\u201CQuery Now >>\u201D. You may go on listening to your disc meanwhile."),
+      this);
+  text->setObjectName(QStringLiteral("introduction"));
+  text->setWordWrap(true);
+  auto* buttons = new QDialogButtonBox(this);
+  queryNow_ = buttons->addButton(QStringLiteral("&Query Now >>"), QDialogButtonBox::AcceptRole);
+  queryNow_->setObjectName(QStringLiteral("queryNow"));
+  queryNow_->setDefault(true);
+  buttons->addButton(QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(heading);
+  layout->addWidget(text);
+  layout->addStretch(1);
+  layout->addWidget(buttons);
+  resize(440, sizeHint().height());
+}
+
+std::vector<StepMark> BatchStepMarks(int step, bool finished, bool failed) {
+  std::vector<StepMark> marks(kBatchStepCount, StepMark::None);
+  for (int i = 0; i < kBatchStepCount; ++i) {
+    if (i < step)
+      marks[static_cast<std::size_t>(i)] = StepMark::Done;
+    else if (i == step)
+      marks[static_cast<std::size_t>(i)] = finished && !failed ? StepMark::Done : StepMark::Current;
+  }
+  return marks;
+}
+
+QPixmap StepArrowPicture(int size, qreal pixelRatio) {
+  QPixmap picture = BlankPicture(size, pixelRatio);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  QPainterPath arrow;
+  arrow.moveTo(0.10 * s, 0.38 * s);
+  arrow.lineTo(0.50 * s, 0.38 * s);
+  arrow.lineTo(0.50 * s, 0.16 * s);
+  arrow.lineTo(0.92 * s, 0.50 * s);
+  arrow.lineTo(0.50 * s, 0.84 * s);
+  arrow.lineTo(0.50 * s, 0.62 * s);
+  arrow.lineTo(0.10 * s, 0.62 * s);
+  arrow.closeSubpath();
+  painter.fillPath(arrow, QColor(0x2a, 0x6f, 0xc9));
+  return picture;
+}
+
+QPixmap StepCheckPicture(int size, qreal pixelRatio) {
+  QPixmap picture = BlankPicture(size, pixelRatio);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  painter.setPen(QPen(QColor(0x2e, 0x9d, 0x3e), 0.16 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPointF tick[] = {{0.16 * s, 0.54 * s}, {0.40 * s, 0.78 * s}, {0.86 * s, 0.24 * s}};
+  painter.drawPolyline(tick, 3);
+  return picture;
+}
+
+CBatchQueryDialog::CBatchQueryDialog(BatchJob& job, cddb::BatchQuery work, platform::Prompter& prompter,
+                                     QWidget* parent)
+    : QDialog(parent),
+      job_(job),
+      work_(std::move(work)),
+      prompter_(prompter),
+      // Posted to the dialog: the choice runs from its event loop, not inside the worker's call.
+      handOver_([this] { QMetaObject::invokeMethod(this, &CBatchQueryDialog::Choose, Qt::QueuedConnection); },
+                &job.block.cancel),
+      marks_(kBatchStepCount, StepMark::None) {
+  work_.chooser = &handOver_;
+  setObjectName(QStringLiteral("batchQuery"));
+  setWindowTitle(QString::fromLatin1(kBatchTitle));
+  setModal(true);
+
+  const int pictureSize = fontMetrics().height();
+  arrow_ = StepArrowPicture(pictureSize, devicePixelRatioF());
+  check_ = StepCheckPicture(pictureSize, devicePixelRatioF());
+  auto* steps = new QGridLayout;
+  steps->setHorizontalSpacing(8);
+  for (int i = 0; i < kBatchStepCount; ++i) {
+    stepIcons_[i] = new QLabel(this);
+    stepIcons_[i]->setFixedSize(pictureSize, pictureSize);
+    stepTexts_[i] = new QLabel(QString::fromLatin1(kBatchStepTexts[i]), this);
+    stepTexts_[i]->setObjectName(QStringLiteral("step%1").arg(i));
+    steps->addWidget(stepIcons_[i], i, 0);
+    steps->addWidget(stepTexts_[i], i, 1);
+  }
+  steps->setColumnStretch(1, 1);
+  bar_ = new QProgressBar(this);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  for (int i = 0; i < 2; ++i) {
+    resultLines_[i] = new QLabel(this);
+    resultLines_[i]->setObjectName(QStringLiteral("result%1").arg(i + 1));
+    resultLines_[i]->setWordWrap(true);
+  }
+  resultLines_[0]->setFont(Bold(resultLines_[0]->font()));
+  button_ = new QPushButton(QStringLiteral("Stop"), this);
+  button_->setObjectName(QStringLiteral("stop"));
+  connect(button_, &QPushButton::clicked, this, &CBatchQueryDialog::PressButton);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(steps);
+  layout->addSpacing(6);
+  layout->addWidget(bar_);
+  layout->addWidget(resultLines_[0]);
+  layout->addWidget(resultLines_[1]);
+  layout->addStretch(1);
+  layout->addWidget(button_, 0, Qt::AlignRight);
+  // Room for the longest result lines, so the window does not grow when they come.
+  resultLines_[0]->setMinimumHeight(fontMetrics().height());
+  resultLines_[1]->setMinimumHeight(2 * fontMetrics().height());
+  resize(460, sizeHint().height());
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(200);
+  connect(timer_, &QTimer::timeout, this, &CBatchQueryDialog::Poll);
+  ShowMarks(marks_);
+}
+
+CBatchQueryDialog::~CBatchQueryDialog() {
+  if (!job_.block.done.load()) job_.block.cancel = true;  // also ends a wait for the choice
+  thread_.Join();
+}
+
+int CBatchQueryDialog::Run() {
+  exec();
+  // The loop can end before the worker (the program is told to quit): the run is stopped and
+  // events are served until it has ended (the timer keeps waking this loop).
+  if (!job_.block.done.load()) {
+    job_.block.cancel = true;
+    while (!job_.block.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  thread_.Join();
+  return job_.block.result.load();
+}
+
+void CBatchQueryDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  job_.block.result = 0;
+  job_.block.done = false;
+  job_.block.cancel = false;
+  job_.block.progress = 0;
+  thread_.Start(
+      job_.block, [this](platform::WorkerBlock& block) { cddb::RunBatchQuery(block, work_, job_.counters); },
+      platform::ThreadPriority::Idle);
+  timer_->start();
+}
+
+void CBatchQueryDialog::Poll() {
+  if (finished_) return;
+  // `done` first: what is read after it is the worker's final word.
+  const bool done = job_.block.done.load();
+  bar_->setValue(static_cast<int>(std::clamp(job_.block.progress.load(), 0LL, 100LL)));
+  if (done) {
+    Finish();
+    return;
+  }
+  ShowMarks(BatchStepMarks(job_.counters.step.load(), false, false));
+  // A choice announced while a question was open is taken up now.
+  if (handOver_.Pending() && !choosing_ && !asking_) Choose();
+}
+
+void CBatchQueryDialog::Finish() {
+  timer_->stop();
+  if (stopping_) {
+    accept();
+    return;
+  }
+  finished_ = true;
+  const int result = job_.block.result.load();
+  ShowMarks(BatchStepMarks(job_.counters.step.load(), true, result != cddb::kBatchSuccess));
+  if (result == cddb::kBatchSuccess) bar_->setValue(100);  // also when there was no disc to process
+  const std::vector<std::string> lines = cddb::BatchResultLines(result, job_.counters);
+  for (std::size_t i = 0; i < 2; ++i) resultLines_[i]->setText(i < lines.size() ? ui::FromAnsi(lines[i]) : QString());
+  button_->setText(QStringLiteral("Close"));
+  button_->setObjectName(QStringLiteral("close"));
+  button_->setEnabled(true);
+  button_->setDefault(true);
+  button_->setFocus();
+}
+
+void CBatchQueryDialog::ShowMarks(const std::vector<StepMark>& marks) {
+  marks_ = marks;
+  for (int i = 0; i < kBatchStepCount; ++i) {
+    const StepMark mark = marks_[static_cast<std::size_t>(i)];
+    if (mark == StepMark::Current)
+      stepIcons_[i]->setPixmap(arrow_);
+    else if (mark == StepMark::Done)
+      stepIcons_[i]->setPixmap(check_);
+    else
+      stepIcons_[i]->clear();
+    stepTexts_[i]->setFont(Bold(font(), mark == StepMark::Current));
+  }
+}
+
+void CBatchQueryDialog::PressButton() {
+  if (finished_) {
+    accept();
+    return;
+  }
+  if (stopping_ || asking_) return;
+  QApplication::beep();
+  // The worker waits at its gate while the user thinks (a running exchange goes on to its end).
+  asking_ = true;
+  job_.block.gate.Hold();
+  if (prompter_.Ask(0, cddb::kBatchStopQuestion) && !job_.block.done.load()) job_.block.cancel = true;
+  job_.block.gate.Release();
+  asking_ = false;
+  // No: the run goes on. A run that ended while the question was open shows how it ended.
+  if (!job_.block.cancel.load()) return;
+  stopping_ = true;
+  button_->setEnabled(false);
+  if (job_.block.done.load()) Finish();
+}
+
+void CBatchQueryDialog::Choose() {
+  if (choosing_ || asking_ || !handOver_.Pending()) return;
+  choosing_ = true;
+  CMatchChoiceDialog dialog(handOver_.Lines(), this);
+  handOver_.Answer(dialog.Run());
+  choosing_ = false;
+}
+
+void CBatchQueryDialog::reject() {
+  if (finished_)
+    QDialog::reject();
+  else
+    PressButton();
+}
+
+int CBatchQueryDialog::ShownProgress() const { return bar_->value(); }
+
+QString CBatchQueryDialog::ResultText() const {
+  QStringList lines;
+  for (const QLabel* line : resultLines_)
+    if (!line->text().isEmpty()) lines << line->text();
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace kv::dialogs
