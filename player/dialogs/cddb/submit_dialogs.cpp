@@ -10,7 +10,6 @@
 
 #include "player/cddb/submission.h"
 #include "player/cddb/xmcd.h"
-#include "player/ui/progress_dialog.h"
 #include "player/ui/qt_text.h"
 
 namespace kv::dialogs {
@@ -75,15 +74,21 @@ bool QtSubmitFrontEnd::ConfirmSubmission(const db::CDisqueObject& disc) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void QtSubmitFrontEnd::RunWorker(platform::WorkerBlock& block,
-                                 const std::function<void(platform::WorkerBlock&)>& body) {
+std::unique_ptr<ui::ProgressDialog> MakeSubmitProgressDialog(platform::WorkerBlock& block,
+                                                             std::function<void(platform::WorkerBlock&)> body,
+                                                             platform::Prompter& prompter, QWidget* parent) {
   ui::ProgressDialog::Operation operation{QString::fromLatin1(kSubmitProgressTitle),
-                                         QStringLiteral("Preparing the submission..."), 0, body};
+                                          QStringLiteral("Preparing the submission..."), 0, std::move(body)};
   operation.cancelText = cddb::kSubmitStopQuestion;
   operation.creep = true;
-  ui::ProgressDialog dialog(block, std::move(operation), prompter_, parent_);
-  dialog.setObjectName(QStringLiteral("submitProgress"));
-  dialog.Run();
+  auto dialog = std::make_unique<ui::ProgressDialog>(block, std::move(operation), prompter, parent);
+  dialog->setObjectName(QStringLiteral("submitProgress"));
+  return dialog;
+}
+
+void QtSubmitFrontEnd::RunWorker(platform::WorkerBlock& block,
+                                 const std::function<void(platform::WorkerBlock&)>& body) {
+  MakeSubmitProgressDialog(block, body, prompter_, parent_)->Run();
 }
 
 void QtSubmitFrontEnd::Failed(const std::string& message) { prompter_.Error(0, message); }

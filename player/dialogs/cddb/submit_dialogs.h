@@ -9,11 +9,13 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/prompter.h"
 #include "player/app/submit_sequence.h"
 #include "player/database/disque_object.h"
+#include "player/ui/progress_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -35,6 +37,12 @@ class CSubmitConfirmDialog final : public QDialog {
  private:
   QPushButton* submit_;
 };
+
+// Dialog 189 running `body` on `block`: the bar creeps on during the exchanges, Cancel asks the
+// stop question.
+std::unique_ptr<ui::ProgressDialog> MakeSubmitProgressDialog(platform::WorkerBlock& block,
+                                                             std::function<void(platform::WorkerBlock&)> body,
+                                                             platform::Prompter& prompter, QWidget* parent = nullptr);
 
 // What the submission shows in the windows. `openCddbSendingPreferences` opens the preferences at
 // their "CDDB Sending" page (null: the parameters can't be edited from here, the question's OK
