@@ -78,6 +78,7 @@ void ProgressDialog::Poll() {
   const long long total = block_.total.load();
   if (operation_.creep) {
     bar_->setRange(0, 100);
+    bar_->setTextVisible(false);  // the creeping figure is no measure
     shown_ = CreepingProgress(shown_, block_.progress.load(), !block_.cancel.load());
     bar_->setValue(shown_);
   } else if (total > 0) {

@@ -62,7 +62,10 @@ CBatchIntroDialog::CBatchIntroDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(text);
   layout->addStretch(1);
   layout->addWidget(buttons);
-  resize(440, sizeHint().height());
+  // The wrapped text needs the height of its lines at the window's width.
+  const int width = 440;
+  setMinimumSize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+  resize(minimumSize());
 }
 
 std::vector<StepMark> BatchStepMarks(int step, bool finished, bool failed) {
@@ -154,7 +157,6 @@ CBatchQueryDialog::CBatchQueryDialog(BatchJob& job, cddb::BatchQuery work, platf
   layout->addWidget(bar_);
   layout->addWidget(resultLines_[0]);
   layout->addWidget(resultLines_[1]);
-  layout->addStretch(1);
   layout->addWidget(button_, 0, Qt::AlignRight);
   // Room for the longest result lines, so the window does not grow when they come.
   resultLines_[0]->setMinimumHeight(fontMetrics().height());
