@@ -52,15 +52,26 @@ ProgressDialog::~ProgressDialog() {
   thread_.Join();
 }
 
+void StartDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread,
+                       std::function<void(platform::WorkerBlock&)> body) {
+  block.result = 0;
+  block.done = false;
+  block.cancel = false;
+  block.progress = 0;
+  thread.Start(block, std::move(body), platform::ThreadPriority::Idle);
+}
+
+void EndDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread) {
+  if (!block.done.load()) {
+    block.cancel = true;
+    while (!block.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  thread.Join();
+}
+
 int ProgressDialog::Run() {
   exec();
-  // The loop can end before the worker (the program is told to quit): the worker is stopped, and
-  // events are still served while it ends, so a question it asks meanwhile gets its answer.
-  if (!block_.done.load()) {
-    block_.cancel = true;
-    while (!block_.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  thread_.Join();
+  EndDialogWorker(block_, thread_);
   return block_.result.load();
 }
 

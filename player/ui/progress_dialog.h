@@ -26,6 +26,15 @@ namespace kv::ui {
 // work.
 int CreepingProgress(int shown, long long worker, bool mayCreep);
 
+// The start of a modal dialog's worker: the block made fresh (result, done, cancel, progress), then
+// `body` started on `thread` at idle priority.
+void StartDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread,
+                       std::function<void(platform::WorkerBlock&)> body);
+// The end of its run: a worker still going when the dialog's loop ended (the program is told to
+// quit) is cancelled and events are served until it has ended, so a question it asks meanwhile gets
+// its answer; then it is joined. The dialog's timer must still run (it wakes the loop).
+void EndDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread);
+
 class ProgressDialog final : public QDialog {
   Q_OBJECT
 

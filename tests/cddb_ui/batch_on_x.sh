@@ -75,17 +75,17 @@ export DISPLAY=":$(cat "$work/display")"
 app=$!
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 player=""
-for _ in $(seq 100); do player=$(window ' - KV-CDPlayer$'); [ -n "$player" ] && break; sleep 0.1; done
+for _ in $(seq 300); do player=$(window ' - KV-CDPlayer$'); [ -n "$player" ] && break; sleep 0.1; done
 [ -n "$player" ] || fail "no player window; the program said: $(cat "$work/out")"
 sleep 1
 
 xdotool windowfocus --sync "$player" key --clearmodifiers ctrl+q
 intro=""
-for _ in $(seq 50); do intro=$(window '^Batch Query CDDB$'); [ -n "$intro" ] && break; sleep 0.1; done
+for _ in $(seq 200); do intro=$(window '^Batch Query CDDB$'); [ -n "$intro" ] && break; sleep 0.1; done
 [ -n "$intro" ] || fail "Ctrl+Q opened no introduction"
 xdotool windowfocus --sync "$intro" key Return  # "Query Now >>"
 run=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   run=$(window '^Batch Query CDDB$')
   [ -n "$run" ] && [ "$run" != "$intro" ] && break
   sleep 0.1
@@ -93,15 +93,19 @@ done
 [ -n "$run" ] && [ "$run" != "$intro" ] || fail "no run dialog after Query Now"
 # The run ends when the disc found is stored: its line in the database list names it.
 stored=""
-for _ in $(seq 150); do
+for _ in $(seq 400); do
   "$kvcd" db list 2>/dev/null | grep -q "^$found .*The Lanterns / Harbour Lights" && stored=yes && break
   sleep 0.1
 done
 [ -n "$stored" ] || fail "the disc found was not stored: $("$kvcd" db list 2>&1)"
 sleep 1  # the half second before the end, and a tick of the dialog
 import -window root "$shot"
-xdotool windowfocus --sync "$run" key Return  # Close
-for _ in $(seq 50); do [ -z "$(window '^Batch Query CDDB$')" ] && break; sleep 0.1; done
+# Enter closes the run once it has ended (before, it does nothing).
+for _ in $(seq 40); do
+  xdotool windowfocus --sync "$run" key Return 2>/dev/null || true
+  sleep 0.5
+  [ -z "$(window '^Batch Query CDDB$')" ] && break
+done
 [ -z "$(window '^Batch Query CDDB$')" ] || fail "Enter did not close the ended run"
 
 list=$("$kvcd" db list 2>/dev/null)

@@ -1,6 +1,7 @@
 #include "player/dialogs/cddb/batch_query_dialog.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "player/dialogs/cddb/match_choice_dialog.h"
+#include "player/ui/progress_dialog.h"
 #include "player/ui/qt_text.h"
 
 namespace kv::dialogs {
@@ -22,10 +24,14 @@ namespace {
 
 constexpr const char* kBatchTitle = "Batch Query CDDB";
 
-QPixmap BlankPicture(int size, qreal pixelRatio) {
+// A square transparent picture of `size` points, drawn by `draw` with antialiasing.
+QPixmap DrawPicture(int size, qreal pixelRatio, const std::function<void(QPainter&, qreal)>& draw) {
   QPixmap picture(QSize(size, size) * pixelRatio);
   picture.setDevicePixelRatio(pixelRatio);
   picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  draw(painter, size);
   return picture;
 }
 
@@ -80,32 +86,26 @@ std::vector<StepMark> BatchStepMarks(int step, bool finished, bool failed) {
 }
 
 QPixmap StepArrowPicture(int size, qreal pixelRatio) {
-  QPixmap picture = BlankPicture(size, pixelRatio);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal s = size;
-  QPainterPath arrow;
-  arrow.moveTo(0.10 * s, 0.38 * s);
-  arrow.lineTo(0.50 * s, 0.38 * s);
-  arrow.lineTo(0.50 * s, 0.16 * s);
-  arrow.lineTo(0.92 * s, 0.50 * s);
-  arrow.lineTo(0.50 * s, 0.84 * s);
-  arrow.lineTo(0.50 * s, 0.62 * s);
-  arrow.lineTo(0.10 * s, 0.62 * s);
-  arrow.closeSubpath();
-  painter.fillPath(arrow, QColor(0x2a, 0x6f, 0xc9));
-  return picture;
+  return DrawPicture(size, pixelRatio, [](QPainter& painter, qreal s) {
+    QPainterPath arrow;
+    arrow.moveTo(0.10 * s, 0.38 * s);
+    arrow.lineTo(0.50 * s, 0.38 * s);
+    arrow.lineTo(0.50 * s, 0.16 * s);
+    arrow.lineTo(0.92 * s, 0.50 * s);
+    arrow.lineTo(0.50 * s, 0.84 * s);
+    arrow.lineTo(0.50 * s, 0.62 * s);
+    arrow.lineTo(0.10 * s, 0.62 * s);
+    arrow.closeSubpath();
+    painter.fillPath(arrow, QColor(0x2a, 0x6f, 0xc9));
+  });
 }
 
 QPixmap StepCheckPicture(int size, qreal pixelRatio) {
-  QPixmap picture = BlankPicture(size, pixelRatio);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal s = size;
-  painter.setPen(QPen(QColor(0x2e, 0x9d, 0x3e), 0.16 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const QPointF tick[] = {{0.16 * s, 0.54 * s}, {0.40 * s, 0.78 * s}, {0.86 * s, 0.24 * s}};
-  painter.drawPolyline(tick, 3);
-  return picture;
+  return DrawPicture(size, pixelRatio, [](QPainter& painter, qreal s) {
+    painter.setPen(QPen(QColor(0x2e, 0x9d, 0x3e), 0.16 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[] = {{0.16 * s, 0.54 * s}, {0.40 * s, 0.78 * s}, {0.86 * s, 0.24 * s}};
+    painter.drawPolyline(tick, 3);
+  });
 }
 
 CBatchQueryDialog::CBatchQueryDialog(BatchJob& job, cddb::BatchQuery work, platform::Prompter& prompter,
@@ -149,6 +149,7 @@ CBatchQueryDialog::CBatchQueryDialog(BatchJob& job, cddb::BatchQuery work, platf
   resultLines_[0]->setFont(Bold(resultLines_[0]->font()));
   button_ = new QPushButton(QStringLiteral("Stop"), this);
   button_->setObjectName(QStringLiteral("stop"));
+  button_->setAutoDefault(false);  // Enter stops nothing; once the run has ended it closes
   connect(button_, &QPushButton::clicked, this, &CBatchQueryDialog::PressButton);
 
   auto* layout = new QVBoxLayout(this);
@@ -176,13 +177,7 @@ CBatchQueryDialog::~CBatchQueryDialog() {
 
 int CBatchQueryDialog::Run() {
   exec();
-  // The loop can end before the worker (the program is told to quit): the run is stopped and
-  // events are served until it has ended (the timer keeps waking this loop).
-  if (!job_.block.done.load()) {
-    job_.block.cancel = true;
-    while (!job_.block.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  thread_.Join();
+  ui::EndDialogWorker(job_.block, thread_);
   return job_.block.result.load();
 }
 
@@ -190,13 +185,8 @@ void CBatchQueryDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (started_) return;
   started_ = true;
-  job_.block.result = 0;
-  job_.block.done = false;
-  job_.block.cancel = false;
-  job_.block.progress = 0;
-  thread_.Start(
-      job_.block, [this](platform::WorkerBlock& block) { cddb::RunBatchQuery(block, work_, job_.counters); },
-      platform::ThreadPriority::Idle);
+  ui::StartDialogWorker(job_.block, thread_,
+                        [this](platform::WorkerBlock& block) { cddb::RunBatchQuery(block, work_, job_.counters); });
   timer_->start();
 }
 
@@ -229,6 +219,7 @@ void CBatchQueryDialog::Finish() {
   button_->setText(QStringLiteral("Close"));
   button_->setObjectName(QStringLiteral("close"));
   button_->setEnabled(true);
+  button_->setAutoDefault(true);
   button_->setDefault(true);
   button_->setFocus();
 }

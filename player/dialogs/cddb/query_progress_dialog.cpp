@@ -1,6 +1,5 @@
 #include "player/dialogs/cddb/query_progress_dialog.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,13 +50,7 @@ CQueryProgressDialog::~CQueryProgressDialog() {
 
 cddb::CddbQueryResult CQueryProgressDialog::Run() {
   exec();
-  // The loop can end before the worker (the program is told to quit): the lookup is cancelled and
-  // events are served until it has ended.
-  if (!job_.block.done.load()) {
-    job_.block.cancel = true;
-    while (!job_.block.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  thread_.Join();
+  ui::EndDialogWorker(job_.block, thread_);
   return static_cast<cddb::CddbQueryResult>(job_.block.result.load());
 }
 
@@ -65,12 +58,8 @@ void CQueryProgressDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (started_) return;
   started_ = true;
-  job_.block.result = 0;
-  job_.block.done = false;
-  job_.block.cancel = false;
-  thread_.Start(
-      job_.block, [this](platform::WorkerBlock&) { app::RunDiscLookup(job_, server_, handOver_); },
-      platform::ThreadPriority::Idle);
+  ui::StartDialogWorker(job_.block, thread_,
+                        [this](platform::WorkerBlock&) { app::RunDiscLookup(job_, server_, handOver_); });
   timer_->start();
 }
 
