@@ -26,7 +26,7 @@ namespace kv::dialogs {
 namespace {
 
 using app::testing::MemorySettings;
-using Marks = std::vector<StepMark>;
+using Marks = std::vector<StageMark>;
 
 // A disc of the shelf: 2 to 5 tracks of 2 minutes and 4 s × its number; discs of as many tracks
 // differ by half a minute or more, so the gateway never takes one for a close match of another.
@@ -164,7 +164,7 @@ struct BatchWorld {
 struct BatchWindow : ::testing::Test, BatchWorld {};
 
 TEST(BatchStepMarksTest, ArrowOnTheRunningStepChecksOnTheStepsDone) {
-  const StepMark N = StepMark::None, C = StepMark::Current, D = StepMark::Done;
+  const StageMark N = StageMark::None, C = StageMark::Arrow, D = StageMark::Check;
   struct Case {
     int step;
     bool finished, failed;
@@ -242,7 +242,7 @@ TEST(BatchWindowRun, ThirtyDiscsTwentyBlankFoundNotFoundAndAServerError) {
       EXPECT_EQ(found, 10);
       EXPECT_EQ(w.job.block.result.load(), cddb::kBatchSuccess);
       EXPECT_EQ(w.ended.lines, QStringLiteral("Batch CDDB Query successfully completed.\n") + QString::fromLatin1(counts));
-      EXPECT_EQ(w.ended.marks, (Marks{StepMark::Done, StepMark::Done, StepMark::Done}));
+      EXPECT_EQ(w.ended.marks, (Marks{StageMark::Check, StageMark::Check, StageMark::Check}));
       EXPECT_EQ(w.ended.progress, 100);
     } else {
       EXPECT_EQ(found, 7);
@@ -253,7 +253,7 @@ TEST(BatchWindowRun, ThirtyDiscsTwentyBlankFoundNotFoundAndAServerError) {
                     static_cast<std::uint32_t>(order[static_cast<std::size_t>(c.failAt)].id));
       EXPECT_EQ(w.ended.lines,
                 QStringLiteral("Error While Performing Batch CDDB Query (see below)\n") + QString::fromLatin1(second));
-      EXPECT_EQ(w.ended.marks, (Marks{StepMark::Done, StepMark::Current, StepMark::None}));
+      EXPECT_EQ(w.ended.marks, (Marks{StageMark::Check, StageMark::Arrow, StageMark::None}));
       EXPECT_EQ(w.ended.progress, 50 + 40 * c.failAt / 20);
     }
     EXPECT_TRUE(w.prompter.Calls().empty()) << "the dialog tells it all";
@@ -267,7 +267,7 @@ TEST_F(BatchWindow, ADatabaseWithoutBlankDiscsIsUpToDate) {
   ASSERT_TRUE(RunBatchQueryCommand(context, nullptr, &job));
   EXPECT_EQ(ended.lines, QStringLiteral("No Disc to Process. Your Database is Up to Date."));
   EXPECT_EQ(ended.progress, 100);
-  EXPECT_EQ(ended.marks, (Marks{StepMark::Done, StepMark::None, StepMark::None}));
+  EXPECT_EQ(ended.marks, (Marks{StageMark::Check, StageMark::None, StageMark::None}));
   EXPECT_TRUE(gateway.Requests().empty());
 }
 
@@ -312,7 +312,7 @@ TEST_F(BatchWindow, StopInTheMiddleAsksThenKeepsTheDiscsFound) {
   EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Ask),
             (std::vector<std::string>{cddb::kBatchStopQuestion, cddb::kBatchStopQuestion}));
   EXPECT_TRUE(stillRunningAfterNo);
-  EXPECT_EQ(marksWhileSlow, (Marks{StepMark::Done, StepMark::Current, StepMark::None}));
+  EXPECT_EQ(marksWhileSlow, (Marks{StageMark::Check, StageMark::Arrow, StageMark::None}));
   EXPECT_EQ(job.block.result.load(), cddb::kBatchStopped);
   EXPECT_EQ(job.counters.updated.load(), 8);
   for (std::size_t j = 0; j < order.size(); ++j) {

@@ -1,14 +1,11 @@
 #include "player/dialogs/cddb/batch_query_dialog.h"
 
 #include <algorithm>
-#include <functional>
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -23,17 +20,6 @@ namespace kv::dialogs {
 namespace {
 
 constexpr const char* kBatchTitle = "Batch Query CDDB";
-
-// A square transparent picture of `size` points, drawn by `draw` with antialiasing.
-QPixmap DrawPicture(int size, qreal pixelRatio, const std::function<void(QPainter&, qreal)>& draw) {
-  QPixmap picture(QSize(size, size) * pixelRatio);
-  picture.setDevicePixelRatio(pixelRatio);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  draw(painter, size);
-  return picture;
-}
 
 QFont Bold(QFont font, bool bold = true) {
   font.setBold(bold);
@@ -74,38 +60,15 @@ CBatchIntroDialog::CBatchIntroDialog(QWidget* parent) : QDialog(parent) {
   resize(minimumSize());
 }
 
-std::vector<StepMark> BatchStepMarks(int step, bool finished, bool failed) {
-  std::vector<StepMark> marks(kBatchStepCount, StepMark::None);
+std::vector<StageMark> BatchStepMarks(int step, bool finished, bool failed) {
+  std::vector<StageMark> marks(kBatchStepCount, StageMark::None);
   for (int i = 0; i < kBatchStepCount; ++i) {
     if (i < step)
-      marks[static_cast<std::size_t>(i)] = StepMark::Done;
+      marks[static_cast<std::size_t>(i)] = StageMark::Check;
     else if (i == step)
-      marks[static_cast<std::size_t>(i)] = finished && !failed ? StepMark::Done : StepMark::Current;
+      marks[static_cast<std::size_t>(i)] = finished && !failed ? StageMark::Check : StageMark::Arrow;
   }
   return marks;
-}
-
-QPixmap StepArrowPicture(int size, qreal pixelRatio) {
-  return DrawPicture(size, pixelRatio, [](QPainter& painter, qreal s) {
-    QPainterPath arrow;
-    arrow.moveTo(0.10 * s, 0.38 * s);
-    arrow.lineTo(0.50 * s, 0.38 * s);
-    arrow.lineTo(0.50 * s, 0.16 * s);
-    arrow.lineTo(0.92 * s, 0.50 * s);
-    arrow.lineTo(0.50 * s, 0.84 * s);
-    arrow.lineTo(0.50 * s, 0.62 * s);
-    arrow.lineTo(0.10 * s, 0.62 * s);
-    arrow.closeSubpath();
-    painter.fillPath(arrow, QColor(0x2a, 0x6f, 0xc9));
-  });
-}
-
-QPixmap StepCheckPicture(int size, qreal pixelRatio) {
-  return DrawPicture(size, pixelRatio, [](QPainter& painter, qreal s) {
-    painter.setPen(QPen(QColor(0x2e, 0x9d, 0x3e), 0.16 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF tick[] = {{0.16 * s, 0.54 * s}, {0.40 * s, 0.78 * s}, {0.86 * s, 0.24 * s}};
-    painter.drawPolyline(tick, 3);
-  });
 }
 
 CBatchQueryDialog::CBatchQueryDialog(BatchJob& job, cddb::BatchQuery work, platform::Prompter& prompter,
@@ -117,15 +80,15 @@ CBatchQueryDialog::CBatchQueryDialog(BatchJob& job, cddb::BatchQuery work, platf
       // Posted to the dialog: the choice runs from its event loop, not inside the worker's call.
       handOver_([this] { QMetaObject::invokeMethod(this, &CBatchQueryDialog::Choose, Qt::QueuedConnection); },
                 &job.block.cancel),
-      marks_(kBatchStepCount, StepMark::None) {
+      marks_(kBatchStepCount, StageMark::None) {
   work_.chooser = &handOver_;
   setObjectName(QStringLiteral("batchQuery"));
   setWindowTitle(QString::fromLatin1(kBatchTitle));
   setModal(true);
 
   const int pictureSize = fontMetrics().height();
-  arrow_ = StepArrowPicture(pictureSize, devicePixelRatioF());
-  check_ = StepCheckPicture(pictureSize, devicePixelRatioF());
+  arrow_ = StageMarkPixmap(StageMark::Arrow, pictureSize, devicePixelRatioF());
+  check_ = StageMarkPixmap(StageMark::Check, pictureSize, devicePixelRatioF());
   auto* steps = new QGridLayout;
   steps->setHorizontalSpacing(8);
   for (int i = 0; i < kBatchStepCount; ++i) {
@@ -224,17 +187,17 @@ void CBatchQueryDialog::Finish() {
   button_->setFocus();
 }
 
-void CBatchQueryDialog::ShowMarks(const std::vector<StepMark>& marks) {
+void CBatchQueryDialog::ShowMarks(const std::vector<StageMark>& marks) {
   marks_ = marks;
   for (int i = 0; i < kBatchStepCount; ++i) {
-    const StepMark mark = marks_[static_cast<std::size_t>(i)];
-    if (mark == StepMark::Current)
+    const StageMark mark = marks_[static_cast<std::size_t>(i)];
+    if (mark == StageMark::Arrow)
       stepIcons_[i]->setPixmap(arrow_);
-    else if (mark == StepMark::Done)
+    else if (mark == StageMark::Check)
       stepIcons_[i]->setPixmap(check_);
     else
       stepIcons_[i]->clear();
-    stepTexts_[i]->setFont(Bold(font(), mark == StepMark::Current));
+    stepTexts_[i]->setFont(Bold(font(), mark == StageMark::Arrow));
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/worker.h"
 #include "player/cddb/batch_query.h"
 #include "player/cddb/match_chooser.h"
+#include "player/dialogs/stage_icons.h"
 
 class QLabel;
 class QProgressBar;
@@ -49,16 +50,10 @@ class CBatchIntroDialog final : public QDialog {
   QPushButton* queryNow_;
 };
 
-// How a step is marked.
-enum class StepMark { None, Current, Done };
-
-// The marks of the three steps for the worker's step; a finished run (`finished`) marks every step
-// it reached as done, unless it failed, which leaves the arrow where it stopped.
-std::vector<StepMark> BatchStepMarks(int step, bool finished, bool failed);
-
-// The pictures of the marks, drawn for the screen's pixel ratio.
-QPixmap StepArrowPicture(int size, qreal pixelRatio);
-QPixmap StepCheckPicture(int size, qreal pixelRatio);
+// The marks of the three steps for the worker's step: checks on the steps done, the arrow on the
+// running one; a finished run (`finished`) checks every step it reached, unless it failed, which
+// leaves the arrow where it stopped.
+std::vector<StageMark> BatchStepMarks(int step, bool finished, bool failed);
 
 // What the run shares with its worker; it belongs to the caller and outlives the dialog.
 struct BatchJob {
@@ -86,7 +81,7 @@ class CBatchQueryDialog final : public QDialog {
 
   // True once the worker has ended and the dialog shows how.
   bool Finished() const { return finished_; }
-  std::vector<StepMark> Marks() const { return marks_; }
+  std::vector<StageMark> Marks() const { return marks_; }
   int ShownProgress() const;
   QString ResultText() const;
   QPushButton& Button() { return *button_; }
@@ -95,7 +90,7 @@ class CBatchQueryDialog final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void ShowMarks(const std::vector<StepMark>& marks);
+  void ShowMarks(const std::vector<StageMark>& marks);
   void Finish();
 
   BatchJob& job_;
@@ -111,7 +106,7 @@ class CBatchQueryDialog final : public QDialog {
   QTimer* timer_;
   QPixmap arrow_;
   QPixmap check_;
-  std::vector<StepMark> marks_;
+  std::vector<StageMark> marks_;
   bool started_ = false;
   bool choosing_ = false;
   bool asking_ = false;  // the stop question is open
