@@ -1,6 +1,8 @@
 #!/bin/sh
 # Writes the CDDB windows as PNG files under docs/screenshots/cddb/ (the choice among close
-# matches, the query progress, the server test answered and not reached), painted offscreen.
+# matches, the query progress, the server test answered and not reached, the batch query's
+# introduction, run, completion and failure, the submission's confirmation and progress), painted
+# offscreen.
 # Look at them before committing.
 # Usage: tools/cddb-screenshots.sh [BUILD_DIR]   (default: build)
 set -eu

@@ -12,7 +12,7 @@ struct FoundDisc {
 };
 
 // Loads the record stored for these ids into `disc`.
-bool LoadRecord(db::Database& database, const FoundDisc& ids, db::CDisqueObject& disc) {
+bool LoadRecord(db::DatabaseOwner& database, const FoundDisc& ids, db::CDisqueObject& disc) {
   disc.CddbId = ids.cddbId;
   disc.InternalId = ids.internalId;
   disc.SaveWhenModified = 0;
@@ -51,7 +51,7 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
   const LookupInProgress counted;
   WorkerClock realClock;
   WorkerClock& clock = work.clock ? *work.clock : realClock;
-  db::Database& database = *work.database;
+  db::DatabaseOwner& database = *work.database;
   counters.step = static_cast<int>(BatchStep::Scanning);
   counters.found = counters.updated = counters.notFound = 0;
   counters.failure = BatchFailure::None;
@@ -60,12 +60,14 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
 
   // The entries are copied first: storing a found disc moves its entry in the index.
   std::vector<FoundDisc> entries;
-  const db::DiscIndex& index = database.Index();
-  entries.reserve(index.Count());
-  for (std::size_t i = 0; i < index.Count(); ++i) {
-    const db::IndexEntryView view = index.ViewAt(i);
-    entries.push_back({view.CddbId, view.InternalId});
-  }
+  database.Run([&entries](db::Database& d) {
+    const db::DiscIndex& index = d.Index();
+    entries.reserve(index.Count());
+    for (std::size_t i = 0; i < index.Count(); ++i) {
+      const db::IndexEntryView view = index.ViewAt(i);
+      entries.push_back({view.CddbId, view.InternalId});
+    }
+  });
 
   std::vector<FoundDisc> found;
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // The batch CDDB query: finds every "blank" disc of the database (a CDDB id, no track title) and
-// looks each one up, storing the discs that were found. Runs as a worker on the database while its
-// caller holds off every other database step.
+// looks each one up, storing the discs that were found. Runs as a worker that reaches the database
+// through its owner one short step at a time (the index, a load, a save), so the player goes on
+// loading and saving its own discs meanwhile; nothing is held during an exchange or a choice.
 //
 // A "no match" answer, a skipped choice or a record that can't be loaded counts the disc as not
 // found and the run goes on. A failed exchange, an answer the lookup can't use (no line, a match
@@ -20,6 +21,7 @@
 #include "player/cddb/cddb_query.h"
 #include "player/cddb/lookup_worker.h"
 #include "player/database/database.h"
+#include "player/database/database_owner.h"
 #include "platform/worker.h"
 
 namespace kv::cddb {
@@ -49,7 +51,7 @@ struct BatchCounters {
 };
 
 struct BatchQuery {
-  db::Database* database = nullptr;
+  db::DatabaseOwner* database = nullptr;
   CddbServer server;
   MatchChooser* chooser = nullptr;
   WorkerClock* clock = nullptr;  // the real clock when null (the short pause before the end)

@@ -23,6 +23,7 @@
 #include "player/app/source_choice.h"
 #include "player/app/settings_mappings.h"
 #include "player/desktop/desktop_wiring.h"
+#include "player/dialogs/cddb/cddb_commands.h"
 #include "player/dialogs/cddb/match_choice_dialog.h"
 #include "player/dialogs/cddb/sheet_query.h"
 #include "player/dialogs/dbmanager/command_context.h"
@@ -104,17 +105,31 @@ int main(int argc, char** argv) {
   dialogs::WorkerMatchChooser matchChoice(prompter, &window);
   app::MachineSources sources;
 
+  app::PlayerCore* player = nullptr;
+  // The program-wide CDDB site and category lists: the preferences update them, a submission checks
+  // its category against them.
+  app::CddbSiteLists cddbLists;
+  // The batch query and the submissions; the current disc is saved before a batch and read again after.
+  dialogs::CddbCommandsContext cddbCommands{
+      *session, prompter, cddbLists, stored ? &database : nullptr, {},
+      [&player] {
+        if (player) player->Engine().SaveDiscIfModified();
+      },
+      [&player] {
+        if (player) player->Engine().ReloadDisc();
+      }};
+
   // The disc properties, over the window: "&Disc Properties..." and the custom play list's page.
   // "Query CDDB..." looks the sheet's copy up under the query progress dialog, on the server set now.
   dialogs::PlayerDiscEditor discEditor(
       dialogs::DiscPropertiesContext{
           prompter, {}, skin.lit,
-          dialogs::SheetCddbQuery([&session] { return app::CddbServerFrom(session->Current()); }, prompter), {}},
+          dialogs::SheetCddbQuery([&session] { return app::CddbServerFrom(session->Current()); }, prompter),
+          dialogs::SheetCddbSubmit(cddbCommands)},
       &window);
 
   // The database windows: the manager, Search a Disc, Import, Export, Reindex & Pack, and the
   // automatic pack under the progress dialog. The current disc is saved before and read again after.
-  app::PlayerCore* player = nullptr;
   dialogs::DatabaseCommandsMemory databaseMemory;
   dialogs::DatabaseCommandContext databaseCommands{
       database,
@@ -146,8 +161,11 @@ int main(int argc, char** argv) {
   // the window's own come first (the core subscribes as it is made).
   const app::SettingsSubscription followPreferences =
       session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });
-  app::CddbSiteLists cddbLists;
   dialogs::PreferencesContext preferences{*session, cddbLists};
+  // Missing submission parameters are edited on the preferences' "CDDB Sending" page.
+  cddbCommands.openCddbSendingPreferences = [&preferences](QWidget* parent) {
+    dialogs::RunPreferences(preferences, dialogs::PreferencesPage::CddbSending, parent);
+  };
 
   int status = 0;
   // "&Apply Patch..." ends the program; the patch program starts once the exit steps below are done.
@@ -163,6 +181,7 @@ int main(int argc, char** argv) {
     ui::BindPlayerCommands(window, core, {.canEditPlayList = true});
     window.Commands().Bind(ui::cmd::kDiscProperties, [&discEditor, &core] { discEditor.EditCurrentDisc(core); });
     window.Commands().EnableWhen(ui::cmd::kDiscProperties, [&core] { return core.Engine().AudioDisc(); });
+    dialogs::BindCddbCommands(window, core, cddbCommands);
 
     playback::AudioOut& audio = core.Audio();
     window.Start([&core, &audio, &database, stored] {

@@ -15,6 +15,16 @@
 
 namespace kv::ui {
 
+int CreepingProgress(int shown, long long worker, bool mayCreep) {
+  constexpr int kCreepFrom = 20;
+  constexpr int kCreepTo = 94;
+  constexpr int kCreepStep = 3;
+  const int figure = static_cast<int>(std::clamp(worker, 0LL, 100LL));
+  if (figure > shown) return figure;
+  if (mayCreep && shown >= kCreepFrom && shown < kCreepTo) return std::min(shown + kCreepStep, kCreepTo);
+  return shown;
+}
+
 ProgressDialog::ProgressDialog(platform::WorkerBlock& block, Operation operation, platform::Prompter& prompter,
                                QWidget* parent)
     : QDialog(parent), block_(block), operation_(std::move(operation)), prompter_(prompter) {
@@ -42,15 +52,26 @@ ProgressDialog::~ProgressDialog() {
   thread_.Join();
 }
 
+void StartDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread,
+                       std::function<void(platform::WorkerBlock&)> body) {
+  block.result = 0;
+  block.done = false;
+  block.cancel = false;
+  block.progress = 0;
+  thread.Start(block, std::move(body), platform::ThreadPriority::Idle);
+}
+
+void EndDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread) {
+  if (!block.done.load()) {
+    block.cancel = true;
+    while (!block.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  thread.Join();
+}
+
 int ProgressDialog::Run() {
   exec();
-  // The loop can end before the worker (the program is told to quit): the worker is stopped, and
-  // events are still served while it ends, so a question it asks meanwhile gets its answer.
-  if (!block_.done.load()) {
-    block_.cancel = true;
-    while (!block_.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  thread_.Join();
+  EndDialogWorker(block_, thread_);
   return block_.result.load();
 }
 
@@ -66,7 +87,12 @@ void ProgressDialog::Poll() {
   // `done` first: the worker sets it last, so what is read after it is the worker's final word.
   const bool done = block_.done.load();
   const long long total = block_.total.load();
-  if (total > 0) {
+  if (operation_.creep) {
+    bar_->setRange(0, 100);
+    bar_->setTextVisible(false);  // the creeping figure is no measure
+    shown_ = CreepingProgress(shown_, block_.progress.load(), !block_.cancel.load());
+    bar_->setValue(shown_);
+  } else if (total > 0) {
     // QProgressBar counts in int: scale large totals down to per-mille.
     bar_->setRange(0, 1000);
     bar_->setValue(static_cast<int>(std::clamp(block_.progress.load(), 0LL, total) * 1000 / total));

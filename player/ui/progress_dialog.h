@@ -21,6 +21,20 @@ class QTimer;
 
 namespace kv::ui {
 
+// The bar of a CDDB exchange at one tick of its timer: the worker's figure when it moved on, else,
+// while `mayCreep`, three more between 20 and 94 (never past 94), so the user sees the server at
+// work.
+int CreepingProgress(int shown, long long worker, bool mayCreep);
+
+// The start of a modal dialog's worker: the block made fresh (result, done, cancel, progress), then
+// `body` started on `thread` at idle priority.
+void StartDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread,
+                       std::function<void(platform::WorkerBlock&)> body);
+// The end of its run: a worker still going when the dialog's loop ended (the program is told to
+// quit) is cancelled and events are served until it has ended, so a question it asks meanwhile gets
+// its answer; then it is joined. The dialog's timer must still run (it wakes the loop).
+void EndDialogWorker(platform::WorkerBlock& block, platform::WorkerThread& thread);
+
 class ProgressDialog final : public QDialog {
   Q_OBJECT
 
@@ -32,6 +46,9 @@ class ProgressDialog final : public QDialog {
     std::function<void(platform::WorkerBlock&)> body;
     platform::ThreadPriority priority = platform::ThreadPriority::Idle;
     std::string cancelText;  // the question itself (asked as string 0) when it has no number
+    // A worker counting in per cent (no total) through server exchanges: the bar creeps on while
+    // it waits for an answer (CreepingProgress), until Cancel is confirmed.
+    bool creep = false;
   };
 
   // `block` belongs to the caller and outlives the dialog; `prompter` asks the cancel question.
@@ -61,6 +78,7 @@ class ProgressDialog final : public QDialog {
   QPushButton* cancel_;
   QTimer* timer_;
   bool started_ = false;
+  int shown_ = 0;  // per cent, when creeping
 };
 
 }  // namespace kv::ui

@@ -63,6 +63,7 @@ struct BlankDatabase {
   }
   test::ScratchDir dir;
   db::Database database;
+  db::DatabaseOwner owner{database};  // the batch's way in
   std::int32_t idA = 0, idB = 0, idC = 0;
 };
 
@@ -79,7 +80,7 @@ struct ProxiedRun {
     server.site = "cddb.test";
     server.http.proxy = {true, "127.0.0.1", proxy.Port()};
     server.http.limits.idleTimeout = 5s;
-    RunBatchQuery(block, BatchQuery{&data.database, server, &chooser, &clock}, counters);
+    RunBatchQuery(block, BatchQuery{&data.owner, server, &chooser, &clock}, counters);
   }
   FirstChooser chooser;
   RecordingClock clock;
@@ -98,7 +99,7 @@ TEST(BatchQueryTest, CountsAsALookupInProgressWhileItRuns) {
     std::vector<int> seen;
   } clock;
   FirstChooser chooser;
-  BatchQuery work{&data.database, test::ThroughGateway(gateway), &chooser, &clock};
+  BatchQuery work{&data.owner, test::ThroughGateway(gateway), &chooser, &clock};
   platform::WorkerBlock block;
   BatchCounters counters;
   EXPECT_EQ(LookupsInProgress(), 0);
@@ -116,7 +117,7 @@ TEST(BatchQueryTest, ThreeBlankDiscsOneFoundTwoNotFound) {
   ASSERT_TRUE(gateway.Start());
   FirstChooser chooser;
   RecordingClock clock;
-  BatchQuery work{&data.database, test::ThroughGateway(gateway), &chooser, &clock};
+  BatchQuery work{&data.owner, test::ThroughGateway(gateway), &chooser, &clock};
   platform::WorkerBlock block;
   BatchCounters counters;
   RunBatchQuery(block, work, counters);
@@ -247,13 +248,14 @@ TEST(BatchQueryTest, NothingBlankStoppedAndUnknownResults) {
     test::ScratchDir dir;
     db::Database database(dir.path());
     ASSERT_TRUE(database.Open());
+    db::DatabaseOwner owner(database);
     FirstChooser chooser;
     platform::WorkerBlock block;
     BatchCounters counters;
     CddbServer unreachable;
     unreachable.site = "cddb.test";
     unreachable.http.proxy = {true, "127.0.0.1", test::ClosedPort()};
-    RunBatchQuery(block, BatchQuery{&database, unreachable, &chooser}, counters);
+    RunBatchQuery(block, BatchQuery{&owner, unreachable, &chooser}, counters);
     EXPECT_EQ(block.result.load(), kBatchSuccess);
     EXPECT_EQ(BatchResultLines(block.result, counters),
               std::vector<std::string>{"No Disc to Process. Your Database is Up to Date."});
@@ -264,7 +266,7 @@ TEST(BatchQueryTest, NothingBlankStoppedAndUnknownResults) {
     platform::WorkerBlock block;
     block.cancel = true;
     BatchCounters counters;
-    RunBatchQuery(block, BatchQuery{&data.database, CddbServer{}, &chooser}, counters);
+    RunBatchQuery(block, BatchQuery{&data.owner, CddbServer{}, &chooser}, counters);
     EXPECT_EQ(block.result.load(), kBatchStopped);
     EXPECT_EQ(BatchResultLines(block.result, counters),
               std::vector<std::string>{"Batch CDDB Query Interrupted by User"});
@@ -290,7 +292,7 @@ TEST(BatchQueryTest, ChoiceIsHandedToTheDialog) {
   RecordingClock clock;
   platform::WorkerThread worker;
   worker.Start(block, [&](platform::WorkerBlock& b) {
-    RunBatchQuery(b, BatchQuery{&data.database, test::ThroughGateway(gateway), &handOver, &clock}, counters);
+    RunBatchQuery(b, BatchQuery{&data.owner, test::ThroughGateway(gateway), &handOver, &clock}, counters);
   });
   // The dialog's side: take "rock" for disc B, skip the choice for disc C.
   int answered = 0;

@@ -11,7 +11,9 @@ the command is the cmd parameter with "+" for spaces. Queries: one entry whose f
 disc id -> 200; several entries with that id, or else entries with the same number of tracks
 and a disc length within 10 seconds -> 211 with one line each; none -> 202.
 Other files of ENTRIES: sites.txt (the "sites" lines), motd.txt, categories.txt (else the
-sub-folder names).
+sub-folder names), read-faults.txt (lines "DISCID ANSWER": a "cddb read" of that disc answered
+with ANSWER alone as its status line, such as "402 Server error.", or with the header and then
+silence until the client leaves when ANSWER is "stall").
 
 Requests for "cgi-bin/upgrade?action=..." (the player's update server) get one-line answers:
 ENTRIES/upgrade-access.txt for access-test and ENTRIES/upgrade-version.txt for get-version, each
@@ -99,6 +101,15 @@ def status_lines(code_line, lines):
     return code_line + CRLF + b"".join(l + CRLF for l in lines) + b"." + CRLF
 
 
+def read_fault(catalogue, discid):
+    """The answer read-faults.txt names for a read of this disc, or None."""
+    for line in catalogue.text_file("read-faults.txt", []):
+        name, _, answer_line = line.partition(b" ")
+        if name.lower() == discid.encode() and answer_line:
+            return answer_line
+    return None
+
+
 def answer(catalogue, words):
     """The CDDB answer body for a command given as a list of words."""
     if words[:2] == ["cddb", "query"] and len(words) >= 4:
@@ -128,6 +139,9 @@ def answer(catalogue, words):
         category, discid = words[2], words[3].lower()
         if not re.fullmatch(r"[a-z0-9]+", category) or not re.fullmatch(r"[0-9a-f]{1,8}", discid):
             return b"500 Command syntax error." + CRLF
+        fault = read_fault(catalogue, discid)
+        if fault is not None:
+            return fault + CRLF
         path = os.path.join(catalogue.root, category, discid)
         if not os.path.isfile(path):
             return ("401 %s %s No such CD entry in database." % (category, discid)).encode() + CRLF
@@ -237,6 +251,8 @@ class Handler(socketserver.BaseRequestHandler):
         else:
             body = answer(self.server.catalogue, words)
         fault = self.fault_for(command_kind(words))
+        if body == b"stall" + CRLF:
+            fault = "stall"
         sock = self.request
         try:
             if fault == "early-close":

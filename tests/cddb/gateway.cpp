@@ -22,6 +22,12 @@ void CddbGateway::AddFixture(const std::string& category, const std::string& dis
   AddEntry(category, discId, ReadFile(CddbData() / fixture));
 }
 
+void CddbGateway::AddReadFault(const std::string& discId, const std::string& answer) {
+  const auto file = entries_ / "read-faults.txt";
+  const std::string before = std::filesystem::exists(file) ? ReadFile(file) : std::string();
+  WriteFile(file, before + discId + " " + answer + "\n");
+}
+
 bool CddbGateway::Start(const std::vector<std::string>& faults, int port, bool lfHeader) {
   const auto portFile = dir_ / "port";
   std::vector<std::string> argv = {"/usr/bin/python3",

@@ -22,6 +22,9 @@ class CddbGateway {
   const std::filesystem::path& Entries() const { return entries_; }
   void AddEntry(const std::string& category, const std::string& discId, const std::string& text);
   void AddFixture(const std::string& category, const std::string& discId, const std::string& fixture);
+  // A "cddb read" of `discId` answered with `answer` alone ("402 Server error."), or left
+  // unanswered when it is "stall".
+  void AddReadFault(const std::string& discId, const std::string& answer);
 
   // Starts it on a free port (0), or on `port`; `faults` are "MODE[:COMMAND]" as the script takes.
   bool Start(const std::vector<std::string>& faults = {}, int port = 0, bool lfHeader = false);

@@ -1,7 +1,8 @@
 // kvcd-cddb-screenshots OUTPUT_DIR: the CDDB windows in known states, painted offscreen, for
-// people: the choice among close matches, the query progress during the exchange, and the server
-// test with a welcome message and with a server not reached. Nothing reaches a network: the
-// dialogs are given their texts.
+// people: the choice among close matches, the query progress during the exchange, the server
+// test with a welcome message and with a server not reached, the batch query (introduction,
+// running, completed, failed) and the submission (confirmation, progress). Nothing reaches a
+// network and no worker starts: the dialogs are given their texts and figures.
 
 #include <QApplication>
 #include <QDir>
@@ -14,9 +15,11 @@
 #include <string>
 
 #include "platform/prompter.h"
+#include "player/dialogs/cddb/batch_query_dialog.h"
 #include "player/dialogs/cddb/match_choice_dialog.h"
 #include "player/dialogs/cddb/query_progress_dialog.h"
 #include "player/dialogs/cddb/server_test_dialog.h"
+#include "player/dialogs/cddb/submit_dialogs.h"
 
 namespace {
 
@@ -47,6 +50,27 @@ void ServerTest(const QString& dir, const char* name, const std::string& text) {
   // Never started: the texts come from here, before the dialog's timer could run.
   kv::dialogs::CServerTestDialog dialog("gnudb.gnudb.org", http);
   dialog.Receive(text);
+  Save(dialog, dir, name);
+}
+
+// The batch run at `step` and `progress`; ended with `result` when given.
+void BatchRun(const QString& dir, const char* name, int step, int progress, int result = -1, int updated = 0,
+              int notFound = 0, kv::cddb::BatchFailure failure = kv::cddb::BatchFailure::None) {
+  NoQuestions prompter;
+  kv::dialogs::BatchJob job;
+  job.counters.step = step;
+  job.counters.found = updated + notFound + (failure == kv::cddb::BatchFailure::None ? 0 : 5);
+  job.counters.updated = updated;
+  job.counters.notFound = notFound;
+  job.counters.failure = failure;
+  job.counters.failedDisc = 0x7a0b6c09;
+  job.block.progress = progress;
+  if (result >= 0) {
+    job.block.result = result;
+    job.block.done = true;
+  }
+  kv::dialogs::CBatchQueryDialog dialog(job, kv::cddb::BatchQuery{}, prompter);
+  dialog.Poll();
   Save(dialog, dir, name);
 }
 
@@ -91,5 +115,27 @@ int main(int argc, char** argv) {
   ServerTest(dir, "server-test-unreachable",
              "Connecting to CDDB server 'gnudb.gnudb.org' using HTTP protocol\r\nthrough proxy server "
              "'proxy.example.net', port 3128...\r\nUnable to connect using HTTP.\r\n\r\n");
+
+  kv::dialogs::CBatchIntroDialog intro;
+  Save(intro, dir, "batch-intro");
+  BatchRun(dir, "batch-running", 1, 68);
+  BatchRun(dir, "batch-completed", 3, 100, kv::cddb::kBatchSuccess, 14, 6);
+  BatchRun(dir, "batch-failed", 1, 71, kv::cddb::kBatchFailed, 9, 3, kv::cddb::BatchFailure::Connection);
+
+  kv::db::CDisqueObject disc;
+  disc.Title = "Harbour Lights";
+  disc.Artist = "The Lanterns";
+  disc.Category = "folk";
+  kv::dialogs::CSubmitConfirmDialog confirm(disc);
+  Save(confirm, dir, "submit-confirm");
+  {
+    kv::platform::WorkerBlock block;
+    auto submitting = kv::dialogs::MakeSubmitProgressDialog(block, {}, prompter);
+    block.progress = 20;
+    block.SetStatus("Sending message to the CDDB server...");
+    for (int tick = 0; tick < 8; ++tick) submitting->Poll();  // the bar creeps on while the mail goes out
+    submitting->adjustSize();
+    Save(*submitting, dir, "submit-progress");
+  }
   return g_failures == 0 ? 0 : 1;
 }

@@ -75,14 +75,12 @@ int RunCddbBatchCommand(const std::vector<std::string>& args) {
   if (!database.Open()) return Failed("cannot open the database in " + database.Folder().string());
 
   cddb::NthMatchChooser chooser(choice);
-  cddb::BatchQuery work{&database.Database(), app::CddbServerFrom(session->Current()), &chooser};
+  cddb::BatchQuery work{&database.Owner(), app::CddbServerFrom(session->Current()), &chooser};
   cddb::BatchCounters counters;
   platform::WorkerBlock block;
   {
     app::AutoPack::WorkerScope writing(database.Pack());
-    platform::RunAndWait(block, [&](platform::WorkerBlock& b) {
-      database.Owner().RunLong([&](db::Database&) { cddb::RunBatchQuery(b, work, counters); });
-    });
+    platform::RunAndWait(block, [&](platform::WorkerBlock& b) { cddb::RunBatchQuery(b, work, counters); });
   }
   database.SaveIndexIfChanged();
   for (const std::string& line : cddb::BatchResultLines(block.result, counters)) Print(line);

@@ -1,9 +1,5 @@
 #include "player/dialogs/cddb/query_progress_dialog.h"
 
-
-#include <algorithm>
-
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,15 +7,10 @@
 #include <QVBoxLayout>
 
 #include "player/dialogs/cddb/match_choice_dialog.h"
+#include "player/ui/progress_dialog.h"
 #include "player/ui/qt_text.h"
 
 namespace kv::dialogs {
-
-namespace {
-constexpr int kCreepFrom = 20;
-constexpr int kCreepTo = 94;
-constexpr int kCreepStep = 3;
-}  // namespace
 
 CQueryProgressDialog::CQueryProgressDialog(app::DiscLookupJob& job, cddb::CddbServer server,
                                            platform::Prompter& prompter, QWidget* parent)
@@ -59,13 +50,7 @@ CQueryProgressDialog::~CQueryProgressDialog() {
 
 cddb::CddbQueryResult CQueryProgressDialog::Run() {
   exec();
-  // The loop can end before the worker (the program is told to quit): the lookup is cancelled and
-  // events are served until it has ended.
-  if (!job_.block.done.load()) {
-    job_.block.cancel = true;
-    while (!job_.block.done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  thread_.Join();
+  ui::EndDialogWorker(job_.block, thread_);
   return static_cast<cddb::CddbQueryResult>(job_.block.result.load());
 }
 
@@ -73,23 +58,15 @@ void CQueryProgressDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (started_) return;
   started_ = true;
-  job_.block.result = 0;
-  job_.block.done = false;
-  job_.block.cancel = false;
-  thread_.Start(
-      job_.block, [this](platform::WorkerBlock&) { app::RunDiscLookup(job_, server_, handOver_); },
-      platform::ThreadPriority::Idle);
+  ui::StartDialogWorker(job_.block, thread_,
+                        [this](platform::WorkerBlock&) { app::RunDiscLookup(job_, server_, handOver_); });
   timer_->start();
 }
 
 void CQueryProgressDialog::Poll() {
   // `done` first: what is read after it is the worker's final word.
   const bool done = job_.block.done.load();
-  const int worker = static_cast<int>(std::clamp(job_.block.progress.load(), 0LL, 100LL));
-  if (worker > shown_)
-    shown_ = worker;
-  else if (!handOver_.Pending() && !job_.block.cancel.load() && shown_ >= kCreepFrom && shown_ < kCreepTo)
-    shown_ = std::min(shown_ + kCreepStep, kCreepTo);
+  shown_ = ui::CreepingProgress(shown_, job_.block.progress.load(), !handOver_.Pending() && !job_.block.cancel.load());
   bar_->setValue(shown_);
   const std::string status = job_.block.Status();
   if (!status.empty()) status_->setText(ui::FromAnsi(status));

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "platform/worker.h"
-#include "player/dialogs/update/stage_icons.h"
+#include "player/dialogs/stage_icons.h"
 #include "player/net/update_worker.h"
 
 class QLabel;

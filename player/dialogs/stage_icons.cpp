@@ -1,12 +1,13 @@
-#include "player/dialogs/update/stage_icons.h"
+#include "player/dialogs/stage_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace kv::dialogs {
 
-QPixmap StageMarkPixmap(StageMark mark, int size) {
-  QPixmap pixmap(size, size);
+QPixmap StageMarkPixmap(StageMark mark, int size, qreal pixelRatio) {
+  QPixmap pixmap(QSize(size, size) * pixelRatio);
+  pixmap.setDevicePixelRatio(pixelRatio);
   pixmap.fill(Qt::transparent);
   if (mark == StageMark::None) return pixmap;
   QPainter painter(&pixmap);
