@@ -36,7 +36,7 @@ bool StampIsSettled(const FileStamp& stamp) {
   struct timespec now {};
   if (!stamp.exists || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
   const std::int64_t before = static_cast<std::int64_t>(now.tv_sec) - kSettledSeconds;
-  return stamp.modifiedSec < before && stamp.changedSec < before;
+  return stamp.modifiedSec < before;
 }
 
 }  // namespace kv::db

@@ -21,7 +21,8 @@ bool StampOf(int fd, FileStamp& out);
 FileStamp StampOf(const std::filesystem::path& path);
 // Whether any later write is sure to change the stamp: a file system stores its times in ticks (up
 // to 2 s), so a write in the same tick as the last one can leave them as they were. Settled when
-// both times lie a few seconds before now (and not after it).
+// the modification time lies a few seconds before now (every write sets it to the time of the
+// write, which then differs).
 bool StampIsSettled(const FileStamp& stamp);
 
 }  // namespace kv::db

@@ -62,8 +62,12 @@ void KeepLastOccurrences(std::vector<ImportEntry>& entries) {
   const std::vector<std::uint8_t> keep = FindSurvivors(ids);
   if (std::find(keep.begin(), keep.end(), 0) == keep.end()) return;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (keep[i]) entries[kept++] = std::move(entries[i]);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!keep[i]) continue;
+    // Not onto itself: a string moved onto itself comes out empty.
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
   entries.resize(kept);
 }
 
