@@ -48,22 +48,11 @@ class Formatter {
       block.progress.fetch_add(1);
       const std::int32_t position = positions[i];
       if (position <= 0 || !cursor_) continue;
-      const std::size_t before = batch.text.size();
-      if (format_ == ExportFormat::Csv) {
-        // Looked at in place: the texts go straight from the record to the text.
-        if (!cursor_->DiscView(static_cast<std::uint64_t>(position), texts_, tracks_)) {
-          if (cursor_->ReadFailed()) {
-            batch.readFailed = true;
-            return;
-          }
-          continue;
-        }
-        RepairTrackLengths(texts_.DiscLength, tracks_);
-        AppendCsvDiscRecord(batch.text, texts_, tracks_, options_, style_);
-        if (batch.text.size() != before) ++batch.written;
-        continue;
-      }
-      if (!cursor_->Disc(static_cast<std::uint64_t>(position), disc_)) {
+      // CSV looks at the record in place: its texts go straight from the record to the text.
+      const bool loaded = format_ == ExportFormat::Csv
+                              ? cursor_->DiscView(static_cast<std::uint64_t>(position), texts_, tracks_)
+                              : cursor_->Disc(static_cast<std::uint64_t>(position), disc_);
+      if (!loaded) {
         // A damaged record is skipped like a disc that can't be loaded; a disc that can't be read
         // fails the export rather than leave it out unnoticed.
         if (cursor_->ReadFailed()) {
@@ -72,7 +61,11 @@ class Formatter {
         }
         continue;
       }
-      disc_.RepairTrackLengths();
+      if (format_ == ExportFormat::Csv)
+        RepairTrackLengths(texts_.DiscLength, tracks_);
+      else
+        disc_.RepairTrackLengths();
+      const std::size_t before = batch.text.size();
       switch (format_) {
         case ExportFormat::Database: {
           StringSink encoded;
@@ -82,7 +75,7 @@ class Formatter {
           break;
         }
         case ExportFormat::CdPlayerIni: batch.text += IniDiscSection(disc_); break;
-        case ExportFormat::Csv: break;  // above
+        case ExportFormat::Csv: AppendCsvDiscRecord(batch.text, texts_, tracks_, options_, style_); break;
       }
       if (batch.text.size() != before || format_ == ExportFormat::Database) ++batch.written;
     }
