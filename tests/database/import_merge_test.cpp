@@ -480,7 +480,9 @@ TEST(ImportMerge, CopyingAsStoredGivesWhatReadingAgainGives) {
     const std::string existing = testing::GeneratedDatabase(rng, false);
     const std::string sourceBytes = testing::GeneratedDatabase(rng, round % 2 == 1);
     for (const ImportMode mode : {ImportMode::Keep, ImportMode::Overwrite}) {
-      for (const auto& [change, what] : changes) {
+      for (const auto& entry : changes) {
+        const Change change = entry.first;  // named, not bound: a lambda below reads it
+        const char* const what = entry.second;
         SCOPED_TRACE(::testing::Message() << "round " << round << (mode == ImportMode::Keep ? ", keep, " : ", overwrite, ")
                                           << what);
         struct Result {
