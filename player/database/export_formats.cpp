@@ -1,5 +1,6 @@
 #include "player/database/export_formats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -57,19 +58,19 @@ std::string_view TrackTitleView(std::string_view title, std::size_t i, char (&bu
   return std::string_view(buffer, static_cast<std::size_t>(n));
 }
 
-// Whether `text` holds a double quote, a CR or a LF; eight bytes at a time.
-bool HasQuoteOrLineBreak(std::string_view text) {
+// Blanks out double quotes, CRs and LFs in the `n` bytes at `p`, looked for eight bytes at a time
+// (mostly there is none); reads up to 7 bytes past them, which must be readable and hold none.
+void BlankQuotesAndLineBreaks(char* p, std::size_t n) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  for (std::size_t i = 0; i < n; i += 8) {
     std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    if (zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'))) return true;
+    std::memcpy(&w, p + i, 8);
+    if (zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'))) {
+      for (char* c = p + i; c != p + std::min(n, i + 8); ++c)
+        if (*c == '"' || *c == '\r' || *c == '\n') *c = ' ';
+    }
   }
-  for (; i < text.size(); ++i)
-    if (text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
-  return false;
 }
 
 // Bytes a field other than a text may take ("Track n", a duration, an id, a count).
@@ -77,7 +78,9 @@ constexpr std::size_t kShortFieldBytes = 32;
 
 // One record appended to `out`: every field delimited, followed by the separator, the last by a
 // line break. Room for the record is made once (`fields` fields at most, holding `textBytes` bytes
-// of texts and the rest short fields) and written into directly.
+// of texts and the rest short fields, zero-filled) and written into directly. Each field has
+// kShortFieldBytes of room beyond what it takes (a short field at least 8 of them), so the look
+// for quotes after a field only ever reads zeros of the room.
 class CsvRecord {
  public:
   CsvRecord(const CsvStyle& style, std::string& out, std::size_t fields, std::size_t textBytes)
@@ -92,10 +95,7 @@ class CsvRecord {
     Put(style_.delimiter);
     text = text.substr(0, kMaxFieldBytes);
     std::memcpy(p_, text.data(), text.size());
-    // Mostly none of the three bytes is there: looked for in one pass, replaced only when found.
-    if (HasQuoteOrLineBreak(text))
-      for (char* c = p_; c != p_ + text.size(); ++c)
-        if (*c == '"' || *c == '\r' || *c == '\n') *c = ' ';
+    BlankQuotesAndLineBreaks(p_, text.size());
     p_ += text.size();
     Put(style_.delimiter);
   }
@@ -152,7 +152,7 @@ CsvStyle ParseCsvStyle(const std::string& delimiterSetting, const std::string& s
 
 std::string CsvFieldNamesRecord(const ExportOptions& options, const CsvStyle& style) {
   std::string out;
-  CsvRecord record(style, out, 10 + 3 * kNamedTrackGroups, 0);
+  CsvRecord record(style, out, 10 + 3 * kNamedTrackGroups, 256);  // names: up to 25 bytes
   for (const char* name : {"Artist", "Disc Title", "Category", "Year", "Copyright", "Disc Time", "CDDB ID", "Internal ID"})
     record.Add(name);
   if (options.discExtendedData) record.Add("Disc Extended Data");
