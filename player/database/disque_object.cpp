@@ -106,16 +106,7 @@ bool CDisqueObject::IsIncomplete() const {
   return false;
 }
 
-void CDisqueObject::RepairTrackLengths() {
-  if (Tracks.size() < 2) return;
-  if (std::int64_t(DiscLength) >= std::int64_t(Tracks[0].LengthSeconds) + Tracks[1].LengthSeconds) return;
-  for (std::size_t i = 0; i + 1 < Tracks.size(); ++i) {
-    // Starts out of order (a damaged record) give a length of 0, never a negative one.
-    const std::int32_t d =
-        static_cast<std::int32_t>(std::int64_t(Tracks[i + 1].StartFrames()) - Tracks[i].StartFrames());
-    Tracks[i].SetLength(Msf::FromFrames(d));
-  }
-}
+void CDisqueObject::RepairTrackLengths() { kv::db::RepairTrackLengths(DiscLength, Tracks); }
 
 std::int32_t CDisqueObject::ComputeCddbId() {
   if (Tracks.empty()) return 0;

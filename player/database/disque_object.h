@@ -16,6 +16,19 @@
 
 namespace kv::db {
 
+// RepairTrackLengths for any tracks with StartFrames() and SetLength(Msf) (records looked at in
+// place too).
+template <typename Track>
+void RepairTrackLengths(std::int32_t discLength, std::vector<Track>& tracks) {
+  if (tracks.size() < 2) return;
+  if (std::int64_t(discLength) >= std::int64_t(tracks[0].LengthSeconds) + tracks[1].LengthSeconds) return;
+  for (std::size_t i = 0; i + 1 < tracks.size(); ++i) {
+    // Starts out of order (a damaged record) give a length of 0, never a negative one.
+    const std::int32_t d = static_cast<std::int32_t>(std::int64_t(tracks[i + 1].StartFrames()) - tracks[i].StartFrames());
+    tracks[i].SetLength(Msf::FromFrames(d));
+  }
+}
+
 class CDisqueObject : public CObject {
  public:
   static const ClassInfo kClass;  // "CDisqueObject", schema 1

@@ -48,7 +48,11 @@ class Formatter {
       block.progress.fetch_add(1);
       const std::int32_t position = positions[i];
       if (position <= 0 || !cursor_) continue;
-      if (!cursor_->Disc(static_cast<std::uint64_t>(position), disc_)) {
+      // CSV looks at the record in place: its texts go straight from the record to the text.
+      const bool loaded = format_ == ExportFormat::Csv
+                              ? cursor_->DiscView(static_cast<std::uint64_t>(position), texts_, tracks_)
+                              : cursor_->Disc(static_cast<std::uint64_t>(position), disc_);
+      if (!loaded) {
         // A damaged record is skipped like a disc that can't be loaded; a disc that can't be read
         // fails the export rather than leave it out unnoticed.
         if (cursor_->ReadFailed()) {
@@ -57,7 +61,10 @@ class Formatter {
         }
         continue;
       }
-      disc_.RepairTrackLengths();
+      if (format_ == ExportFormat::Csv)
+        RepairTrackLengths(texts_.DiscLength, tracks_);
+      else
+        disc_.RepairTrackLengths();
       const std::size_t before = batch.text.size();
       switch (format_) {
         case ExportFormat::Database: {
@@ -68,7 +75,7 @@ class Formatter {
           break;
         }
         case ExportFormat::CdPlayerIni: batch.text += IniDiscSection(disc_); break;
-        case ExportFormat::Csv: AppendCsvDiscRecord(batch.text, disc_, options_, style_); break;
+        case ExportFormat::Csv: AppendCsvDiscRecord(batch.text, texts_, tracks_, options_, style_); break;
       }
       if (batch.text.size() != before || format_ == ExportFormat::Database) ++batch.written;
     }
@@ -81,6 +88,8 @@ class Formatter {
   const ExportOptions& options_;
   const CsvStyle& style_;
   CDisqueObject disc_;
+  RecordTexts texts_;
+  std::vector<TrackView> tracks_;
 };
 
 }  // namespace

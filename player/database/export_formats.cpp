@@ -1,9 +1,11 @@
 #include "player/database/export_formats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include "player/database/record_cursor.h"
 #include "player/database/text_util.h"
 
 namespace kv::db {
@@ -50,55 +52,75 @@ std::string TrackTitle(const CDisqueObject& disc, std::size_t i) {
 }
 
 // The title, or "Track n" (counted from 1) for an empty one, in `buffer` when made up.
-std::string_view TrackTitleView(const CDisqueObject& disc, std::size_t i, char (&buffer)[32]) {
-  if (!disc.Tracks[i].Title.empty()) return disc.Tracks[i].Title;
+std::string_view TrackTitleView(std::string_view title, std::size_t i, char (&buffer)[32]) {
+  if (!title.empty()) return title;
   const int n = std::snprintf(buffer, sizeof buffer, "Track %zu", i + 1);
   return std::string_view(buffer, static_cast<std::size_t>(n));
 }
 
-// Whether `text` holds a double quote, a CR or a LF; eight bytes at a time.
-bool HasQuoteOrLineBreak(std::string_view text) {
+// Blanks out double quotes, CRs and LFs in the `n` bytes at `p`, looked for eight bytes at a time
+// (mostly there is none); reads up to 7 bytes past them, which must be readable and hold none.
+void BlankQuotesAndLineBreaks(char* p, std::size_t n) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  for (std::size_t i = 0; i < n; i += 8) {
     std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    if (zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'))) return true;
+    std::memcpy(&w, p + i, 8);
+    if (zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'))) {
+      for (char* c = p + i; c != p + std::min(n, i + 8); ++c)
+        if (*c == '"' || *c == '\r' || *c == '\n') *c = ' ';
+    }
   }
-  for (; i < text.size(); ++i)
-    if (text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
-  return false;
 }
 
+// Bytes a field other than a text may take ("Track n", a duration, an id, a count).
+constexpr std::size_t kShortFieldBytes = 32;
+
 // One record appended to `out`: every field delimited, followed by the separator, the last by a
-// line break.
+// line break. Room for the record is made once (`fields` fields at most, holding `textBytes` bytes
+// of texts and the rest short fields, zero-filled) and written into directly. Each field has
+// kShortFieldBytes of room beyond what it takes (a short field at least 8 of them), so the look
+// for quotes after a field only ever reads zeros of the room.
 class CsvRecord {
  public:
-  CsvRecord(const CsvStyle& style, std::string& out) : style_(style), out_(out) {}
+  CsvRecord(const CsvStyle& style, std::string& out, std::size_t fields, std::size_t textBytes)
+      : style_(style), out_(out), start_(out.size()) {
+    const std::size_t frame = style.separator.size() + 2 * style.delimiter.size();
+    out_.resize(start_ + textBytes + fields * (frame + kShortFieldBytes) + 2);
+    p_ = out_.data() + start_;
+  }
   void Add(std::string_view text) {
-    if (!first_) out_.append(style_.separator);
+    if (!first_) Put(style_.separator);
     first_ = false;
-    out_.append(style_.delimiter);
+    Put(style_.delimiter);
     text = text.substr(0, kMaxFieldBytes);
-    // Mostly none of the three bytes is there: looked for in one pass, replaced only when found.
-    const bool any = HasQuoteOrLineBreak(text);
-    const std::size_t at = out_.size();
-    out_.append(text);
-    if (any)
-      for (std::size_t i = at; i < out_.size(); ++i)
-        if (out_[i] == '"' || out_[i] == '\r' || out_[i] == '\n') out_[i] = ' ';
-    out_.append(style_.delimiter);
+    std::memcpy(p_, text.data(), text.size());
+    BlankQuotesAndLineBreaks(p_, text.size());
+    p_ += text.size();
+    Put(style_.delimiter);
   }
   void AddNumber(std::size_t n) {
     char buffer[24];
     Add(std::string_view(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, n).ptr - buffer)));
   }
-  void End() { out_ += kLineEnd; }
+  void End() {
+    Put(kLineEnd);
+    out_.resize(static_cast<std::size_t>(p_ - out_.data()));
+  }
 
  private:
+  void Put(std::string_view bytes) {
+    if (bytes.size() == 1) {
+      *p_++ = bytes[0];
+    } else {
+      std::memcpy(p_, bytes.data(), bytes.size());
+      p_ += bytes.size();
+    }
+  }
   const CsvStyle& style_;
   std::string& out_;
+  std::size_t start_;
+  char* p_;
   bool first_ = true;
 };
 
@@ -130,7 +152,7 @@ CsvStyle ParseCsvStyle(const std::string& delimiterSetting, const std::string& s
 
 std::string CsvFieldNamesRecord(const ExportOptions& options, const CsvStyle& style) {
   std::string out;
-  CsvRecord record(style, out);
+  CsvRecord record(style, out, 10 + 3 * kNamedTrackGroups, 256);  // names: up to 25 bytes
   for (const char* name : {"Artist", "Disc Title", "Category", "Year", "Copyright", "Disc Time", "CDDB ID", "Internal ID"})
     record.Add(name);
   if (options.discExtendedData) record.Add("Disc Extended Data");
@@ -146,10 +168,17 @@ std::string CsvFieldNamesRecord(const ExportOptions& options, const CsvStyle& st
   return out;
 }
 
-void AppendCsvDiscRecord(std::string& out, const CDisqueObject& disc, const ExportOptions& options,
-                         const CsvStyle& style) {
-  if (disc.Tracks.empty()) return;
-  CsvRecord record(style, out);
+void AppendCsvDiscRecord(std::string& out, const RecordTexts& disc, const std::vector<TrackView>& tracks,
+                         const ExportOptions& options, const CsvStyle& style) {
+  if (tracks.empty()) return;
+  std::size_t textBytes = disc.Artist.size() + disc.Title.size() + disc.Category.size() + disc.Year.size() +
+                          disc.Copyright.size() + disc.ExtendedData.size();
+  std::size_t fields = 10;
+  if (options.addTracks) {
+    fields += 3 * tracks.size();
+    for (const TrackView& t : tracks) textBytes += t.Title.size() + t.ExtendedData.size();
+  }
+  CsvRecord record(style, out, fields, textBytes);
   char buffer[32];
   record.Add(disc.Artist);
   record.Add(disc.Title);
@@ -161,15 +190,24 @@ void AppendCsvDiscRecord(std::string& out, const CDisqueObject& disc, const Expo
   record.Add(Hex8(disc.InternalId, buffer));
   if (options.discExtendedData) record.Add(disc.ExtendedData);
   if (options.addTracks) {
-    record.AddNumber(disc.Tracks.size());
-    for (std::size_t i = 0; i < disc.Tracks.size(); ++i) {
-      const CTrackObject& t = disc.Tracks[i];
-      record.Add(TrackTitleView(disc, i, buffer));
+    record.AddNumber(tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      const TrackView& t = tracks[i];
+      record.Add(TrackTitleView(t.Title, i, buffer));
       if (options.trackDuration) record.Add(MinutesSeconds(t.LengthMin, t.LengthSec, buffer));
       if (options.trackExtendedData) record.Add(t.ExtendedData);
     }
   }
   record.End();
+}
+
+void AppendCsvDiscRecord(std::string& out, const CDisqueObject& disc, const ExportOptions& options,
+                         const CsvStyle& style) {
+  if (disc.Tracks.empty()) return;
+  RecordTexts texts;
+  std::vector<TrackView> tracks;
+  ViewDisc(disc, texts, tracks);
+  AppendCsvDiscRecord(out, texts, tracks, options, style);
 }
 
 std::string CsvDiscRecord(const CDisqueObject& disc, const ExportOptions& options, const CsvStyle& style) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "player/database/disque_object.h"
+#include "player/database/record_view.h"
 
 namespace kv::db {
 
@@ -36,6 +37,9 @@ std::string CsvDiscRecord(const CDisqueObject& disc, const ExportOptions& option
 // The same, appended to `out`.
 void AppendCsvDiscRecord(std::string& out, const CDisqueObject& disc, const ExportOptions& options,
                          const CsvStyle& style);
+// The same for a record looked at in place.
+void AppendCsvDiscRecord(std::string& out, const RecordTexts& disc, const std::vector<TrackView>& tracks,
+                         const ExportOptions& options, const CsvStyle& style);
 
 // The two comment lines and the empty line that open an INI export.
 std::string IniExportHeader();

@@ -1,5 +1,6 @@
 #include "player/database/file_stamp.h"
 
+#include <ctime>
 #include <sys/stat.h>
 
 namespace kv::db {
@@ -28,6 +29,14 @@ FileStamp StampOf(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return FileStamp{};
   return FromStat(st);
+}
+
+bool StampIsSettled(const FileStamp& stamp) {
+  constexpr std::int64_t kSettledSeconds = 3;
+  struct timespec now {};
+  if (!stamp.exists || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const std::int64_t before = static_cast<std::int64_t>(now.tv_sec) - kSettledSeconds;
+  return stamp.modifiedSec < before;
 }
 
 }  // namespace kv::db

@@ -19,5 +19,10 @@ struct FileStamp {
 bool StampOf(int fd, FileStamp& out);
 // The stamp of the file under `path` (exists false when there is none).
 FileStamp StampOf(const std::filesystem::path& path);
+// Whether any later write is sure to change the stamp: a file system stores its times in ticks (up
+// to 2 s), so a write in the same tick as the last one can leave them as they were. Settled when
+// the modification time lies a few seconds before now (every write sets it to the time of the
+// write, which then differs).
+bool StampIsSettled(const FileStamp& stamp);
 
 }  // namespace kv::db

@@ -2,6 +2,7 @@
 
 
 #include "player/database/file_source.h"
+#include "player/database/file_stamp.h"
 #include "player/database/id_table.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
@@ -10,6 +11,9 @@
 namespace kv::db {
 
 namespace {
+
+// Bytes of the source copied in one step at most (the cancel flag is read between steps).
+constexpr std::uint64_t kCopyRun = std::uint64_t(4) << 20;
 
 // Non-zero ids of a set of discs, for matching by hashing.
 struct IdSets {
@@ -105,7 +109,55 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
                      ".";
     return finish(kImportFailed);
   };
-  if (scan.type == ImportType::Database2) {
+  FileStamp sourceNow;
+  if (scan.type == ImportType::Database2 && scan.sourceStamp.exists && StampOf(records->Descriptor(), sourceNow) &&
+      sourceNow == scan.sourceStamp) {
+    // The source as it was scanned: the listed records are copied as stored, in runs of records
+    // that follow each other, without reading them again.
+    std::vector<IndexEntryView> run;
+    std::uint64_t runFrom = 0, runLength = 0;
+    auto copyRun = [&] {
+      if (run.empty()) return true;
+      if (!rewrite.CopyRecords(records->Descriptor(), runFrom, runLength, run)) return false;
+      block.progress.fetch_add(static_cast<long long>(run.size()));
+      imported += run.size();
+      run.clear();
+      runLength = 0;
+      return true;
+    };
+    auto copyFailed = [&] { return rewrite.ReadFailed() ? changed(true) : finish(kImportFailed); };
+    CDisqueObject disc;
+    for (std::size_t i = 0; i < scan.entries.size(); ++i) {
+      const ImportEntry& e = scan.entries[i];
+      if (!takeImport[i]) {
+        block.progress.fetch_add(1);
+        continue;
+      }
+      const auto at = static_cast<std::uint64_t>(e.disc.RecordPos);
+      if (!run.empty() && (runFrom + runLength != at || runLength >= kCopyRun || !e.asStored)) {
+        if (!copyRun()) return copyFailed();
+        if (block.ShouldStop()) return cancel();
+      }
+      if (!e.asStored) {
+        // Another form: written again in the writer's, as the walk would.
+        if (!records->ReadAt(e.disc.RecordPos, disc)) return changed(records->ReadFailed());
+        if (!rewrite.Add(disc)) return finish(kImportFailed);
+        block.progress.fetch_add(1);
+        ++imported;
+        if (block.ShouldStop()) return cancel();
+        continue;
+      }
+      if (run.empty()) runFrom = at;
+      const CIndexObject& d = e.disc;
+      run.push_back(IndexEntryView{d.CddbId, d.InternalId, static_cast<std::int32_t>(at - runFrom), d.TrackCount,
+                                   d.DiscLength, d.Title, d.Artist, d.Category});
+      runLength += e.length;
+    }
+    if (!copyRun()) return copyFailed();
+    // A write to the source while it was copied may have torn a record.
+    if (!StampOf(records->Descriptor(), sourceNow) || !(sourceNow == scan.sourceStamp)) return changed(false);
+    outcome.copiedAsStored = true;
+  } else if (scan.type == ImportType::Database2) {
     // One walk over the source; the listed records come in file order.
     RecordWalk walk(*records, kDatabaseHeaderSize, db.Io());
     WalkedRecord record;

@@ -10,6 +10,10 @@
 // the new index can't be saved, the old index file is removed (it is rebuilt by a scan at the next
 // start), IndexChanged is set and the notice says so.
 //
+// Records of a 2.x source are copied as stored when the source still carries the stamp the scan
+// saw; otherwise it is read again record by record, and a record that is no longer where the scan
+// found it fails the import. Either way the files come out the same.
+//
 // Conflicts: an imported and an existing disc match when they share a non-zero CDDB id or a
 // non-zero internal id. Keep drops matching imports; Overwrite drops matching existing discs.
 // Discs of text sources get "<untitled>" and "Various Artists" for an empty title or artist; .dpc
@@ -34,6 +38,7 @@ struct MergeOutcome {
   std::string notice;        // for the user, when not empty
   std::size_t imported = 0;  // discs taken from the source
   std::size_t discs = 0;     // discs in the database afterwards
+  bool copiedAsStored = false;  // the source was unchanged since the scan: its records were copied as stored
 };
 
 // Sets block.result to the status and block.total/progress as it goes.

@@ -6,6 +6,7 @@
 
 #include "player/database/database_file.h"
 #include "player/database/file_source.h"
+#include "player/database/file_stamp.h"
 #include "player/database/import_text_readers.h"
 #include "player/database/import_v1_reader.h"
 #include "player/database/record_view.h"
@@ -61,8 +62,12 @@ void KeepLastOccurrences(std::vector<ImportEntry>& entries) {
   const std::vector<std::uint8_t> keep = FindSurvivors(ids);
   if (std::find(keep.begin(), keep.end(), 0) == keep.end()) return;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (keep[i]) entries[kept++] = std::move(entries[i]);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!keep[i]) continue;
+    // Not onto itself: a string moved onto itself comes out empty.
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
   entries.resize(kept);
 }
 
@@ -70,8 +75,11 @@ ImportStatus ScanDatabase2(const std::filesystem::path& path, platform::WorkerBl
   auto reader = RecordReader::Open(path, 1 << 16);
   if (!reader) return kImportDone;
   block.total.store(static_cast<long long>(reader->FileSize()));
-  // Records of everyday size: about a thousand bytes each.
-  out.entries.reserve(static_cast<std::size_t>(reader->FileSize() / 1024));
+  FileStamp stamp;
+  if (StampOf(reader->Descriptor(), stamp) && stamp.size == reader->FileSize() && StampIsSettled(stamp))
+    out.sourceStamp = stamp;
+  // Records of everyday size: from a few hundred bytes to a few thousand.
+  out.entries.reserve(static_cast<std::size_t>(reader->FileSize() / 512));
   RecordWalk walk(*reader, kDatabaseHeaderSize, SystemIo());
   WalkedRecord record;
   std::uint32_t ordinal = 0;
@@ -85,7 +93,7 @@ ImportStatus ScanDatabase2(const std::filesystem::path& path, platform::WorkerBl
       out.entries.push_back({CIndexObject(t.CddbId, t.InternalId, static_cast<std::int32_t>(record.position),
                                           std::string(t.Title), std::string(t.Artist), std::string(t.Category),
                                           t.TrackCount, t.DiscLength),
-                             ordinal});
+                             ordinal, static_cast<std::uint32_t>(record.length), !record.bytes.empty()});
     ++ordinal;
   }
   // A record that can't be read or decoded ends the list: the discs before it are importable.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "player/database/file_stamp.h"
 #include "player/database/index_object.h"
 
 namespace kv::db {
@@ -22,6 +23,10 @@ const char* ImportFormatName(ImportType type);
 struct ImportEntry {
   CIndexObject disc;
   std::uint32_t ordinal = 0;
+  // Type 2: the record's length in the source, and whether it is stored in the writer's own form
+  // (so its bytes can be copied as they are).
+  std::uint32_t length = 0;
+  bool asStored = false;
 };
 
 struct ImportScan {
@@ -31,6 +36,10 @@ struct ImportScan {
   // Text sources: sections or blocks with an id left out for their track count (missing, or not
   // from 1 to 99).
   std::size_t skippedForTrackCount = 0;
+  // Type 2: the source's stamp when the scan began, when it tells this version of the file from
+  // any later one (exists false otherwise). While the source still carries it, the merge copies
+  // the listed records as stored instead of reading the file again.
+  FileStamp sourceStamp;
 };
 
 // What the user is told about the sections a scan skipped; empty when none was.

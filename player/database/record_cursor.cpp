@@ -38,6 +38,16 @@ bool TakeText(const unsigned char*& p, const unsigned char* end, std::string_vie
 
 }  // namespace
 
+void ViewDisc(const CDisqueObject& disc, RecordTexts& out, std::vector<TrackView>& tracks) {
+  out = RecordTexts{disc.Title,        disc.Artist, disc.Copyright,  disc.Category,   disc.Year,
+                    disc.ExtendedData, disc.CddbId, disc.InternalId, disc.DiscLength, disc.TrackCount(),
+                    false};
+  tracks.clear();
+  for (const CTrackObject& t : disc.Tracks)
+    tracks.push_back(TrackView{t.LengthSeconds, t.Title, t.ExtendedData, t.StartMin, t.StartSec, t.StartFrame,
+                               t.LengthMin, t.LengthSec, t.LengthFrame});
+}
+
 bool ParseLeadingTexts(std::string_view bytes, RecordTexts& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
@@ -99,6 +109,18 @@ bool RecordCursor::Loads(std::uint64_t position) {
   RecordTexts plain;
   if (ParsePlainRecord(Bytes(position, 16384), plain) != 0) return true;
   return !readFailed_ && Disc(position, scratch_);
+}
+
+bool RecordCursor::DiscView(std::uint64_t position, RecordTexts& out, std::vector<TrackView>& tracks) {
+  for (const std::size_t want : {std::size_t(16384), kChunk}) {
+    const std::string_view bytes = Bytes(position, want);
+    if (readFailed_) return false;
+    if (ParsePlainRecord(bytes, out, tracks) != 0) return true;
+    if (bytes.size() >= end_ - position) break;  // the whole rest was there: not plain, or damaged
+  }
+  if (readFailed_ || !Disc(position, scratch_)) return false;
+  ViewDisc(scratch_, out, tracks);
+  return true;
 }
 
 bool RecordCursor::Disc(std::uint64_t position, CDisqueObject& disc) {

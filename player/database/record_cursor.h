@@ -29,6 +29,9 @@ class RecordCursor {
   // The whole record at `position` (as RecordReader::ReadAt would give it). False when it is
   // damaged or can't be read.
   bool Disc(std::uint64_t position, CDisqueObject& disc);
+  // The whole record at `position` as Disc gives it, looked at in place when it is plain (views
+  // valid until the next call), else decoded. False when it is damaged or can't be read.
+  bool DiscView(std::uint64_t position, RecordTexts& out, std::vector<TrackView>& tracks);
   // Whether the whole record at `position` decodes (without keeping it).
   bool Loads(std::uint64_t position);
   // The last failure came from reading the file, not from the record.
@@ -47,6 +50,9 @@ class RecordCursor {
   CDisqueObject scratch_;
   bool readFailed_ = false;
 };
+
+// `disc` in the form of a record looked at in place (views into `disc`).
+void ViewDisc(const CDisqueObject& disc, RecordTexts& out, std::vector<TrackView>& tracks);
 
 // The ids and leading texts at the start of `bytes` when they are there whole in the single-byte
 // form, else false (the full decoder then decides).

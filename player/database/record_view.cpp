@@ -72,9 +72,10 @@ class Cursor {
 
 constexpr char kTrackClassTag[] = "\xFF\xFF\x02\x00\x0C\x00" "CTrackObject";
 
-}  // namespace
-
-std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out) {
+// With `trackViews` null the tracks are only checked and skipped (made twice, so the search and
+// the walk keep their tight loop).
+template <bool kWithTracks>
+std::size_t ParsePlain(std::string_view bytes, RecordTexts& out, std::vector<TrackView>* trackViews) {
   Cursor c(bytes);
   std::string_view ignored;
   std::int32_t value;
@@ -85,6 +86,11 @@ std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out) {
   if (!c.Text(ignored) || !c.Skip(8)) return 0;  // CddbServer, CddbDate, CddbTime
   std::uint32_t tracks;
   if (!c.Count(tracks)) return 0;
+  if constexpr (kWithTracks) {
+    trackViews->clear();
+    // Never more than the bytes can hold (a track takes at least 32).
+    if (tracks <= bytes.size() / 32) trackViews->reserve(tracks);
+  }
   for (std::uint32_t t = 0; t < tracks; ++t) {
     if (t == 0) {
       const std::size_t at = c.Used();
@@ -95,13 +101,29 @@ std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out) {
       std::uint16_t tag;
       if (!c.U16(tag) || tag != 0x8001) return 0;
     }
-    if (!c.Skip(4) || !c.Text(ignored) || !c.Text(ignored) || !c.Skip(24)) return 0;
+    if constexpr (kWithTracks) {
+      TrackView& v = trackViews->emplace_back();
+      if (!c.I32(v.LengthSeconds) || !c.Text(v.Title) || !c.Text(v.ExtendedData) || !c.I32(v.StartMin) ||
+          !c.I32(v.StartSec) || !c.I32(v.StartFrame) || !c.I32(v.LengthMin) || !c.I32(v.LengthSec) ||
+          !c.I32(v.LengthFrame))
+        return 0;
+    } else {
+      if (!c.Skip(4) || !c.Text(ignored) || !c.Text(ignored) || !c.Skip(24)) return 0;
+    }
   }
   std::uint32_t entries;
   if (!c.Count(entries) || !c.Skip(std::size_t(entries) * 4)) return 0;
   out.TrackCount = static_cast<std::int32_t>(tracks);
   out.canonical = c.canonical;
   return c.Used();
+}
+
+}  // namespace
+
+std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out) { return ParsePlain<false>(bytes, out, nullptr); }
+
+std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out, std::vector<TrackView>& tracks) {
+  return ParsePlain<true>(bytes, out, &tracks);
 }
 
 }  // namespace kv::db

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "player/database/frames.h"
 
 namespace kv::db {
 
@@ -19,8 +22,26 @@ struct RecordTexts {
   bool canonical = false;
 };
 
+// A track of a record looked at in place: its fields as stored, its texts viewing the record.
+struct TrackView {
+  std::int32_t LengthSeconds = 0;
+  std::string_view Title, ExtendedData;
+  std::int32_t StartMin = 0, StartSec = 0, StartFrame = 0;
+  std::int32_t LengthMin = 0, LengthSec = 0, LengthFrame = 0;
+
+  std::int32_t StartFrames() const { return Msf{StartMin, StartSec, StartFrame}.ToFrames(); }
+  void SetLength(const Msf& length) {
+    LengthMin = length.minute;
+    LengthSec = length.second;
+    LengthFrame = length.frame;
+    LengthSeconds = length.Seconds();
+  }
+};
+
 // The length of the plain record at the start of `bytes`, with its texts in `out` (views into
 // `bytes`); 0 when the record is not plain, not whole inside `bytes`, or damaged.
 std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out);
+// The same, with its tracks in `tracks` (replaced).
+std::size_t ParsePlainRecord(std::string_view bytes, RecordTexts& out, std::vector<TrackView>& tracks);
 
 }  // namespace kv::db

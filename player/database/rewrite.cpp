@@ -99,6 +99,42 @@ class DatabaseRewrite::Output {
     Written(written_);
     return true;
   }
+  // `length` bytes at `from` of `source` after what is written so far, read into buffers of our
+  // own that take turns: one is written while the other is filled. `readFailed` tells a failed
+  // read of `source` (or one that ends too soon) from a failed write.
+  bool PutFrom(int source, std::uint64_t from, std::uint64_t length, bool& readFailed) {
+    readFailed = false;
+    while (length > 0) {
+      if (!readBuffers_[0]) {
+        for (auto& buffer : readBuffers_) buffer.reset(new char[kReadChunk]);
+        readUsed_ = kReadChunk;
+      }
+      if (readUsed_ == kReadChunk) {
+        // The other buffer is free once what was handed over before is written.
+        if (!FlushAhead()) return false;
+        readBuffer_ ^= 1;
+        readUsed_ = 0;
+      }
+      char* const into = readBuffers_[readBuffer_].get() + readUsed_;
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadChunk - readUsed_));
+      std::size_t got = 0;
+      while (got < want) {
+        const long n = io_.ReadAt(source, into + got, want - got, from + got);
+        if (n <= 0) {
+          readFailed = true;
+          std::lock_guard<std::mutex> lock(mutex_);
+          error_ = n < 0 ? errno : EIO;
+          return false;
+        }
+        got += static_cast<std::size_t>(n);
+      }
+      Put(std::string_view(into, want));
+      readUsed_ += want;
+      from += want;
+      length -= want;
+    }
+    return true;
+  }
   // Forgets what is not written yet (its views may be gone).
   void Drop() {
     Wait();
@@ -148,6 +184,12 @@ class DatabaseRewrite::Output {
   std::unique_ptr<common::ByteSink> writer_;  // used by one thread at a time: the writing one or, when none is busy, ours
   std::vector<std::string_view> parts_;
   std::deque<std::string> owned_;
+  // PutFrom's buffers: parts may view the current one until the next FlushAhead, the other one
+  // until the write handed over before it is done.
+  static constexpr std::size_t kReadChunk = std::size_t(1) << 20;
+  std::unique_ptr<char[]> readBuffers_[2];
+  int readBuffer_ = 0;
+  std::size_t readUsed_ = 0;
   std::size_t ownedBytes_ = 0;
   std::uint64_t written_, flushed_, started_;
   // The hand-over: the job's parts and owned bytes belong to the writing thread while busy_.
@@ -247,6 +289,28 @@ bool DatabaseRewrite::Add(const CDisqueObject& disc) {
                              disc.ExtendedData, disc.CddbId, disc.InternalId, disc.DiscLength, disc.TrackCount(),
                              false};
   return Put(record);
+}
+
+bool DatabaseRewrite::CopyRecords(int fd, std::uint64_t from, std::uint64_t length,
+                                  const std::vector<IndexEntryView>& entries) {
+  if (!begun_ || !Room()) return false;
+  const std::uint64_t at = out_->Written();
+  if (!entries.empty() && at + static_cast<std::uint64_t>(entries.back().RecordPos) > static_cast<std::uint64_t>(INT32_MAX))
+    return Fail("the database would grow beyond 2 GB");
+  bool readFailed = false;
+  if (!out_->PutFrom(fd, from, length, readFailed)) {
+    readFailed_ = readFailed;
+    if (readFailed) {
+      Abort();
+      return false;
+    }
+    return FailIo("writing", kPackFileName, out_->Error());
+  }
+  for (IndexEntryView entry : entries) {
+    entry.RecordPos = static_cast<std::int32_t>(at + static_cast<std::uint64_t>(entry.RecordPos));
+    fresh_.Append(entry);
+  }
+  return true;
 }
 
 std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {

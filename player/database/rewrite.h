@@ -72,6 +72,11 @@ class DatabaseRewrite {
   // More records: one met by a walk (copied as stored when in the writer's own form), or a disc.
   bool Put(const WalkedRecord& record);
   bool Add(const CDisqueObject& disc);
+  // Records in the writer's own form copied byte for byte from another database file: the
+  // `length` bytes at `from` of `fd`, which hold the records `entries` describe (their RecordPos
+  // counted from `from`). A failed read of `fd` leaves ReadFailed() set.
+  bool CopyRecords(int fd, std::uint64_t from, std::uint64_t length, const std::vector<IndexEntryView>& entries);
+  bool ReadFailed() const { return readFailed_; }
   std::size_t Records() const { return committed_ ? committedRecords_ : fresh_.Count(); }
 
   // 4. False when the rewrite did not take place (the database as it was).
@@ -106,6 +111,7 @@ class DatabaseRewrite {
   bool busy_ = false;
   bool begun_ = false;
   bool committed_ = false;
+  bool readFailed_ = false;
   std::size_t committedRecords_ = 0;
   std::unique_ptr<Output> out_;
   DiscIndex fresh_;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <random>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "player/database/index_file.h"
 #include "tests/database/db_fixture.h"
 #include "tests/database/failing_io.h"
+#include "tests/database/generated_database.h"
 
 namespace kv::db {
 namespace {
@@ -454,6 +458,103 @@ TEST(ImportMerge, DamagedTailOfTheDatabaseIsKeptAside) {
   for (const auto& e : std::filesystem::directory_iterator(f.dir.path()))
     side = side || e.path().filename().string().find("damaged") != std::string::npos;
   EXPECT_TRUE(side);
+}
+
+// An unchanged 2.x source is copied as stored; one changed since its scan (and any source when the
+// scan has no stamp) is read again record by record. Whatever the source holds (saved-again,
+// deleted and clashing discs, records in other forms or longer than a read, a damaged end) and
+// however it changed, both ways give the same outcome, database and index.
+TEST(ImportMerge, CopyingAsStoredGivesWhatReadingAgainGives) {
+  enum class Change { None, TitleInPlace, TitleInPlaceTimePutBack, Appended, Cut, Replaced };
+  const std::pair<Change, const char*> changes[] = {
+      {Change::None, "unchanged"},
+      {Change::TitleInPlace, "a title written in place"},
+      {Change::TitleInPlaceTimePutBack, "a title written in place, modification time put back"},
+      {Change::Appended, "a disc appended"},
+      {Change::Cut, "cut short"},
+      {Change::Replaced, "replaced by another file with the old time"},
+  };
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::mt19937 rng(29);
+  for (int round = 0; round < 4; ++round) {
+    const std::string existing = testing::GeneratedDatabase(rng, false);
+    const std::string sourceBytes = testing::GeneratedDatabase(rng, round % 2 == 1);
+    for (const ImportMode mode : {ImportMode::Keep, ImportMode::Overwrite}) {
+      for (const auto& entry : changes) {
+        const Change change = entry.first;  // named, not bound: a lambda below reads it
+        const char* const what = entry.second;
+        SCOPED_TRACE(::testing::Message() << "round " << round << (mode == ImportMode::Keep ? ", keep, " : ", overwrite, ")
+                                          << what);
+        struct Result {
+          ImportStatus status;
+          bool asStored;
+          std::string database, index;
+        };
+        auto run = [&](bool withStamp) {
+          DbFolder f;
+          test::WriteFile(f.dir / kDatabaseFileName, existing);
+          std::filesystem::remove(f.dir / kIndexFileName);
+          f.Reopen();
+          const auto source = f.dir / "other.dbd";
+          test::WriteFile(source, sourceBytes);
+          std::filesystem::last_write_time(source, anHourAgo);
+          ImportScan scan;
+          platform::WorkerBlock scanBlock;
+          EXPECT_EQ(ScanImportFile(source, scanBlock, scan), kImportDone);
+          EXPECT_TRUE(scan.sourceStamp.exists) << "an hour-old file is settled";
+          EXPECT_FALSE(scan.entries.empty());
+          if (!withStamp) scan.sourceStamp = FileStamp{};
+          // The first letter of the last listed title stored as it is.
+          std::uint64_t titleAt = 0;
+          for (const ImportEntry& e : scan.entries)
+            if (e.asStored) titleAt = static_cast<std::uint64_t>(e.disc.RecordPos) + 1;
+          EXPECT_NE(titleAt, 0u);
+          auto writeInPlace = [&] {
+            const int fd = ::open(source.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "D", 1, static_cast<off_t>(titleAt)), 1);
+            ::close(fd);
+          };
+          switch (change) {
+            case Change::None: break;
+            case Change::TitleInPlace: writeInPlace(); break;
+            case Change::TitleInPlaceTimePutBack:
+              writeInPlace();
+              std::filesystem::last_write_time(source, anHourAgo);
+              break;
+            case Change::Appended: {
+              std::ofstream(source, std::ios::binary | std::ios::app) << Record(0x5555, 0x6666, "appended");
+              break;
+            }
+            case Change::Cut: std::filesystem::resize_file(source, sourceBytes.size() * 2 / 3); break;
+            case Change::Replaced: {
+              std::string other = sourceBytes;
+              other[titleAt] = 'D';
+              test::WriteFile(f.dir / "replacement", other);
+              std::filesystem::last_write_time(f.dir / "replacement", anHourAgo);
+              std::filesystem::rename(f.dir / "replacement", source);
+              break;
+            }
+          }
+          platform::WorkerBlock block;
+          const MergeOutcome outcome = MergeImport(*f.db, source, scan, mode, block);
+          EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
+          const auto index = f.dir / kIndexFileName;
+          return Result{outcome.status, outcome.copiedAsStored, f.DatabaseBytes(),
+                        std::filesystem::exists(index) ? test::ReadFile(index) : std::string()};
+        };
+        const Result copied = run(true), readAgain = run(false);
+        EXPECT_EQ(copied.asStored, change == Change::None);
+        EXPECT_FALSE(readAgain.asStored);
+        EXPECT_EQ(copied.status, readAgain.status);
+        if (change == Change::None || change == Change::Appended) {
+          EXPECT_EQ(copied.status, kImportDone);
+        }
+        EXPECT_TRUE(copied.database == readAgain.database) << "the databases differ";
+        EXPECT_TRUE(copied.index == readAgain.index) << "the indexes differ";
+      }
+    }
+  }
 }
 
 }  // namespace

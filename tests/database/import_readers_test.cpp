@@ -311,6 +311,29 @@ TEST(ImportScanFile, DatabaseRecordsNeedAnIdTitleAndArtistAndTheLastOccurrenceWi
   EXPECT_EQ(scan.entries[1].disc.Title, "New A");
 }
 
+// The list keeps the texts of every disc it keeps, those before the first one left out too.
+TEST(ImportScanFile, DiscsBeforeTheFirstSupersededOneKeepTheirTexts) {
+  test::ScratchDir dir;
+  auto record = [](std::int32_t cddb, const std::string& title) {
+    CDisqueObject d;
+    d.CddbId = cddb;
+    d.Title = title;
+    d.Artist = "An artist whose name does not fit in a short string";
+    d.Category = "jazz";
+    return EncodeDiscRecord(d);
+  };
+  test::WriteFile(dir / "export.dbd", DatabaseHeader() + record(1, "First") + record(2, "Old") +
+                                          record(3, "A title longer than a short string holds") + record(2, "New"));
+  const ImportScan scan = Scan(dir / "export.dbd");
+  ASSERT_EQ(scan.entries.size(), 3u);
+  const char* titles[] = {"First", "A title longer than a short string holds", "New"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(scan.entries[i].disc.Title, titles[i]);
+    EXPECT_EQ(scan.entries[i].disc.Artist, "An artist whose name does not fit in a short string");
+    EXPECT_EQ(scan.entries[i].disc.Category, "jazz");
+  }
+}
+
 TEST(ImportScanFile, NothingImportable) {
   test::ScratchDir dir;
   test::WriteFile(dir / "notes.txt", "[3A0B5C12]\nnumtracks=2\n");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <map>
 #include <set>
 
@@ -126,12 +128,17 @@ class WriteFailure : public ::testing::Test {
 
   fs::path data() const { return dir_ / "data"; }
 
-  static Result Import(Database& db, const fs::path& source, ImportMode mode) {
+  // `settled`: the source is made an hour old first, so an import copies its records as stored.
+  static Result Import(Database& db, const fs::path& source, ImportMode mode, bool settled = false) {
+    if (settled) fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ImportScan scan;
     platform::WorkerBlock scanBlock;
     if (ScanImportFile(source, scanBlock, scan) != kImportDone || scan.entries.empty()) return {false, "no scan"};
     platform::WorkerBlock block;
     const MergeOutcome out = MergeImport(db, source, scan, mode, block);
+    if (settled && out.status == kImportDone) {
+      EXPECT_TRUE(out.copiedAsStored);
+    }
     return {out.status == kImportDone, out.notice};
   }
 
@@ -156,6 +163,8 @@ class WriteFailure : public ::testing::Test {
            return Result{out.status == kPackDone, out.notice};
          }},
         {"import of a 2.x database", [=](Database& db, FakePrompter&) { return Import(db, sourceDbd, ImportMode::Keep); }},
+        {"import of a 2.x database copied as stored",
+         [=](Database& db, FakePrompter&) { return Import(db, sourceDbd, ImportMode::Overwrite, true); }},
         {"import of a CDPLAYER.INI",
          [=](Database& db, FakePrompter&) { return Import(db, sourceIni, ImportMode::Overwrite); }},
         {"export as CSV", [=](Database& db, FakePrompter&) { return Export(db, ExportFormat::Csv, csv); }},
@@ -321,7 +330,8 @@ TEST_F(WriteFailure, EveryRefusalNamesItsCause) {
     const char* told;    // what the message must say
     std::set<std::string> applies;  // the operations that meet this failure
   };
-  const std::set<std::string> writers = {"pack", "import of a 2.x database", "import of a CDPLAYER.INI", "save",
+  const std::set<std::string> writers = {"pack", "import of a 2.x database", "import of a 2.x database copied as stored",
+                                         "import of a CDPLAYER.INI", "save",
                                          "delete by internal id", "index save"};
   std::set<std::string> everyOp;
   for (const Op& op : Ops()) everyOp.insert(op.name);
@@ -330,11 +340,14 @@ TEST_F(WriteFailure, EveryRefusalNamesItsCause) {
       {"no permission", [](FailingIo& f) { f.writesBefore = 0, f.writeError = EACCES; }, false, false,
        "Permission denied", everyOp},
       {"a read-only file system", [](FailingIo& f) { f.syncsBefore = 0, f.syncError = EROFS; }, false, false,
-       "Read-only file system", {"pack", "import of a 2.x database", "export as CSV", "index save"}},
+       "Read-only file system",
+       {"pack", "import of a 2.x database", "import of a 2.x database copied as stored", "export as CSV", "index save"}},
       {"busy with another program", [](FailingIo&) {}, true, false, "another program", writers},
       {"a damaged file whose end can't be kept aside", [](FailingIo& f) { f.failWritesToNamesWith = ".damaged"; },
        false, true,
-       "damaged end", {"pack", "import of a 2.x database", "import of a CDPLAYER.INI", "save"}},
+       "damaged end",
+       {"pack", "import of a 2.x database", "import of a 2.x database copied as stored", "import of a CDPLAYER.INI",
+        "save"}},
   };
   FailingIo io;
   for (const Cause& cause : causes) {

@@ -1,15 +1,17 @@
 // Decodes the input as a database walk: disc records back to back (after the 256-byte header when
 // the input begins with the database signature, as `kvcd db dump` walks a file). A record that
-// decodes must encode and decode again to the same bytes, and the in-place reader must agree with
-// the decoder.
+// decodes must encode and decode again to the same bytes, and the in-place reader (with its tracks too)
+// must agree with the decoder.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "player/database/archive.h"
 #include "player/database/database_file.h"
 #include "player/database/disque_object.h"
+#include "player/database/export_formats.h"
 #include "player/database/record_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,6 +31,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         texts.TrackCount != decoded.TrackCount())
       std::abort();
     if (texts.canonical && EncodeDiscRecord(decoded) != bytes.substr(0, length)) std::abort();
+    // With its tracks (the export's look): every field as decoded, and the same CSV record.
+    RecordTexts withTracks;
+    std::vector<TrackView> tracks;
+    if (ParsePlainRecord(bytes, withTracks, tracks) != length || tracks.size() != decoded.Tracks.size()) std::abort();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      const TrackView& v = tracks[i];
+      const CTrackObject& t = decoded.Tracks[i];
+      if (v.Title != t.Title || v.ExtendedData != t.ExtendedData || v.LengthSeconds != t.LengthSeconds ||
+          v.StartMin != t.StartMin || v.StartSec != t.StartSec || v.StartFrame != t.StartFrame ||
+          v.LengthMin != t.LengthMin || v.LengthSec != t.LengthSec || v.LengthFrame != t.LengthFrame)
+        std::abort();
+    }
+    RepairTrackLengths(withTracks.DiscLength, tracks);
+    decoded.RepairTrackLengths();
+    ExportOptions options;
+    options.fieldNames = options.discExtendedData = options.trackExtendedData = true;
+    const CsvStyle style = ParseCsvStyle("\"", "<ret>");
+    std::string viewed;
+    AppendCsvDiscRecord(viewed, withTracks, tracks, options, style);
+    if (viewed != CsvDiscRecord(decoded, options, style)) std::abort();
   }
   const bool database = HasDatabaseSignature(bytes) && bytes.size() >= kDatabaseHeaderSize;
   MemorySource source(database ? bytes.substr(kDatabaseHeaderSize) : bytes);
