@@ -19,6 +19,7 @@
 #include "player/desktop/tray_controller.h"
 #include "player/playback/audio_sink.h"
 #include "player/ui/player_commands.h"
+#include "player/ui/command_ids.h"
 #include "player/ui/player_window.h"
 #include "player/ui/qt_skin.h"
 #include "tests/app/app_fixture.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
   std::string error;
   core.Start({}, error);
   ui::BindPlayerCommands(window, core);
+  // As in the player, where the sheet is bound: only its item's look matters here.
+  window.Commands().Bind(ui::cmd::kPreferences, [] {});
   db::CDisqueObject& disc = core.Engine().Disc();
   disc.Title = "Night Trains";
   disc.Artist = "The Quiet Stations";
