@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ class FirstPaint final : public QObject {
         std::printf("shown at %lld.%06ld s, %.0f ms after start\n", static_cast<long long>(wall.tv_sec),
                     wall.tv_nsec / 1000, MillisecondsSinceStart());
         std::fflush(stdout);
-        QCoreApplication::quit();
+        // Ended as SIGTERM ends the player: a start-up notice open now is answered, the exit steps run.
+        ::kill(::getpid(), SIGTERM);
       });
     }
     return false;
