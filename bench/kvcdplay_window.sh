@@ -34,8 +34,11 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-# No automatic CDDB lookup: the bench stays off the network.
+# No automatic CDDB lookup: the bench stays off the network. The start-up notices are off, as for a
+# user who has read them: open, they would count their own windows into the player's idle figures.
 "$build/tools/kvcd/kvcd" settings set prefs CddbAutoConnect 0 >/dev/null
+"$build/tools/kvcd/kvcd" settings set prefs ShowWarning 0 >/dev/null
+"$build/tools/kvcd/kvcd" settings set prefs ShowBienvenue 0 >/dev/null
 
 # A private X server on the first free display number.
 exec 3>"$work/display"
