@@ -196,9 +196,6 @@ int main(int argc, char** argv) {
     // Closing the player window ends the program, also when it has no task-bar entry.
     application.setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &ui::PlayerWindow::Closed, &application, &QApplication::quit);
-    QObject::connect(&window, &ui::PlayerWindow::ShownAgain, [&session] {
-      session->Change([](settings::Settings& s) { s.mainWindowVisible = 1; });
-    });
     kvcdplay::ReportWhenShown(window);
     window.Commands().Bind(ui::cmd::kAbout, [&window, &skin] { dialogs::AboutBox(skin.splash, &window).exec(); });
     window.Commands().Bind(ui::cmd::kWelcome, [&window, &session] { dialogs::RunWelcome(*session, &window); });
@@ -219,7 +216,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<desktop::PlayerDesktop> onDesktop = desktop::AttachDesktop(window, core, *session);
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr,
-                    [&database, stored] { return stored && database.Owner().LongStepRunning(); }});
+                    [&database, stored] { return stored && database.Owner().LongStepRunning(); },
+                    [tray = onDesktop->tray.get()] { return tray->Tray().Shown(); }});
     status = application.exec();
     player = nullptr;
     onDesktop.reset();
