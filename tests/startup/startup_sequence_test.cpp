@@ -45,6 +45,16 @@ struct StartFixture {
     core = std::make_unique<app::PlayerCore>(*session, &database, sources, playback::MakeNullSink(),
                                              app::PlayerFrontEnd{view, prompter, chooser}, false, 1);
   }
+  // The core started, with no import offer and no notices to come at Finish.
+  void StartWithoutQuestions() {
+    session->Change([](settings::Settings& s) {
+      s.autoImportV21 = 1;
+      s.showWarning = 0;
+      s.showBienvenue = 0;
+    });
+    std::string error;
+    ASSERT_TRUE(core->Start(startup->CoreRequest(), error)) << error;
+  }
   // A dialog answer that was never needed must not answer the next test's dialog.
   ~StartFixture() {
     for (QTimer* t : App().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) delete t;
@@ -151,13 +161,7 @@ TEST(StartupSequenceTest, ACommandLineDatabaseIsImportedAfterTheOlderVersionsOff
 // worker with the window frozen.
 TEST(StartupSequenceTest, SecondStartsWaitWhileADatabaseWorkerHoldsTheDatabase) {
   StartFixture f({});
-  f.session->Change([](settings::Settings& s) {
-    s.autoImportV21 = 1;
-    s.showWarning = 0;
-    s.showBienvenue = 0;
-  });
-  std::string error;
-  ASSERT_TRUE(f.core->Start(f.startup->CoreRequest(), error)) << error;
+  ASSERT_NO_FATAL_FAILURE(f.StartWithoutQuestions());
   std::vector<std::string> served;
   QObject::connect(f.startup.get(), &StartupSequence::SecondStartServed,
                    [&](const app::SecondStart& start) { served.push_back(start.commandLine); });
@@ -196,13 +200,7 @@ TEST(StartupSequenceTest, ASecondStartShowsAHiddenWindowOnlyWithoutTheTrayIcon) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartFixture f({});
-    f.session->Change([](settings::Settings& s) {
-      s.autoImportV21 = 1;
-      s.showWarning = 0;
-      s.showBienvenue = 0;
-    });
-    std::string error;
-    ASSERT_TRUE(f.core->Start(f.startup->CoreRequest(), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(f.StartWithoutQuestions());
     ExitSequence exiting;
     StartupSequence::Parts parts{f.window, *f.core, *f.session, &f.database, f.prompter, exiting};
     if (c.trayShown) parts.trayShown = [shown = *c.trayShown] { return shown; };
