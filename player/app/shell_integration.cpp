@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/codepage.h"
-#include "player/database/database_file.h"
 #include "platform/files.h"
 #include "platform/string_table.h"
+#include "player/database/database_file.h"
 
 namespace kv::app {
 namespace {

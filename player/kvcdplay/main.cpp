@@ -7,6 +7,7 @@
 // command as it comes (window.Commands().Bind(id, handler)); until then its items stay greyed.
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -217,7 +218,9 @@ int main(int argc, char** argv) {
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr,
                     [&database, stored] { return stored && database.Owner().LongStepRunning(); },
-                    [tray = onDesktop->tray.get()] { return tray->Tray().Shown(); }});
+                    [tray = QPointer<desktop::TrayController>(onDesktop->tray.get())] {
+                      return tray && tray->Tray().Shown();
+                    }});
     status = application.exec();
     player = nullptr;
     onDesktop.reset();
