@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/string_table.h"
+#include "player/database/database_file.h"
 
 namespace kv::app {
 namespace {
@@ -24,6 +25,8 @@ constexpr int kRestoredString = 35;
 constexpr int kProgramNameString = 113;  // "Corvane KV-CDPlayer"
 constexpr char kDesktopIdStem[] = "kvcdplay";
 constexpr char kAudioCdMimeType[] = "x-content/audio-cdda";
+constexpr char kAudioCdComment[] = "Play the audio CD";
+constexpr char kIconName[] = "kvcdplay";  // the icon set installed with the program
 
 std::string PlayCommand(const std::string& program) { return program + " play %1"; }
 std::string OpenCommand(const std::string& program) { return "\"" + program + "\" %1"; }
@@ -42,7 +45,8 @@ std::string FileTypeKey(const ShellFileType& type) { return type.stem + "file"; 
 }  // namespace
 
 ShellFileType DatabaseFileType() {
-  return {"dbd", "dbd", 2, platform::strings::kDatabaseFileType, "application/x-kvcd-database"};
+  return {"dbd", "dbd", 2, platform::strings::kDatabaseFileType, "application/x-kvcd-database",
+          db::kDatabaseSignature};
 }
 
 void ReportShellChange(const ShellChangeResult& result, platform::Prompter& prompter) {
@@ -63,13 +67,18 @@ XdgHandler ShellIntegration::CdHandler() const {
   // Not "kvcdplay.desktop": an entry of the user's by that name would hide the menu entry installed
   // under it.
   return {std::string(kDesktopIdStem) + "-audiocd.desktop", kAudioCdMimeType, {"play", "%u"},
-          platform::AnsiToUtf8(platform::LoadString(kProgramNameString)), ""};
+          platform::AnsiToUtf8(platform::LoadString(kProgramNameString)), kAudioCdComment, kIconName};
 }
 
 XdgHandler ShellIntegration::FileHandler(const ShellFileType& type) const {
   return {std::string(kDesktopIdStem) + "-" + FileTypeKey(type) + ".desktop", type.mimeType, {"%f"},
           platform::AnsiToUtf8(platform::LoadString(kProgramNameString)),
-          platform::AnsiToUtf8(platform::LoadString(type.descriptionId))};
+          platform::AnsiToUtf8(platform::LoadString(type.descriptionId)), kIconName};
+}
+
+XdgMimeType ShellIntegration::MimeType(const ShellFileType& type) const {
+  return {type.mimeType, platform::AnsiToUtf8(platform::LoadString(type.descriptionId)), kIconName, type.extension,
+          type.magic};
 }
 
 void ShellIntegration::AfterDesktopEntryWrite(const XdgWrite& write) {
@@ -138,7 +147,7 @@ bool ShellIntegration::IsFileTypeRegistered(const ShellFileType& type) {
     return false;
   const XdgHandler handler = FileHandler(type);
   return MimePackageMatches(places_, std::string(kDesktopIdStem) + "-" + typeKey,
-                            MimePackageText(type.mimeType, handler.comment, type.extension)) &&
+                            MimePackageText(MimeType(type))) &&
          DesktopEntryMatches(places_, handler, program_) &&
          IsDefaultHandler(places_, handler.mimeType, handler.desktopId);
 }
@@ -161,7 +170,7 @@ bool ShellIntegration::RegisterFileType(const ShellFileType& type) {
   }
   const XdgHandler handler = FileHandler(type);
   const XdgWrite package = WriteMimePackage(places_, std::string(kDesktopIdStem) + "-" + typeKey,
-                                            MimePackageText(type.mimeType, handler.comment, type.extension));
+                                            MimePackageText(MimeType(type)));
   if (package.changed && runTool_) runTool_({"update-mime-database", places_.MimeFolder()});
   const XdgWrite entry = WriteDesktopEntry(places_, handler, program_);
   AfterDesktopEntryWrite(entry);

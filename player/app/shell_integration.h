@@ -44,9 +44,11 @@ struct ShellFileType {
   int iconIndex = 0;      // the icon value "P,<index>"
   int descriptionId = 0;  // string-table number of the type's description
   std::string mimeType;   // the type's name on the desktop
+  std::string magic;      // what every such file begins with (a renamed file is known by it)
 };
 
-// The database type: "dbd", "dbd", icon 2, string 61, "application/x-kvcd-database".
+// The database type: "dbd", "dbd", icon 2, string 61, "application/x-kvcd-database", the database
+// file's signature.
 ShellFileType DatabaseFileType();
 
 // The outcome of a change the user asked for, and the message to show.
@@ -84,6 +86,7 @@ class ShellIntegration {
  private:
   XdgHandler CdHandler() const;
   XdgHandler FileHandler(const ShellFileType& type) const;
+  XdgMimeType MimeType(const ShellFileType& type) const;
   bool WriteCdPlayerValues(const std::string& player);
   void AfterDesktopEntryWrite(const XdgWrite& write);
 

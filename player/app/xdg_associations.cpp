@@ -121,6 +121,8 @@ std::string DesktopEntryText(const XdgHandler& handler, const std::string& progr
   text += "Name=" + platform::DesktopEntryValue(handler.name) + "\n";
   if (!handler.comment.empty()) text += "Comment=" + platform::DesktopEntryValue(handler.comment) + "\n";
   text += "Exec=" + platform::DesktopEntryValue(exec) + "\n";
+  text += "TryExec=" + platform::DesktopEntryValue(program) + "\n";
+  if (!handler.icon.empty()) text += "Icon=" + platform::DesktopEntryValue(handler.icon) + "\n";
   text += "NoDisplay=true\n";
   text += "Terminal=false\n";
   text += "MimeType=" + handler.mimeType + ";\n";
@@ -145,14 +147,25 @@ XdgWrite WriteDesktopEntry(const XdgPlaces& places, const XdgHandler& handler, c
   return EditFile(places.ApplicationsFolder() + "/" + handler.desktopId, [&](const std::string&) { return text; });
 }
 
-std::string MimePackageText(const std::string& mimeType, const std::string& comment, const std::string& extension) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + XmlEscaped(mimeType) + "\">\n"
-         "    <comment>" + XmlEscaped(comment) + "</comment>\n"
-         "    <glob pattern=\"*." + XmlEscaped(extension) + "\"/>\n"
-         "  </mime-type>\n"
-         "</mime-info>\n";
+std::string MimePackageText(const XdgMimeType& type) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      "  <mime-type type=\"" + XmlEscaped(type.mimeType) + "\">\n"
+      "    <comment>" + XmlEscaped(type.comment) + "</comment>\n";
+  if (!type.genericIcon.empty()) text += "    <generic-icon name=\"" + XmlEscaped(type.genericIcon) + "\"/>\n";
+  text += "    <glob pattern=\"*." + XmlEscaped(type.extension) + "\"/>\n";
+  if (!type.magic.empty()) {
+    // The value's backslashes are escapes to shared-mime-info.
+    std::string value;
+    for (char c : type.magic) value += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    text += "    <magic priority=\"" + std::to_string(type.magicPriority) + "\">\n"
+            "      <match type=\"string\" offset=\"0\" value=\"" + XmlEscaped(value) + "\"/>\n"
+            "    </magic>\n";
+  }
+  text += "  </mime-type>\n"
+          "</mime-info>\n";
+  return text;
 }
 
 std::string MimePackagePath(const XdgPlaces& places, const std::string& packageName) {

@@ -35,6 +35,7 @@ struct XdgHandler {
   std::vector<std::string> arguments;  // after the program, field codes included: {"play", "%u"}
   std::string name;                    // UTF-8
   std::string comment;                 // UTF-8; "" = none
+  std::string icon;                    // the icon theme's name: "kvcdplay"; "" = none
 };
 
 // What a write did.
@@ -47,15 +48,26 @@ struct XdgWrite {
 // Whether `written` names `program` (see the rule above).
 bool SameProgramPath(const std::string& written, const std::string& program);
 
-// The desktop entry of `handler` starting `program`.
+// The desktop entry of `handler` starting `program` (the same text as the entry installed with the
+// program, the program's path in place of its name).
 std::string DesktopEntryText(const XdgHandler& handler, const std::string& program);
 // True when the handler's entry exists, starts `program` with the handler's arguments and lists its type.
 bool DesktopEntryMatches(const XdgPlaces& places, const XdgHandler& handler, const std::string& program);
 XdgWrite WriteDesktopEntry(const XdgPlaces& places, const XdgHandler& handler, const std::string& program);
 
-// The shared-mime-info package that gives files "*.<extension>" the type `mimeType`; its file is
-// <packageName>.xml in $XDG_DATA_HOME/mime/packages. `comment` is UTF-8.
-std::string MimePackageText(const std::string& mimeType, const std::string& comment, const std::string& extension);
+// A file type as the desktop knows it: by the name "*.<extension>" and, renamed, by the text its
+// files begin with.
+struct XdgMimeType {
+  std::string mimeType;     // "application/x-kvcd-database"
+  std::string comment;      // UTF-8
+  std::string genericIcon;  // the icon theme's name; "" = none
+  std::string extension;    // "dbd"
+  std::string magic;        // the first bytes of every such file (plain text); "" = none
+  int magicPriority = 60;
+};
+
+// The shared-mime-info package of `type`; its file is <packageName>.xml in $XDG_DATA_HOME/mime/packages.
+std::string MimePackageText(const XdgMimeType& type);
 std::string MimePackagePath(const XdgPlaces& places, const std::string& packageName);
 bool MimePackageMatches(const XdgPlaces& places, const std::string& packageName, const std::string& text);
 XdgWrite WriteMimePackage(const XdgPlaces& places, const std::string& packageName, const std::string& text);

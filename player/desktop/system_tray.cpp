@@ -17,13 +17,16 @@ bool CSystemTray::Create(const QString& tip, const QIcon& icon, QMenu* menu) {
   tip_ = tip;
   picture_ = icon;
   menu_ = menu;
+  if (menu_) connect(menu_, &QMenu::aboutToShow, this, &CSystemTray::ApplyDefaultItem);
+  return MakeIcon();
+}
+
+bool CSystemTray::MakeIcon() {
+  if (icon_) return true;
   if (!available_ || !available_()) return false;
   icon_ = std::make_unique<QSystemTrayIcon>(picture_);
   icon_->setToolTip(tip_);
-  if (menu_) {
-    icon_->setContextMenu(menu_);
-    connect(menu_, &QMenu::aboutToShow, this, &CSystemTray::ApplyDefaultItem);
-  }
+  if (menu_) icon_->setContextMenu(menu_);
   connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     // A double click arrives after the click it began with: the click already toggled.
     if (reason == QSystemTrayIcon::Trigger) emit DefaultItemRequested();
@@ -32,7 +35,9 @@ bool CSystemTray::Create(const QString& tip, const QIcon& icon, QMenu* menu) {
 }
 
 void CSystemTray::Show() {
-  if (!icon_ || shown_) return;
+  if (shown_) return;
+  // A panel that started after the player: the icon is made now.
+  if (!MakeIcon()) return;
   if (available_ && !available_()) return;
   icon_->show();
   shown_ = true;

@@ -4,8 +4,8 @@
 // request, its tip and picture changeable, its menu opened by a secondary click with the default
 // item in bold, a primary click running the default item's command.
 //
-// A desktop without a notification area gives an icon that is never enabled: every operation then
-// does nothing, and Shown() stays false.
+// A desktop without a notification area gives no icon: every operation then does nothing, and
+// Shown() stays false, until a Show finds one.
 //
 // User-interface thread only.
 
@@ -33,11 +33,12 @@ class CSystemTray final : public QObject {
   ~CSystemTray() override;
 
   // Makes the icon, hidden: `menu` (not owned) opens on a secondary click. False when the desktop
-  // has no notification area (the icon is then never enabled).
+  // has no notification area (the icon is then made by the first Show that finds one).
   bool Create(const QString& tip, const QIcon& icon, QMenu* menu);
   bool Enabled() const { return icon_ != nullptr; }
   bool Shown() const { return shown_; }
-  // Show asks again whether a notification area is there (a panel may have started since).
+  // Show asks again whether a notification area is there (a panel may have started since), and
+  // makes the icon then if Create could not.
   void Show();
   void Hide();
   void SetTip(const QString& tip);
@@ -52,6 +53,7 @@ class CSystemTray final : public QObject {
   void DefaultItemRequested();
 
  private:
+  bool MakeIcon();
   void ApplyDefaultItem();
 
   Availability available_;

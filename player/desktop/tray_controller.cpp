@@ -44,11 +44,14 @@ TrayController::TrayController(ui::PlayerWindow& window, app::SettingsSession& s
                                CSystemTray::Availability available)
     : window_(window), session_(session), tray_(this, std::move(available)) {
   window_.Commands().Bind(ui::cmd::kShowHidePlayer, [this] { ShowHide(); });
-  menu_ = TrayMenu(window_.Menus(), [this] { return window_.isVisible(); });
+  menu_ = TrayMenu(window_.Menus(), this, [this] { return window_.isVisible(); });
   tray_.Create(ui::FromAnsi(platform::LoadString(kTipString)), ProgramIcon(), menu_);
   tray_.SetDefaultMenuItem(kShowHidePosition);
   connect(&tray_, &CSystemTray::DefaultItemRequested, this,
           [this] { window_.Commands().Run(ui::cmd::kShowHidePlayer); });
+
+  // Minimized and Full Screen show a hidden window too.
+  connect(&window_, &ui::PlayerWindow::ShownAgain, this, [this] { StoreVisible(session_, true); });
 
   if (session_.Current().iconInTray != 0) tray_.Show();
   if (!tray_.Shown()) StoreVisible(session_, true);

@@ -2,7 +2,8 @@
 // The player's tray icon as the main window keeps it: made with the window, shown while
 // "IconInTray" is on (it follows every change of the settings, so the preferences only write the
 // setting), its menu the tray menu, a primary click and the menu's first item running Show/Hide
-// (command 32831: the window hidden or shown, "MainWindowVisible" = the new visibility).
+// (command 32831: the window hidden or shown, "MainWindowVisible" = the new visibility). A hidden
+// window that Minimized or Full Screen shows is stored as shown too.
 //
 // The window is never out of reach: while no icon is shown (the setting is off, or the desktop has
 // no notification area) Show/Hide does not hide the window, a hidden window is shown again as soon

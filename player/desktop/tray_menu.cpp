@@ -24,9 +24,9 @@ QString ShowHideText(bool windowVisible) {
   return ui::FromAnsi(platform::LoadString(windowVisible ? kHidePlayerString : kShowPlayerString));
 }
 
-QMenu* TrayMenu(ui::PlayerMenus& menus, std::function<bool()> windowVisible) {
+QMenu* TrayMenu(ui::PlayerMenus& menus, QObject* owner, std::function<bool()> windowVisible) {
   QMenu* menu = menus.Menu(ui::PanelMenu::SysTray);
-  QObject::connect(menu, &QMenu::aboutToShow, menu,
+  QObject::connect(menu, &QMenu::aboutToShow, owner,
                    [menu, windowVisible] { UpdateShowHide(menu, windowVisible && windowVisible()); });
   menus.Refresh(menu);
   UpdateShowHide(menu, windowVisible && windowVisible());

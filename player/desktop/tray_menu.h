@@ -10,6 +10,7 @@
 #include <functional>
 
 class QMenu;
+class QObject;
 
 namespace kv::ui {
 class PlayerMenus;
@@ -23,7 +24,8 @@ inline constexpr int kShowHidePosition = 0;
 // String 112 when `windowVisible`, else 111.
 QString ShowHideText(bool windowVisible);
 
-// The menu, brought up to date (texts, greying, check marks, lists) now and each time it opens.
-QMenu* TrayMenu(ui::PlayerMenus& menus, std::function<bool()> windowVisible);
+// The menu, brought up to date (texts, greying, check marks, lists) now and each time it opens,
+// while `owner` (the one asking; the menu lives on with the window) lasts.
+QMenu* TrayMenu(ui::PlayerMenus& menus, QObject* owner, std::function<bool()> windowVisible);
 
 }  // namespace kv::desktop

@@ -7,6 +7,7 @@
 // command as it comes (window.Commands().Bind(id, handler)); until then its items stay greyed.
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -196,9 +197,6 @@ int main(int argc, char** argv) {
     // Closing the player window ends the program, also when it has no task-bar entry.
     application.setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &ui::PlayerWindow::Closed, &application, &QApplication::quit);
-    QObject::connect(&window, &ui::PlayerWindow::ShownAgain, [&session] {
-      session->Change([](settings::Settings& s) { s.mainWindowVisible = 1; });
-    });
     kvcdplay::ReportWhenShown(window);
     window.Commands().Bind(ui::cmd::kAbout, [&window, &skin] { dialogs::AboutBox(skin.splash, &window).exec(); });
     window.Commands().Bind(ui::cmd::kWelcome, [&window, &session] { dialogs::RunWelcome(*session, &window); });
@@ -219,7 +217,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<desktop::PlayerDesktop> onDesktop = desktop::AttachDesktop(window, core, *session);
     startup.Finish({window, core, *session, stored ? &database : nullptr, prompter, exiting,
                     stored ? &olderVersionImport : nullptr,
-                    [&database, stored] { return stored && database.Owner().LongStepRunning(); }});
+                    [&database, stored] { return stored && database.Owner().LongStepRunning(); },
+                    [tray = QPointer<desktop::TrayController>(onDesktop->tray.get())] {
+                      return tray && tray->Tray().Shown();
+                    }});
     status = application.exec();
     player = nullptr;
     onDesktop.reset();

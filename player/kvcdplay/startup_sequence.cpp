@@ -103,6 +103,8 @@ void StartupSequence::Finish(const Parts& parts) {
   if (!request_.databasePath.empty()) parts.core.OpenDatabaseLater(request_.databasePath);
 
   busy_ = parts.busy;
+  trayShown_ = parts.trayShown;
+  settings_ = &parts.settings;
   if (server_) {
     notifier_ = std::make_unique<QSocketNotifier>(server_->fd(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &StartupSequence::Serve);
@@ -131,6 +133,13 @@ void StartupSequence::OnSecondStart(const app::SecondStart& start) {
 
 void StartupSequence::Raise(const app::Activation& activation) {
   if (!window_) return;
+  if (!window_->isVisible()) {
+    // Hidden through the tray: the icon brings it back, not another start.
+    if (trayShown_ && trayShown_()) return;
+    window_->show();
+    if (settings_ && settings_->Current().mainWindowVisible == 0)
+      settings_->Change([](settings::Settings& s) { s.mainWindowVisible = 1; });
+  }
   // The Wayland plugin takes the token from the environment on the next activation request.
   if (!activation.xdgActivationToken.empty() && QGuiApplication::platformName() == QLatin1String("wayland"))
     qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activation.xdgActivationToken));

@@ -81,12 +81,17 @@ class StartupSequence final : public QObject {
     // True while a database window's worker holds the database: second starts then wait (their
     // disc reads and imports would wait for the worker with the window frozen). Null: never.
     std::function<bool()> busy;
+    // True while the tray icon is shown: a window hidden through it stays hidden at a second start.
+    // Null: no icon.
+    std::function<bool()> trayShown;
   };
   // The rest of the start: shows the window (when "MainWindowVisible" is on, or when no tray can
   // bring it back), closes the splash, offers the import of the older version's database, shows the
   // start-up notices (no command line only), then posts the import of the command line's database
   // file (the core's open-database notification), and from then on serves second starts: raises the
-  // window (with the activation token it was handed) and lets the core act on the command line.
+  // window (with the activation token it was handed) and lets the core act on the command line. A
+  // window hidden through the tray icon stays hidden; with no icon shown it is shown again and
+  // "MainWindowVisible" = 1 stored.
   void Finish(const Parts& parts);
 
   // A second start received (also for tests): raise, then the core acts.
@@ -101,6 +106,8 @@ class StartupSequence final : public QObject {
   void Raise(const app::Activation& activation);
 
   std::function<bool()> busy_;
+  std::function<bool()> trayShown_;
+  app::SettingsSession* settings_ = nullptr;
   std::string socketPath_;
   std::string commandLine_;
   app::CommandLineRequest request_;

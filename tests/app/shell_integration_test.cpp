@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "platform/registry_memory.h"
+#include "player/database/database_file.h"
 #include "tests/support/fake_prompter.h"
 #include "tests/support/test_support.h"
 
@@ -67,8 +70,9 @@ TEST(ShellIntegrationTest, MakeDefaultThenRestore) {
   EXPECT_EQ(f.Value("cdafile\\DefaultIcon"), p + ",1");
   EXPECT_EQ(f.Value("cdafile\\shell\\play\\command"), p + " play %1");
   EXPECT_EQ(test::ReadFile(f.CdEntryPath()),
-            "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Corvane KV-CDPlayer\nExec=\"" + p +
-                "\" play %u\nNoDisplay=true\nTerminal=false\nMimeType=x-content/audio-cdda;\n");
+            "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Corvane KV-CDPlayer\nComment=Play the audio CD\n"
+            "Exec=\"" + p + "\" play %u\nTryExec=" + p +
+                "\nIcon=kvcdplay\nNoDisplay=true\nTerminal=false\nMimeType=x-content/audio-cdda;\n");
   EXPECT_EQ(test::ReadFile(f.places.MimeAppsList()), "[Default Applications]\nx-content/audio-cdda=kvcdplay-audiocd.desktop;\n");
   EXPECT_EQ(f.toolCalls, (ToolCalls{{"update-desktop-database", "-q", f.places.ApplicationsFolder()}}));
 
@@ -326,13 +330,17 @@ TEST(ShellIntegrationTest, DatabaseFileTypeIsRegisteredOnce) {
             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
             "  <mime-type type=\"application/x-kvcd-database\">\n"
             "    <comment>Corvane KV-CDPlayer Database</comment>\n"
+            "    <generic-icon name=\"kvcdplay\"/>\n"
             "    <glob pattern=\"*.dbd\"/>\n"
+            "    <magic priority=\"60\">\n"
+            "      <match type=\"string\" offset=\"0\" value=\"Corvane KV-CDPlayer 2.0 database\"/>\n"
+            "    </magic>\n"
             "  </mime-type>\n"
             "</mime-info>\n");
   EXPECT_EQ(test::ReadFile(f.DbdEntryPath()),
             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Corvane KV-CDPlayer\n"
-            "Comment=Corvane KV-CDPlayer Database\nExec=\"" + p +
-                "\" %f\nNoDisplay=true\nTerminal=false\nMimeType=application/x-kvcd-database;\n");
+            "Comment=Corvane KV-CDPlayer Database\nExec=\"" + p + "\" %f\nTryExec=" + p +
+                "\nIcon=kvcdplay\nNoDisplay=true\nTerminal=false\nMimeType=application/x-kvcd-database;\n");
   EXPECT_EQ(test::ReadFile(f.places.MimeAppsList()),
             "[Default Applications]\napplication/x-kvcd-database=kvcdplay-dbdfile.desktop;\n");
   EXPECT_EQ(f.toolCalls, (ToolCalls{{"update-mime-database", f.places.MimeFolder()},
@@ -420,6 +428,62 @@ TEST(ShellIntegrationTest, ChangesAreReportedToTheUser) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("could not be made the default CD player"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find(f.places.ApplicationsFolder()), std::string::npos) << errors[0];
+}
+
+// The entries and the package the player writes for the user say what the installed ones say: the
+// user's copies shadow the installed ones, so anything missing here (the icon, the type's magic)
+// would be missing on the desktop.
+TEST(ShellIntegrationTest, WhatTheUserGetsIsWhatIsInstalled) {
+  ShellFixture f;
+  ASSERT_TRUE(f.shell.MakeDefaultCdPlayer().ok);
+  ASSERT_TRUE(f.shell.EnsureDatabaseFileType());
+  const fs::path data = test::SourceDir() / "player/desktop/data";
+  // The installed entries start the program by its name, found on the path.
+  auto byName = [&f](std::string text) {
+    for (const std::string& from : {"\"" + f.program + "\"", f.program}) {
+      for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+        text.replace(at, from.size(), "kvcdplay");
+    }
+    return text;
+  };
+  EXPECT_EQ(byName(test::ReadFile(f.CdEntryPath())), test::ReadFile(data / "kvcdplay-audiocd.desktop"));
+  EXPECT_EQ(byName(test::ReadFile(f.DbdEntryPath())), test::ReadFile(data / "kvcdplay-dbdfile.desktop"));
+  EXPECT_EQ(test::ReadFile(f.PackagePath()), test::ReadFile(data / "kvcdplay.xml"));
+}
+
+// The package the player writes, given to the desktop's own tools: a database file made by the
+// database code is known by its name and, renamed, by its first bytes.
+TEST(ShellIntegrationTest, TheDesktopKnowsADatabaseFileByItsContent) {
+  for (const char* tool : {"update-mime-database", "xdg-mime", "gio"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  test::ScratchDir dir;
+  const XdgPlaces places{dir.str() + "/data", dir.str() + "/config"};
+  platform::Registry registry{std::make_shared<platform::MemoryHiveStorage>()};
+  ShellIntegration shell(registry, dir.str() + "/kvcdplay", places);  // the real update-mime-database
+  ASSERT_TRUE(shell.EnsureDatabaseFileType());
+  ASSERT_TRUE(fs::exists(places.MimeFolder() + "/mime.cache"));
+
+  fs::create_directories(dir / "files");
+  ASSERT_TRUE(db::CreateEmptyDatabase(dir / "files" / "KVCDPlay.dbd"));
+  fs::copy_file(dir / "files" / "KVCDPlay.dbd", dir / "files" / "renamed.bin");
+  test::WriteFile(dir / "files" / "notes.txt", "Corvane KV-CDPlayer notes\n");
+  auto typeOf = [&](const std::string& name) {
+    const std::string command = "env XDG_DATA_HOME='" + places.dataHome + "' XDG_DATA_DIRS=/usr/share " +
+                                "XDG_CURRENT_DESKTOP=GNOME HOME='" + dir.str() + "' xdg-mime query filetype '" +
+                                (dir / "files" / name).string() + "' 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+      ::pclose(pipe);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  EXPECT_EQ(typeOf("KVCDPlay.dbd"), "application/x-kvcd-database");
+  EXPECT_EQ(typeOf("renamed.bin"), "application/x-kvcd-database");
+  EXPECT_EQ(typeOf("notes.txt"), "text/plain");
 }
 
 }  // namespace

@@ -25,6 +25,19 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$dims" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "icon $size is $dims"
 done
 
+# The desktop's caches are refreshed by a direct install, left alone by a staged one.
+for tool_cache in update-mime-database:mime/mime.cache update-desktop-database:applications/mimeinfo.cache \
+                  gtk-update-icon-cache:icons/hicolor/icon-theme.cache; do
+  tool=${tool_cache%%:*} cache=${tool_cache#*:}
+  command -v "$tool" >/dev/null || continue
+  [ -s "$share/$cache" ] || fail "$cache not made by the install"
+done
+DESTDIR="$work/staged" cmake --install "$build" --prefix /usr/local/kvcd-staged >/dev/null
+[ -e "$work/staged/usr/local/kvcd-staged/share/mime/packages/kvcdplay.xml" ] || fail "staged install"
+for cache in mime/mime.cache applications/mimeinfo.cache icons/hicolor/icon-theme.cache; do
+  [ -e "$work/staged/usr/local/kvcd-staged/share/$cache" ] && fail "staged install made $cache"
+done
+
 if command -v desktop-file-validate >/dev/null; then
   for entry in "$share"/applications/*.desktop; do
     out=$(desktop-file-validate "$entry" 2>&1) || fail "$entry: $out"

@@ -274,9 +274,12 @@ TEST_F(MprisTest, ChangesAreSignalled) {
   EXPECT_TRUE(seen.contains("string \"org.mpris.MediaPlayer2.Player\"")) << seen.toStdString();
   Engine().Play();
   EXPECT_TRUE(waitFor("\"PlaybackStatus\"")) << seen.toStdString();
+  // Only what follows Next counts: the metadata of the second track.
+  seen.clear();
   Engine().NextPressed();
   Engine().NextReleased();
   EXPECT_TRUE(waitFor("\"Metadata\"")) << seen.toStdString();
+  EXPECT_TRUE(waitFor("/track/2\"")) << seen.toStdString();
   monitor.kill();
   Finish(monitor);
 }

@@ -53,7 +53,7 @@ TEST(TrayMenuTest, WithAndWithoutADisc) {
   PlayerOnDesktop p;
   int showHide = 0;
   p.window.Commands().Bind(ui::cmd::kShowHidePlayer, [&showHide] { ++showHide; });
-  QMenu* menu = TrayMenu(p.window.Menus(), [&p] { return p.window.isVisible(); });
+  QMenu* menu = TrayMenu(p.window.Menus(), &p.window, [&p] { return p.window.isVisible(); });
 
   EXPECT_EQ(Opened(menu), (std::vector<Item>{{"&Hide Player"},
                                               {"Minimi&zed\tTab"},
@@ -109,12 +109,31 @@ TEST(TrayMenuTest, WithAndWithoutADisc) {
 
 TEST(TrayMenuTest, ShowHideFollowsTheWindowEachTimeItOpens) {
   PlayerOnDesktop p;
-  QMenu* menu = TrayMenu(p.window.Menus(), [&p] { return p.window.isVisible(); });
+  QMenu* menu = TrayMenu(p.window.Menus(), &p.window, [&p] { return p.window.isVisible(); });
   EXPECT_EQ(Opened(menu).front().text, "&Hide Player");
   p.window.hide();
   EXPECT_EQ(Opened(menu).front().text, "S&how Player");
   EXPECT_EQ(ui::ToAnsi(ShowHideText(true)), "&Hide Player");
   EXPECT_EQ(ui::ToAnsi(ShowHideText(false)), "S&how Player");
+}
+
+// The menu lives on with the window; the one that asked for it may go (a new tray controller).
+TEST(TrayMenuTest, AGoneOwnerNoLongerFollowsTheMenu) {
+  PlayerOnDesktop p;
+  int asked = 0;
+  auto owner = std::make_unique<QObject>();
+  QMenu* menu = TrayMenu(p.window.Menus(), owner.get(), [&asked] { return ++asked, true; });
+  Opened(menu);
+  const int whileThere = asked;
+  ASSERT_GT(whileThere, 1);
+  owner.reset();
+  Opened(menu);
+  EXPECT_EQ(asked, whileThere);
+  // Controllers made one after the other each follow the menu only while they last.
+  for (int i = 0; i < 2; ++i) TrayController(p.window, *p.session, [] { return true; });
+  TrayController last(p.window, *p.session, [] { return true; });
+  p.window.hide();
+  EXPECT_EQ(Opened(menu).front().text, "S&how Player");
 }
 
 struct TrayTest : ::testing::Test {
@@ -153,6 +172,39 @@ TEST_F(TrayTest, ShowHideAndTheMenu) {
   ASSERT_FALSE(p.window.isVisible());
   EXPECT_TRUE(p.window.Commands().Run(ui::cmd::kMinimized));
   EXPECT_TRUE(p.window.isVisible());
+}
+
+// Minimized and Full Screen bring a window hidden through the tray back, stored as shown.
+TEST_F(TrayTest, MinimizedAndFullScreenShowAHiddenWindow) {
+  for (int command : {ui::cmd::kMinimized, ui::cmd::kFullScreen}) {
+    SCOPED_TRACE(command);
+    PlayerOnDesktop q;
+    TrayController tray(q.window, *q.session, Available());
+    tray.ShowHide();
+    ASSERT_FALSE(q.window.isVisible());
+    ASSERT_EQ(q.session->Current().mainWindowVisible, 0);
+    EXPECT_TRUE(q.window.Commands().Run(command));
+    EXPECT_TRUE(q.window.isVisible());
+    EXPECT_EQ(q.session->Current().mainWindowVisible, 1);
+  }
+}
+
+// A panel that starts after the player: the icon comes with the next Show.
+TEST_F(TrayTest, ANotificationAreaThatComesLater) {
+  trayThere = false;
+  TrayController tray(p.window, *p.session, Available());
+  EXPECT_FALSE(tray.Tray().Enabled());
+  EXPECT_FALSE(tray.Tray().Shown());
+  trayThere = true;
+  p.session->Change([](settings::Settings& s) { s.iconInTray = 0; });
+  p.session->Change([](settings::Settings& s) { s.iconInTray = 1; });
+  ASSERT_TRUE(tray.Tray().Enabled());
+  EXPECT_TRUE(tray.Tray().Shown());
+  EXPECT_EQ(ui::ToAnsi(tray.Tray().Tip()), "Corvane KV-CDPlayer");
+  // The late icon works as one made at the start: its click hides the window.
+  emit tray.Tray().DefaultItemRequested();
+  EXPECT_FALSE(p.window.isVisible());
+  EXPECT_EQ(Visible(), 0);
 }
 
 TEST_F(TrayTest, TheIconFollowsTheSetting) {

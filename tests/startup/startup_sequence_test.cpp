@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <optional>
 
 #include "player/database/database_file.h"
 #include "tests/database/db_fixture.h"
@@ -43,6 +44,16 @@ struct StartFixture {
                                                 (dir / "KVCDPlayer25Class").string());
     core = std::make_unique<app::PlayerCore>(*session, &database, sources, playback::MakeNullSink(),
                                              app::PlayerFrontEnd{view, prompter, chooser}, false, 1);
+  }
+  // The core started, with no import offer and no notices to come at Finish.
+  void StartWithoutQuestions() {
+    session->Change([](settings::Settings& s) {
+      s.autoImportV21 = 1;
+      s.showWarning = 0;
+      s.showBienvenue = 0;
+    });
+    std::string error;
+    ASSERT_TRUE(core->Start(startup->CoreRequest(), error)) << error;
   }
   // A dialog answer that was never needed must not answer the next test's dialog.
   ~StartFixture() {
@@ -150,13 +161,7 @@ TEST(StartupSequenceTest, ACommandLineDatabaseIsImportedAfterTheOlderVersionsOff
 // worker with the window frozen.
 TEST(StartupSequenceTest, SecondStartsWaitWhileADatabaseWorkerHoldsTheDatabase) {
   StartFixture f({});
-  f.session->Change([](settings::Settings& s) {
-    s.autoImportV21 = 1;
-    s.showWarning = 0;
-    s.showBienvenue = 0;
-  });
-  std::string error;
-  ASSERT_TRUE(f.core->Start(f.startup->CoreRequest(), error)) << error;
+  ASSERT_NO_FATAL_FAILURE(f.StartWithoutQuestions());
   std::vector<std::string> served;
   QObject::connect(f.startup.get(), &StartupSequence::SecondStartServed,
                    [&](const app::SecondStart& start) { served.push_back(start.commandLine); });
@@ -173,6 +178,42 @@ TEST(StartupSequenceTest, SecondStartsWaitWhileADatabaseWorkerHoldsTheDatabase) 
   for (int waited = 0; served.empty() && waited < 3000; waited += 50) QTest::qWait(50);
   EXPECT_EQ(served, std::vector<std::string>{"play /dev/sr0 2"});
   EXPECT_EQ(f.core->Engine().CurrentIndex(), 1);
+}
+
+// A second start brings a visible window forward; a window hidden through the tray icon stays
+// hidden while the icon is there, else it shows again and is stored as shown (the next start
+// would hide it once more). The command line is acted on either way.
+TEST(StartupSequenceTest, ASecondStartShowsAHiddenWindowOnlyWithoutTheTrayIcon) {
+  struct Case {
+    const char* what;
+    bool windowHidden;
+    std::optional<bool> trayShown;  // none: no predicate
+    bool visibleAfter;
+    int storedAfter;
+  };
+  const Case cases[] = {
+      {"hidden, icon shown", true, true, false, 0},
+      {"hidden, icon gone", true, false, true, 1},
+      {"hidden, no tray", true, std::nullopt, true, 1},
+      {"visible, icon shown", false, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartFixture f({});
+    ASSERT_NO_FATAL_FAILURE(f.StartWithoutQuestions());
+    ExitSequence exiting;
+    StartupSequence::Parts parts{f.window, *f.core, *f.session, &f.database, f.prompter, exiting};
+    if (c.trayShown) parts.trayShown = [shown = *c.trayShown] { return shown; };
+    f.startup->Finish(parts);
+    if (c.windowHidden) {
+      f.window.hide();
+      f.session->Change([](settings::Settings& s) { s.mainWindowVisible = 0; });
+    }
+    f.startup->OnSecondStart({"play /dev/sr0 2", false, {}});
+    EXPECT_EQ(f.window.isVisible(), c.visibleAfter);
+    EXPECT_EQ(f.session->Current().mainWindowVisible, c.storedAfter);
+    EXPECT_EQ(f.core->Engine().CurrentIndex(), 1);
+  }
 }
 
 // SIGTERM while a notice of the start is open: the notice ends, no other comes, and the main loop
