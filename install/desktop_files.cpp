@@ -77,7 +77,7 @@ void InstallDesktopFiles(RegistrationContext& ctx) {
 
 void RefreshDesktopCaches(const std::string& dataFolder) {
   // Each builder only where its folder is; gtk-update-icon-cache refuses a theme without its index.
-  if (::access((dataFolder + "/mime/packages").c_str(), F_OK) == 0)
+  if (::access((dataFolder + "/mime").c_str(), F_OK) == 0)
     platform::RunDesktopTool({"update-mime-database", dataFolder + "/mime"});
   if (::access((dataFolder + "/applications").c_str(), F_OK) == 0)
     platform::RunDesktopTool({"update-desktop-database", "-q", dataFolder + "/applications"});
