@@ -68,7 +68,8 @@ TEST(DesktopFiles, DataFoldersFoundByTheMenuEntry) {
 // what is already listed and the folders it made, and leaves out a file it could not write.
 TEST(DesktopFiles, RegistrationRecordsWhatItWrote) {
   test::ScratchDir dir;
-  const fs::path data = std::getenv("XDG_DATA_HOME");
+  const fs::path data = dir / "share";
+  const test::ScopedEnvironmentVariable dataVariable("XDG_DATA_HOME", data.string());
   test::WriteFile(data / "blocked", "a file where a folder should be");
   const std::string entry = "[Desktop Entry]\nExec=kvcdplay %f\n";
   const std::string picture = "not really a picture";

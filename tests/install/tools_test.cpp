@@ -332,6 +332,7 @@ TEST(InstallerPrograms, DesktopFilesFollowTheInstallation) {
   test::ScratchDir dir;
   const fs::path data = std::getenv("XDG_DATA_HOME");
   const fs::path source = test::SourceDir() / "player/desktop";
+  const bool hadIcons = fs::exists(data / "icons");
   // A blank and a percent sign in the target: the Exec lines must quote and escape them.
   const fs::path target = dir / "My Apps/100% KV";
   ASSERT_EQ(Shell(installer.string() + " --target '" + target.string() + "' --yes >" + (dir / "out").string()), 0)
@@ -401,7 +402,7 @@ TEST(InstallerPrograms, DesktopFilesFollowTheInstallation) {
   EXPECT_NE(fileType(database), "application/x-kvcd-database");
   EXPECT_EQ(test::ReadFile(data / "applications/mimeinfo.cache").find("kvcdplay"), std::string::npos);
   // The icon folders the installation made go with it; the desktop's own folders stay.
-  EXPECT_FALSE(fs::exists(data / "icons"));
+  EXPECT_EQ(fs::exists(data / "icons"), hadIcons);
   EXPECT_TRUE(fs::exists(data / "applications"));
 }
 
