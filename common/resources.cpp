@@ -18,4 +18,11 @@ std::optional<std::span<const std::uint8_t>> ResourceModule::Find(std::string_vi
   return std::nullopt;
 }
 
+std::vector<const ResourceItem*> ResourceModule::OfType(std::string_view type) const {
+  std::vector<const ResourceItem*> items;
+  for (const ResourceItem& item : items_)
+    if (SameIgnoringCase(item.type, type)) items.push_back(&item);
+  return items;
+}
+
 }  // namespace kv::common

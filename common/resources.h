@@ -26,6 +26,8 @@ class ResourceModule {
   void Add(ResourceItem item) { items_.push_back(std::move(item)); }
   // The bytes of the item, or nullopt when the module has none of that name and type.
   std::optional<std::span<const std::uint8_t>> Find(std::string_view name, std::string_view type) const;
+  // Every item of `type`, in the order they were added.
+  std::vector<const ResourceItem*> OfType(std::string_view type) const;
 
  private:
   std::vector<ResourceItem> items_;

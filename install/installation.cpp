@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "install/desktop_files.h"
 #include "install/file_ops.h"
 #include "install/installer_strings.h"
 #include "install/registration.h"
@@ -159,6 +160,7 @@ void Installation::Register() {
   }
   RegistrationContext ctx{registry_, macros_, resources_, macros_.TargetDir(), files, folders};
   CreateShortcuts(ctx);
+  InstallDesktopFiles(ctx);
   WriteRegistryEntries(ctx);
   InstallUninstaller(ctx);
   std::lock_guard<std::mutex> lock(listMutex_);

@@ -1,7 +1,8 @@
 #pragma once
 // Registration of an installed program: the menu shortcut (a desktop entry in the XDG applications
-// menu), the HKLM values that record the installation and its files, and the uninstaller with its
-// settings file. None of the steps reports a failure to the user. User-interface thread only.
+// menu; the desktop's own files are desktop_files.h), the HKLM values that record the installation
+// and its files, and the uninstaller with its settings file. None of the steps reports a failure to
+// the user. User-interface thread only.
 
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 
+#include "install/desktop_files.h"
 #include "install/file_ops.h"
 #include "install/macros.h"
 #include "install/registration.h"
@@ -79,6 +80,8 @@ UninstallReport RunUninstall(platform::Registry& registry, const UninstallPlan& 
     (::lstat(file.c_str(), &st) == 0 ? report.failed : report.removed).push_back(file);
   }
   ::rmdir(plan.installDir.c_str());
+  // The desktop's caches forget the removed entries, MIME type and icons.
+  for (const std::string& data : DesktopDataFoldersAmong(plan.files)) RefreshDesktopCaches(data);
   // Then the folders the installer made (the installation folder's parents among them), innermost first.
   for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it)
     if (!it->empty() && it->front() == '/') ::rmdir(it->c_str());

@@ -2,7 +2,8 @@
 // What `kvcd-uninstall` does: finds the installation in the registry by product name, removes each
 // file of its list ("File0000", ...) with the folders that become empty inside the installation
 // folder and the menu folder, the uninstaller's own files, the folders the installer made
-// ("Folder0000", ...) once they are empty, and the registration values.
+// ("Folder0000", ...) once they are empty, and the registration values. Where the list held the
+// desktop's files (desktop_files.h), the desktop's caches are refreshed after.
 
 #include <string>
 #include <vector>

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_tool.h"
+
 namespace kv::app {
 
-// Runs a program found on PATH with `argv` (argv[0] is its name), directly (no shell), its output
-// discarded, and waits for it. True when it ran and exited with 0; false when it is missing or failed.
-bool RunDesktopTool(const std::vector<std::string>& argv);
+using platform::RunDesktopTool;
 
 // How the shell integration runs those tools (tests record the calls instead).
 using DesktopToolRunner = std::function<bool(const std::vector<std::string>& argv)>;

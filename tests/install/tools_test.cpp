@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 
+#include "platform/desktop_entry.h"
 #include "tests/install/cabinet_builder.h"
 #include "tests/support/kvcd_runner.h"
 #include "tests/support/test_support.h"
@@ -317,6 +318,92 @@ TEST(InstallerPrograms, HeadlessInstallThenUninstall) {
   EXPECT_TRUE(fs::exists(dir.path()));
   const std::string after = test::ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane/HKEY_LOCAL_MACHINE.reg");
   EXPECT_EQ(after.find("InstallDir"), std::string::npos) << after;
+}
+
+// What the desktop reads: the three entries starting the installed program by its absolute path,
+// the icon set, the ".dbd" MIME type (recognised for a database the program made), and all of it
+// gone again after the uninstall.
+TEST(InstallerPrograms, DesktopFilesFollowTheInstallation) {
+  const fs::path installer = test::BinaryDir() / "install/programs/kvcd-install";
+  if (!fs::exists(installer)) GTEST_SKIP() << "kvcd-install not built (gcab missing)";
+  // The desktop's tools the check uses (Debian: desktop-file-utils, shared-mime-info, xdg-utils).
+  for (const char* tool : {"desktop-file-validate", "update-desktop-database", "update-mime-database", "xdg-mime"})
+    ASSERT_TRUE(HaveTool(tool)) << tool;
+  test::ScratchDir dir;
+  const fs::path data = std::getenv("XDG_DATA_HOME");
+  const fs::path source = test::SourceDir() / "player/desktop";
+  const bool hadIcons = fs::exists(data / "icons");
+  // A blank and a percent sign in the target: the Exec lines must quote and escape them.
+  const fs::path target = dir / "My Apps/100% KV";
+  ASSERT_EQ(Shell(installer.string() + " --target '" + target.string() + "' --yes >" + (dir / "out").string()), 0)
+      << test::ReadFile(dir / "out");
+  const std::string program = (target / "kvcdplay").string();
+  struct Entry { const char* name; std::vector<std::string> args; const char* mimeType; };
+  const Entry entries[] = {
+      {"kvcdplay.desktop", {program}, nullptr},
+      {"kvcdplay-audiocd.desktop", {program, "play", "%u"}, "MimeType=x-content/audio-cdda;"},
+      {"kvcdplay-dbdfile.desktop", {program, "%f"}, "MimeType=application/x-kvcd-database;"},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.name);
+    const fs::path path = data / "applications" / e.name;
+    const std::string text = test::ReadFile(path);
+    ASSERT_FALSE(text.empty());
+    std::string err;
+    EXPECT_EQ(Shell("desktop-file-validate '" + path.string() + "' >" + (dir / "v").string(), &err, dir / "e"), 0)
+        << test::ReadFile(dir / "v") << err;
+    EXPECT_EQ(test::ReadFile(dir / "v") + err, "");  // not even a hint
+    const std::size_t exec = text.find("\nExec=");
+    ASSERT_NE(exec, std::string::npos);
+    const std::string line = text.substr(exec + 6, text.find('\n', exec + 1) - exec - 6);
+    EXPECT_EQ(platform::SplitDesktopExec(platform::UnescapeDesktopEntryValue(line)), e.args) << line;
+    EXPECT_NE(text.find("\nTryExec=" + program + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=kvcdplay\n"), std::string::npos) << text;
+    if (e.mimeType) {
+      EXPECT_NE(text.find(std::string("\n") + e.mimeType + "\n"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(test::ReadFile(data / "mime/packages/kvcdplay.xml"), test::ReadFile(source / "data/kvcdplay.xml"));
+  std::vector<fs::path> icons = {data / "icons/hicolor/scalable/apps/kvcdplay.svg"};
+  EXPECT_EQ(test::ReadFile(icons[0]), test::ReadFile(source / "icons/scalable/kvcdplay.svg"));
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    icons.push_back(data / "icons/hicolor" / folder / "apps/kvcdplay.png");
+    EXPECT_EQ(test::ReadFile(icons.back()), test::ReadFile(source / "icons" / folder / "kvcdplay.png")) << folder;
+  }
+  // Every one of them is in the registry file list, after the payload and the menu shortcut.
+  std::string hive = test::ReadFile(data / "Corvane/HKEY_LOCAL_MACHINE.reg");
+  std::erase(hive, '\r');
+  EXPECT_NE(hive.find("\"File0006\"=\"" + (data / "applications/kvcdplay.desktop").string() + "\"\n"), std::string::npos)
+      << hive;
+  for (const fs::path& icon : icons) EXPECT_NE(hive.find("=\"" + icon.string() + "\"\n"), std::string::npos) << icon;
+
+  // A database made by the program itself, with and without its extension (the header is the magic).
+  const fs::path dbFolder = dir / "db";
+  ASSERT_EQ(test::RunKvcd("--data-dir '" + dbFolder.string() + "' db create").status, 0);
+  const fs::path database = dbFolder / "KVCDPlay.dbd";
+  ASSERT_TRUE(fs::exists(database));
+  fs::copy_file(database, dir / "no-extension");
+  auto fileType = [&](const fs::path& file) {
+    Shell("XDG_DATA_DIRS=/usr/share xdg-mime query filetype '" + file.string() + "' >" + (dir / "type").string());
+    std::string type = test::ReadFile(dir / "type");
+    if (!type.empty() && type.back() == '\n') type.pop_back();
+    return type;
+  };
+  EXPECT_EQ(fileType(database), "application/x-kvcd-database");
+  EXPECT_EQ(fileType(dir / "no-extension"), "application/x-kvcd-database");
+  EXPECT_NE(test::ReadFile(data / "applications/mimeinfo.cache").find("kvcdplay-dbdfile.desktop"), std::string::npos);
+
+  ASSERT_EQ(Shell("'" + (target / "kvcd-uninstall").string() + "' --yes >" + (dir / "out").string()), 0)
+      << test::ReadFile(dir / "out");
+  for (const auto& e : fs::recursive_directory_iterator(data))
+    EXPECT_EQ(e.path().filename().string().find("kvcdplay"), std::string::npos) << e.path();
+  // The desktop's caches forget them too.
+  EXPECT_NE(fileType(database), "application/x-kvcd-database");
+  EXPECT_EQ(test::ReadFile(data / "applications/mimeinfo.cache").find("kvcdplay"), std::string::npos);
+  // The icon folders the installation made go with it; the desktop's own folders stay.
+  EXPECT_EQ(fs::exists(data / "icons"), hadIcons);
+  EXPECT_TRUE(fs::exists(data / "applications"));
 }
 
 TEST(InstallerPrograms, InstallIntoAFileFails) {

@@ -1,4 +1,4 @@
-#include "player/app/desktop_tools.h"
+#include "platform/desktop_tool.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-namespace kv::app {
+namespace kv::platform {
 
 bool RunDesktopTool(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
@@ -32,4 +32,4 @@ bool RunDesktopTool(const std::vector<std::string>& argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace kv::app
+}  // namespace kv::platform
