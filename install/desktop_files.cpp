@@ -13,6 +13,8 @@
 namespace kv::install {
 namespace {
 
+constexpr std::string_view kMenuEntryName = "applications/kvcdplay.desktop";
+
 // The name the build's entries give the program in Exec and TryExec.
 constexpr std::string_view kProgramName = "kvcdplay";
 
@@ -68,6 +70,9 @@ void InstallDesktopFiles(RegistrationContext& ctx) {
     const std::string path = data + "/" + item->name;
     std::string bytes(reinterpret_cast<const char*>(item->bytes.data()), item->bytes.size());
     if (EndsWith(item->name, ".desktop")) bytes = EntryForProgram(bytes, program);
+    // The installation's own menu shortcut already lists the player: the entry stays for the
+    // desktop's lookups by id (media controls, icon) without a second menu item.
+    if (item->name == kMenuEntryName) bytes += "NoDisplay=true\n";
     if (!CreateParentFolders(path, &ctx.createdFolders) || !platform::WriteFileAtomically(path, bytes)) continue;
     ctx.installedFiles.push_back(path);
     any = true;

@@ -362,6 +362,8 @@ TEST(InstallerPrograms, DesktopFilesFollowTheInstallation) {
     if (e.mimeType) {
       EXPECT_NE(text.find(std::string("\n") + e.mimeType + "\n"), std::string::npos) << text;
     }
+    // The menu lists the player once: through the installation's shortcut.
+    EXPECT_NE(text.find("\nNoDisplay=true\n"), std::string::npos) << text;
   }
   EXPECT_EQ(test::ReadFile(data / "mime/packages/kvcdplay.xml"), test::ReadFile(source / "data/kvcdplay.xml"));
   std::vector<fs::path> icons = {data / "icons/hicolor/scalable/apps/kvcdplay.svg"};
