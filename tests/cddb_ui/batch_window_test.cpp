@@ -406,8 +406,9 @@ TEST_F(BatchWindow, ThePlayerStoresDiscsWhileTheBatchWrites) {
   std::size_t inserted = 0;
   bool newDiscIn = false;
   const auto indexCount = [this] { return database.Owner().Run([](db::Database& d) { return d.Index().Count(); }); };
-  const auto swap = [&] {
-    if (!newDiscIn && inserted < newDiscs.size()) {
+  // The last new disc is kept for the choice, however slowly the batch gets there.
+  const auto swap = [&](bool forTheChoice) {
+    if (!newDiscIn && inserted + (forTheChoice ? 0 : 1) < newDiscs.size()) {
       drive.Insert(newDiscs[inserted++].toc);
       newDiscIn = true;
     } else {
@@ -425,16 +426,16 @@ TEST_F(BatchWindow, ThePlayerStoresDiscsWhileTheBatchWrites) {
     player.Tick();
     met.insert(player.core->Engine().Disc().CddbId);
     if (running) ++ticksWhileRunning;
-    if (++ticks % 12 == 0) swap();
+    if (++ticks % 12 == 0) swap(false);
   });
   ticker.start();
 
   std::size_t storedDuringChoice = 0;
   test::WhenModalShows<CMatchChoiceDialog>(QStringLiteral("matchChoice"), [&](CMatchChoiceDialog& choice) {
     ticker.stop();
-    if (newDiscIn) swap();
+    if (newDiscIn) swap(true);
     const std::size_t before = indexCount();
-    swap();
+    swap(true);
     test::WaitUntil([&] {
       player.Tick();
       return indexCount() > before;
