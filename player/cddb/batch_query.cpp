@@ -19,6 +19,22 @@ bool LoadRecord(db::DatabaseOwner& database, const FoundDisc& ids, db::CDisqueOb
   return database.LoadFromDatabase(disc);
 }
 
+enum class Stored { Updated, TitledMeanwhile, Gone, Failed };
+
+// The record is read again and filled in the same owner step that stores it: the player may have
+// given the disc titles (its own lookup, the disc properties) since the batch listed it, and those
+// win over the entry. A record deleted meanwhile is not written back.
+Stored StoreIfStillBlank(db::DatabaseOwner& database, const FoundDisc& ids, const CddbEntry& entry,
+                         const std::string& site) {
+  return database.Run([&](db::Database&) {
+    db::CDisqueObject disc;
+    if (!LoadRecord(database, ids, disc)) return Stored::Gone;
+    if (!IsBlankDisc(disc)) return Stored::TitledMeanwhile;
+    ApplyCddbEntry(disc, entry, site);
+    return database.SaveToDatabase(disc) ? Stored::Updated : Stored::Failed;
+  });
+}
+
 void Fail(platform::WorkerBlock& block, BatchCounters& counters, BatchFailure why, const FoundDisc& disc) {
   counters.failure = why;
   counters.failedDisc = disc.cddbId;
@@ -54,8 +70,10 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
   db::DatabaseOwner& database = *work.database;
   counters.step = static_cast<int>(BatchStep::Scanning);
   counters.found = counters.updated = counters.notFound = 0;
+  counters.kept = 0;
   counters.failure = BatchFailure::None;
   counters.failedDisc = 0;
+  counters.SetFailureReason({});
   block.progress = 0;
 
   // The entries are copied first: storing a found disc moves its entry in the index.
@@ -104,14 +122,22 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
       continue;
     }
     bool connectionFailed = false;
+    std::string reason;
     hooks.connectionFailed = &connectionFailed;
-    switch (CddbQueryDisc(disc, work.server, *work.chooser, hooks)) {
+    hooks.failureReason = &reason;
+    CddbEntry entry;
+    switch (CddbFetchEntry(disc, work.server, *work.chooser, hooks, entry)) {
       case CddbQueryResult::Success:
-        if (!database.SaveToDatabase(disc)) {
-          Fail(block, counters, BatchFailure::Saving, found[j]);
+        if (block.cancel.load()) {
+          block.result = kBatchStopped;
           return;
         }
-        ++counters.updated;
+        switch (StoreIfStillBlank(database, found[j], entry, work.server.site)) {
+          case Stored::Updated: ++counters.updated; break;
+          case Stored::TitledMeanwhile: ++counters.kept; break;
+          case Stored::Gone: ++counters.notFound; break;
+          case Stored::Failed: Fail(block, counters, BatchFailure::Saving, found[j]); return;
+        }
         break;
       case CddbQueryResult::NoMatch: ++counters.notFound; break;
       case CddbQueryResult::Cancelled:
@@ -128,6 +154,7 @@ void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCo
         }
         // An answer without a usable line is no verdict on the disc: counting it as not found
         // would tell the user the server has no entry when it never gave one.
+        counters.SetFailureReason(reason);
         Fail(block, counters, connectionFailed ? BatchFailure::Connection : BatchFailure::Answer, found[j]);
         return;
     }
@@ -148,9 +175,17 @@ std::vector<std::string> BatchResultLines(int result, const BatchCounters& count
   if (result == kBatchStopped) return {"Batch CDDB Query Interrupted by User"};
   if (result != kBatchSuccess) {
     std::vector<std::string> lines = {"Error While Performing Batch CDDB Query (see below)"};
-    if (result == 1 || result == 2 || result == 3)
+    if (result == 1 || result == 2 || result == 3) {
       lines.push_back(FailureLine(counters));
-    else
+      // What the server said, so that an error of the server is shown as one.
+      if (counters.failure.load() == BatchFailure::Answer) {
+        std::string reason = counters.FailureReason();
+        if (!reason.empty()) {
+          if (reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+          lines.push_back(reason + ".");
+        }
+      }
+    } else
       lines.push_back("Unknown Error. Please check your connection and try again.");
     return lines;
   }
@@ -158,7 +193,14 @@ std::vector<std::string> BatchResultLines(int result, const BatchCounters& count
   char counts[96];
   std::snprintf(counts, sizeof counts, "%d Disc(s) updated, %d not found.", counters.updated.load(),
                 counters.notFound.load());
-  return {"Batch CDDB Query successfully completed.", counts};
+  std::vector<std::string> lines = {"Batch CDDB Query successfully completed.", counts};
+  if (counters.kept.load() > 0) {
+    char kept[112];
+    std::snprintf(kept, sizeof kept, "%d Disc(s) got titles in the player meanwhile and were kept as they are.",
+                  counters.kept.load());
+    lines.push_back(kept);
+  }
+  return lines;
 }
 
 }  // namespace kv::cddb

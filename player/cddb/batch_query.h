@@ -9,12 +9,16 @@
 // line without category and id, a read answer without an entry) or a failed save stops the run with
 // kBatchFailed; the counters then say why and at which disc. Discs stored before that stay stored.
 //
+// A found disc is read again, checked to be still blank, filled and stored in one owner step after
+// its exchanges: a disc the player titled meanwhile keeps the player's titles (counted as kept).
+//
 // Thread rules: RunBatchQuery runs on the worker thread and writes block.result/progress and the
 // counters; the dialog reads them, answers the choice through the chooser (a ChoiceHandOver) and
 // sets block.cancel only. The worker polls the cancel flag between discs and exchanges.
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,9 +49,26 @@ struct BatchCounters {
   std::atomic<int> found{0};
   std::atomic<int> updated{0};
   std::atomic<int> notFound{0};
+  // Blank when listed, but titled by the player before the batch stored its entry: left as they are.
+  std::atomic<int> kept{0};
   // Set before the result when the run fails: why, and the CDDB id of the disc it stopped at.
   std::atomic<BatchFailure> failure{BatchFailure::None};
   std::atomic<std::int32_t> failedDisc{0};
+
+  // Why the lookup of the failed disc gave nothing usable, with the server's line quoted
+  // ("the read is not understood: the server answered "402 Server error."").
+  void SetFailureReason(std::string reason) {
+    const std::lock_guard<std::mutex> lock(reasonLock_);
+    reason_ = std::move(reason);
+  }
+  std::string FailureReason() const {
+    const std::lock_guard<std::mutex> lock(reasonLock_);
+    return reason_;
+  }
+
+ private:
+  mutable std::mutex reasonLock_;
+  std::string reason_;
 };
 
 struct BatchQuery {
@@ -62,7 +83,9 @@ bool IsBlankDisc(const db::CDisqueObject& disc);
 
 void RunBatchQuery(platform::WorkerBlock& block, const BatchQuery& work, BatchCounters& counters);
 
-// The dialog's result lines once the worker is done (not stopped by the dialog itself).
+// The dialog's result lines once the worker is done (not stopped by the dialog itself): the first
+// line, then the lines under it (a failure's cause and the server's answer; the counts, and the
+// discs the player titled meanwhile when there are some).
 std::vector<std::string> BatchResultLines(int result, const BatchCounters& counters);
 
 // Asked by "Stop" while the worker runs.

@@ -1,6 +1,7 @@
 #include "player/cddb/cddb_query.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "player/cddb/xmcd.h"
 #include "player/net/http_client.h"
@@ -133,8 +134,8 @@ CddbQueryResult ExchangeFailed(const CddbQueryHooks& hooks, const char* exchange
 
 }  // namespace
 
-CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
-                              const CddbQueryHooks& hooks) {
+CddbQueryResult CddbFetchEntry(const db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
+                               const CddbQueryHooks& hooks, CddbEntry& entry) {
   net::HttpOptions http = server.http;
   if (hooks.cancel) http.abort = hooks.cancel;
   if (hooks.failureReason) hooks.failureReason->clear();
@@ -186,13 +187,27 @@ CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server,
     return Ending(hooks, CddbQueryResult::Failed,
                   "the entry holds no title: the server answered " + Quoted(lines[queryLines]));
 
-  XmcdParse(disc, lines);
-  disc.CddbServer = server.site;
+  entry.lines = std::move(lines);
+  entry.category = std::move(category);
+  return CddbQueryResult::Success;
+}
+
+void ApplyCddbEntry(db::CDisqueObject& disc, const CddbEntry& entry, const std::string& site) {
+  XmcdParse(disc, entry.lines);
+  disc.CddbServer = site;
   const platform::DosDateTime now = platform::DosDateTimeFromTime();
   disc.CddbDate = now.date;
   disc.CddbTime = now.time;
   disc.Modified = 1;
-  disc.Category = category;
+  disc.Category = entry.category;
+}
+
+CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
+                              const CddbQueryHooks& hooks) {
+  CddbEntry entry;
+  const CddbQueryResult fetched = CddbFetchEntry(disc, server, chooser, hooks, entry);
+  if (fetched != CddbQueryResult::Success) return fetched;
+  ApplyCddbEntry(disc, entry, server.site);
   if (hooks.afterFill) hooks.afterFill();
   if (Cancelled(hooks)) return Ending(hooks, CddbQueryResult::Cancelled, "cancelled after the entry was read");
   return CddbQueryResult::Success;

@@ -58,7 +58,24 @@ struct CddbQueryHooks {
   bool* overLimit = nullptr;
 };
 
-// Looks `disc` up on `server.site`. On Success the record holds the entry's texts, CddbServer,
+// What a lookup brought back for a disc: the answer lines of both exchanges (the read's entry
+// after the query's lines) and the category of the match taken.
+struct CddbEntry {
+  std::vector<std::string> lines;
+  std::string category;
+};
+
+// Both exchanges and the choice for `disc` (its id and table of contents), the record left alone.
+// Success: `entry` holds an entry with at least one title for the disc's tracks. Every other result
+// is as CddbQueryDisc gives it.
+CddbQueryResult CddbFetchEntry(const db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,
+                               const CddbQueryHooks& hooks, CddbEntry& entry);
+
+// Fills the record from a fetched entry: its texts (XmcdParse), CddbServer = `site`,
+// CddbDate/CddbTime (now), Category and Modified = 1.
+void ApplyCddbEntry(db::CDisqueObject& disc, const CddbEntry& entry, const std::string& site);
+
+// Looks `disc` up on `server.site` (CddbFetchEntry, then ApplyCddbEntry). On Success the record holds the entry's texts, CddbServer,
 // CddbDate/CddbTime (now), Category and Modified = 1. A cancel arriving after the fill keeps it.
 // An entry that gives no title at all (XmcdHasTitle) is Failed and leaves the record alone.
 CddbQueryResult CddbQueryDisc(db::CDisqueObject& disc, const CddbServer& server, MatchChooser& chooser,

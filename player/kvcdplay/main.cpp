@@ -164,9 +164,7 @@ int main(int argc, char** argv) {
       session->Subscribe([&window](const settings::Settings& s) { window.ApplyPreferences(ui::PreferencesFrom(s)); });
   dialogs::PreferencesContext preferences{*session, cddbLists};
   // Missing submission parameters are edited on the preferences' "CDDB Sending" page.
-  cddbCommands.openCddbSendingPreferences = [&preferences](QWidget* parent) {
-    dialogs::RunPreferences(preferences, dialogs::PreferencesPage::CddbSending, parent);
-  };
+  cddbCommands.openCddbSendingPreferences = dialogs::CddbSendingPreferencesOpener(preferences);
 
   int status = 0;
   // "&Apply Patch..." ends the program; the patch program starts once the exit steps below are done.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -178,8 +179,8 @@ TEST(BatchQueryTest, ServerGoneAtTheThirdDiscStopsWithTheErrorLines) {
 }
 
 // The server answers, but with nothing the lookup can use: that is a failure of the run (result 1,
-// the error lines naming the disc), not a disc "not found". The first disc, found before, stays
-// stored; the third is never asked for.
+// the error lines naming the disc, then what the server answered), not a disc "not found". The
+// first disc, found before, stays stored; the third is never asked for.
 TEST(BatchQueryTest, AnswerWithoutUsableLineStopsTheRunAsAFailure) {
   const std::string ok = "HTTP/1.0 200 OK\r\n\r\n";
   const std::string matchFirst = ok + "200 rock 0000abcd Some / Disc\r\n";
@@ -190,22 +191,29 @@ TEST(BatchQueryTest, AnswerWithoutUsableLineStopsTheRunAsAFailure) {
     const char* what;
     std::vector<std::string> answersForSecond;  // after the first disc's query and read
     BatchFailure failure;
+    const char* serverSaid;  // the line under the error line that tells what the server answered
   };
   const Case cases[] = {
-      {"query answer with only an empty line", {ok + "\r\n"}, BatchFailure::Answer},
-      {"query answer with only a dot line", {ok + ".\r\n"}, BatchFailure::Answer},
-      {"match line without category and id", {ok + "200 \r\n"}, BatchFailure::Answer},
-      {"match line without an id", {ok + "200 rock\r\n"}, BatchFailure::Answer},
-      {"read answer with only an empty line", {matchSecond, ok + "\r\n"}, BatchFailure::Answer},
-      {"read answer with a server error", {matchSecond, ok + "402 Server error\r\n"}, BatchFailure::Answer},
+      {"query answer with only an empty line", {ok + "\r\n"}, BatchFailure::Answer,
+       "The answer to the query is empty or no CDDB answer at all."},
+      {"query answer with only a dot line", {ok + ".\r\n"}, BatchFailure::Answer,
+       "The answer to the query is empty or no CDDB answer at all."},
+      {"match line without category and id", {ok + "200 \r\n"}, BatchFailure::Answer,
+       "The server's match \"\" is not understood."},
+      {"match line without an id", {ok + "200 rock\r\n"}, BatchFailure::Answer,
+       "The server's match \"rock\" is not understood."},
+      {"read answer with only an empty line", {matchSecond, ok + "\r\n"}, BatchFailure::Answer,
+       "The answer to the read is empty or no CDDB answer at all."},
+      {"read answer with a server error", {matchSecond, ok + "402 Server error\r\n"}, BatchFailure::Answer,
+       "The read is not understood: the server answered \"402 Server error\"."},
       {"read answer with a damaged entry", {matchSecond, ok + "403 Database entry is corrupt\r\n"},
-       BatchFailure::Answer},
+       BatchFailure::Answer, "The read is not understood: the server answered \"403 Database entry is corrupt\"."},
       {"read answer that is not an entry", {matchSecond, ok + "200 jazz 0000beef Other / Disc\r\n"},
-       BatchFailure::Answer},
+       BatchFailure::Answer, "The read is not understood: the server answered \"200 jazz 0000beef Other / Disc\"."},
       // An answer that ends before its status line is broken off: the exchange failed.
-      {"query answer broken off", {ok}, BatchFailure::Connection},
+      {"query answer broken off", {ok}, BatchFailure::Connection, nullptr},
       {"read answer broken off", {matchSecond, ok + "210 jazz 0000beef CD database entry follows\r\n# xmcd\r\n"},
-       BatchFailure::Connection},
+       BatchFailure::Connection, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,8 +243,9 @@ TEST(BatchQueryTest, AnswerWithoutUsableLineStopsTheRunAsAFailure) {
         c.failure == BatchFailure::Answer
             ? std::string(unusable)
             : "Unable to reach the CDDB server or read its whole answer. Please check your connection and try again.";
-    EXPECT_EQ(BatchResultLines(block.result, counters),
-              (std::vector<std::string>{"Error While Performing Batch CDDB Query (see below)", secondLine}));
+    std::vector<std::string> lines = {"Error While Performing Batch CDDB Query (see below)", secondLine};
+    if (c.serverSaid) lines.push_back(c.serverSaid);
+    EXPECT_EQ(BatchResultLines(block.result, counters), lines);
     EXPECT_EQ(data.Load(order[0])->Tracks[0].Title, "First");
     EXPECT_TRUE(IsBlankDisc(*data.Load(order[1])));
     EXPECT_TRUE(IsBlankDisc(*data.Load(order[2])));
@@ -273,6 +282,97 @@ TEST(BatchQueryTest, NothingBlankStoppedAndUnknownResults) {
   }
   BatchCounters none;
   EXPECT_EQ(BatchResultLines(4, none)[1], "Unknown Error. Please check your connection and try again.");
+}
+
+// The first blank disc's entry is held back by the server while the player stores titles for that
+// disc (or deletes it): what the player stored stays; the batch fills only a disc still blank. The
+// first case, where the player does nothing, shows the entry would have been stored.
+TEST(BatchQueryTest, ADiscThePlayerChangesDuringTheExchangeKeepsWhatThePlayerStored) {
+  enum class Player { Nothing, StoresTitles, StoresTextsButNoTrackTitle, DeletesTheDisc };
+  struct Case {
+    const char* what;
+    Player player;
+    int updated, kept, notFound;
+  };
+  const Case cases[] = {
+      {"the player does nothing", Player::Nothing, 1, 0, 2},
+      {"the player stores titles", Player::StoresTitles, 0, 1, 2},
+      {"the player stores a year, the disc still blank", Player::StoresTextsButNoTrackTitle, 1, 0, 2},
+      {"the player deletes the disc", Player::DeletesTheDisc, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlankDatabase data;
+    const std::int32_t first = data.BlankInRunOrder()[0];
+    test::LoopbackServer proxy;
+    std::atomic<bool> release{false};
+    test::LoopbackServer::Reply entry{
+        "HTTP/1.0 200 OK\r\n\r\n210 rock 0000abcd CD database entry follows\r\n# xmcd\r\n"
+        "DTITLE=Batch Artist / Batch Title\r\nTTITLE0=From the batch\r\n.\r\n"};
+    entry.delay = 20s;  // the most it waits for the release
+    entry.release = &release;
+    proxy.Script({{"HTTP/1.0 200 OK\r\n\r\n200 rock 0000abcd Batch Artist / Batch Title\r\n"},
+                  entry,
+                  {"HTTP/1.0 200 OK\r\n\r\n202 No match found\r\n"}});
+    std::unique_ptr<ProxiedRun> run;
+    std::thread worker([&] { run = std::make_unique<ProxiedRun>(data, proxy); });
+    // The read of the first disc is asked: the batch listed the disc and waits for its entry.
+    for (int i = 0; i < 2000 && proxy.Requests().size() < 2; ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(proxy.Requests().size(), 2u);
+    EXPECT_NE(proxy.Requests()[1].find("cddb+read+rock+0000ABCD"), std::string::npos);
+    std::int32_t internalId = 0;
+    if (c.player != Player::Nothing) {
+      auto disc = data.Load(first);
+      internalId = disc->InternalId;
+      if (c.player == Player::StoresTitles) {
+        disc->Title = "Player Title";
+        disc->Tracks[1].Title = "From the player";
+      } else if (c.player == Player::StoresTextsButNoTrackTitle) {
+        disc->Year = "1999";
+      }
+      if (c.player == Player::DeletesTheDisc)
+        EXPECT_TRUE(data.owner.Run([&](db::Database& d) { return d.DeleteDisc(first, internalId); }));
+      else
+        EXPECT_TRUE(data.owner.SaveToDatabase(*disc));
+    }
+    release = true;
+    worker.join();
+    ASSERT_NE(run, nullptr);
+
+    EXPECT_EQ(run->block.result.load(), kBatchSuccess);
+    EXPECT_EQ(run->counters.updated.load(), c.updated);
+    EXPECT_EQ(run->counters.kept.load(), c.kept);
+    EXPECT_EQ(run->counters.notFound.load(), c.notFound);
+    std::vector<std::string> lines = {"Batch CDDB Query successfully completed."};
+    lines.push_back(std::to_string(c.updated) + " Disc(s) updated, " + std::to_string(c.notFound) + " not found.");
+    if (c.kept) lines.push_back("1 Disc(s) got titles in the player meanwhile and were kept as they are.");
+    EXPECT_EQ(BatchResultLines(run->block.result, run->counters), lines);
+
+    db::CDisqueObject stored;
+    stored.SaveWhenModified = 0;
+    stored.CddbId = first;
+    const bool loads = data.database.LoadFromDatabase(stored);
+    EXPECT_EQ(loads, c.player != Player::DeletesTheDisc) << "a disc deleted meanwhile is not written back";
+    if (!loads) continue;
+    switch (c.player) {
+      case Player::StoresTitles:
+        EXPECT_EQ(stored.Title, "Player Title");
+        EXPECT_EQ(stored.Artist, "");
+        EXPECT_EQ(stored.Tracks[0].Title, "");
+        EXPECT_EQ(stored.Tracks[1].Title, "From the player");
+        EXPECT_EQ(stored.CddbServer, "");
+        break;
+      case Player::StoresTextsButNoTrackTitle:
+      case Player::Nothing:
+        EXPECT_EQ(stored.Artist, "Batch Artist");
+        EXPECT_EQ(stored.Tracks[0].Title, "From the batch");
+        EXPECT_EQ(stored.Category, "rock");
+        // Filled on the record as it is now: the player's other change stays.
+        EXPECT_EQ(stored.Year, c.player == Player::Nothing ? "" : "1999");
+        break;
+      case Player::DeletesTheDisc: break;
+    }
+  }
 }
 
 // Close matches go to the dialog through the hand-over; a skipped choice counts as not found.

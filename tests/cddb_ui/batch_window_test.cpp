@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 #include "player/app/player_core.h"
 #include "player/dialogs/cddb/cddb_commands.h"
@@ -251,8 +255,11 @@ TEST(BatchWindowRun, ThirtyDiscsTwentyBlankFoundNotFoundAndAServerError) {
       std::snprintf(second, sizeof second,
                     "The CDDB server answered without a usable entry for disc %08X. Please try again later.",
                     static_cast<std::uint32_t>(order[static_cast<std::size_t>(c.failAt)].id));
-      EXPECT_EQ(w.ended.lines,
-                QStringLiteral("Error While Performing Batch CDDB Query (see below)\n") + QString::fromLatin1(second));
+      // Under the error line, what the server said: its error is shown as one.
+      EXPECT_EQ(w.ended.lines, QStringLiteral("Error While Performing Batch CDDB Query (see below)\n") +
+                                   QString::fromLatin1(second) +
+                                   QStringLiteral("\nThe read is not understood: the server answered "
+                                                  "\"402 Server error.\"."));
       EXPECT_EQ(w.ended.marks, (Marks{StageMark::Check, StageMark::Arrow, StageMark::None}));
       EXPECT_EQ(w.ended.progress, 50 + 40 * c.failAt / 20);
     }
@@ -274,14 +281,27 @@ TEST_F(BatchWindow, ADatabaseWithoutBlankDiscsIsUpToDate) {
 TEST_F(BatchWindow, CancelInTheIntroductionRunsNothing) {
   Shelve(3, [](int) { return true; });
   StartGateway();
+  int saves = 0;
+  context.saveCurrentDisc = [&saves] { ++saves; };
+  // A worker that starts resets the counters and the progress: these would not stay.
+  job.counters.found = 99;
+  job.block.progress = -1;
   bool shown = false;
-  test::WhenModalShows<CBatchIntroDialog>(QStringLiteral("batchIntro"), [&shown](CBatchIntroDialog& intro) {
+  QString queryNow, cancel;
+  test::WhenModalShows<CBatchIntroDialog>(QStringLiteral("batchIntro"), [&](CBatchIntroDialog& intro) {
     shown = true;
-    intro.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    queryNow = intro.QueryNowButton().text();
+    QPushButton* cancelButton = intro.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    cancel = cancelButton->text();
+    cancelButton->click();
   });
   EXPECT_FALSE(RunBatchQueryCommand(context, nullptr, &job));
   EXPECT_TRUE(shown);
-  EXPECT_FALSE(job.block.done.load()) << "no worker ran";
+  EXPECT_EQ(queryNow, QStringLiteral("&Query Now >>"));
+  EXPECT_EQ(cancel.remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+  EXPECT_EQ(job.counters.found.load(), 99) << "no worker ran";
+  EXPECT_EQ(job.block.progress.load(), -1) << "no worker ran";
+  EXPECT_EQ(saves, 0) << "the current disc is saved only for a run";
   EXPECT_TRUE(gateway.Requests().empty());
 }
 
@@ -297,21 +317,34 @@ TEST_F(BatchWindow, StopInTheMiddleAsksThenKeepsTheDiscsFound) {
   prompter.askAnswers = {false, true};
   bool stillRunningAfterNo = false;
   Marks marksWhileSlow;
+  QStringList stepTexts;
+  QString buttonWhileRunning, buttonAfterYes;
+  bool enabledAfterYes = true;
   test::WhenModalShows<CBatchIntroDialog>(QStringLiteral("batchIntro"),
                                           [](CBatchIntroDialog& intro) { intro.QueryNowButton().click(); });
   test::WhenModalShows<CBatchQueryDialog>(QStringLiteral("batchQuery"), [&](CBatchQueryDialog& d) {
     EXPECT_TRUE(test::WaitUntil([&] { return Requested("cmd=cddb+read+rock+" + HexUpper(slow.id)); }, 30000));
     test::WaitUntil([] { return false; }, 250);  // a tick of the dialog's timer
     marksWhileSlow = d.Marks();
+    for (int i = 0; i < 3; ++i) stepTexts << d.findChild<QLabel*>(QStringLiteral("step%1").arg(i))->text();
+    buttonWhileRunning = d.Button().text();
     d.Button().click();  // No
     test::WaitUntil([] { return false; }, 250);
     stillRunningAfterNo = d.isVisible() && !d.Finished() && d.Button().isEnabled() && !job.block.cancel.load();
     d.Button().click();  // Yes
+    buttonAfterYes = d.Button().text();
+    enabledAfterYes = d.Button().isEnabled();
   });
   ASSERT_TRUE(RunBatchQueryCommand(context, nullptr, &job));
   EXPECT_EQ(prompter.Texts(test::FakePrompter::Kind::Ask),
             (std::vector<std::string>{cddb::kBatchStopQuestion, cddb::kBatchStopQuestion}));
   EXPECT_TRUE(stillRunningAfterNo);
+  EXPECT_EQ(stepTexts, (QStringList{QStringLiteral("Scanning Local Database for \"Blank\" Discs"),
+                                    QStringLiteral("Query CDDB for Each Found Disc"),
+                                    QStringLiteral("Updating Local Database")}));
+  EXPECT_EQ(buttonWhileRunning, QStringLiteral("Stop"));
+  EXPECT_EQ(buttonAfterYes, QStringLiteral("Stop"));
+  EXPECT_FALSE(enabledAfterYes) << "Stop is disabled once the stop is confirmed";
   EXPECT_EQ(marksWhileSlow, (Marks{StageMark::Check, StageMark::Arrow, StageMark::None}));
   EXPECT_EQ(job.block.result.load(), cddb::kBatchStopped);
   EXPECT_EQ(job.counters.updated.load(), 8);
@@ -326,11 +359,14 @@ TEST_F(BatchWindow, StopInTheMiddleAsksThenKeepsTheDiscsFound) {
 
 // A player on one drive, its timer driven by the test.
 struct Player {
-  Player(BatchWorld& world, const playback::TableOfContents& disc) {
+  // `lookupChooser`: the player looks discs up itself (as "CddbAutoConnect" says) and chooses with
+  // it; none: the player makes no lookup of its own.
+  Player(BatchWorld& world, const playback::TableOfContents& disc, cddb::MatchChooser* lookupChooser = nullptr) {
     sources.drives = {{"/dev/sr0", disc}};
-    core = std::make_unique<app::PlayerCore>(*world.session, &world.database, sources, playback::MakeNullSink(),
-                                             app::PlayerFrontEnd{view, world.prompter, chooser, &dispatcher}, false,
-                                             1);
+    core = std::make_unique<app::PlayerCore>(
+        *world.session, &world.database, sources, playback::MakeNullSink(),
+        app::PlayerFrontEnd{view, world.prompter, lookupChooser ? *lookupChooser : chooser, &dispatcher},
+        lookupChooser != nullptr, 1);
     std::string error;
     EXPECT_TRUE(core->Start({}, error)) << error;
     world.context.saveCurrentDisc = [this] { core->Engine().SaveDiscIfModified(); };
@@ -370,8 +406,9 @@ TEST_F(BatchWindow, ThePlayerStoresDiscsWhileTheBatchWrites) {
   std::size_t inserted = 0;
   bool newDiscIn = false;
   const auto indexCount = [this] { return database.Owner().Run([](db::Database& d) { return d.Index().Count(); }); };
-  const auto swap = [&] {
-    if (!newDiscIn && inserted < newDiscs.size()) {
+  // The last new disc is kept for the choice, however slowly the batch gets there.
+  const auto swap = [&](bool forTheChoice) {
+    if (!newDiscIn && inserted + (forTheChoice ? 0 : 1) < newDiscs.size()) {
       drive.Insert(newDiscs[inserted++].toc);
       newDiscIn = true;
     } else {
@@ -389,16 +426,16 @@ TEST_F(BatchWindow, ThePlayerStoresDiscsWhileTheBatchWrites) {
     player.Tick();
     met.insert(player.core->Engine().Disc().CddbId);
     if (running) ++ticksWhileRunning;
-    if (++ticks % 12 == 0) swap();
+    if (++ticks % 12 == 0) swap(false);
   });
   ticker.start();
 
   std::size_t storedDuringChoice = 0;
   test::WhenModalShows<CMatchChoiceDialog>(QStringLiteral("matchChoice"), [&](CMatchChoiceDialog& choice) {
     ticker.stop();
-    if (newDiscIn) swap();
+    if (newDiscIn) swap(true);
     const std::size_t before = indexCount();
-    swap();
+    swap(true);
     test::WaitUntil([&] {
       player.Tick();
       return indexCount() > before;
@@ -434,6 +471,79 @@ TEST_F(BatchWindow, ThePlayerStoresDiscsWhileTheBatchWrites) {
   }
   EXPECT_EQ(Stored(order[6].id)->Artist, "Second Artist") << "the match chosen";
   EXPECT_EQ(Stored(playing.id)->Artist, "Artist " + Hex(playing.id));
+}
+
+// The player's lookup worker waits in its choice until the test lets it go, then takes the third.
+class HeldChooser : public cddb::MatchChooser {
+ public:
+  std::string Choose(const std::vector<std::string>& lines) override {
+    asked = true;
+    for (int i = 0; i < 3000 && !release.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return lines.size() > 3 ? lines[3] : std::string();
+  }
+  std::atomic<bool> asked{false};
+  std::atomic<bool> release{false};
+};
+
+// The player's automatic lookup of the disc in the drive is running when the batch starts; it
+// stores its titles after the batch listed the disc as blank and before the batch has its entry
+// (the batch waits for the user's choice). The player's titles stay; the batch leaves the disc.
+TEST_F(BatchWindow, TitlesThePlayerStoresDuringTheRunAreKept) {
+  Shelve(3, [](int) { return true; });
+  const std::vector<ShelfDisc> order = BlankInRunOrder();
+  Serve(order[0]);
+  Serve(order[2]);
+  const ShelfDisc& inDrive = order[1];
+  db::CDisqueObject closeTo;
+  test::FillDisc(closeTo, inDrive.toc.trackOffsets, inDrive.toc.leadOut);
+  test::AddCloseMatches(gateway, closeTo);  // First, Second and Third Artist
+  StartGateway();
+  session->Change([](settings::Settings& s) { s.cddbAutoConnect = 1; });
+
+  HeldChooser playerChoice;
+  Player player(*this, inDrive.toc, &playerChoice);
+  struct LetGo {
+    HeldChooser& chooser;
+    ~LetGo() { chooser.release = true; }  // before the player ends, whatever happens
+  } letGo{playerChoice};
+  const auto storedArtist = [this](std::int32_t id) {
+    db::CDisqueObject disc;
+    disc.SaveWhenModified = 0;
+    disc.CddbId = id;
+    return database.Owner().LoadFromDatabase(disc) ? disc.Artist : std::string("(none)");
+  };
+  ASSERT_TRUE(test::WaitUntil([&] {
+    player.Tick();
+    return playerChoice.asked.load();
+  })) << "the player's lookup asks for its choice";
+
+  bool playerStored = false;
+  test::WhenModalShows<CMatchChoiceDialog>(QStringLiteral("matchChoice"), [&](CMatchChoiceDialog& choice) {
+    // The batch listed the disc and waits here: the player's lookup ends and stores its titles.
+    playerChoice.release = true;
+    playerStored = test::WaitUntil([&] {
+      player.Tick();
+      return storedArtist(inDrive.id) == "Third Artist";
+    });
+    choice.List().setCurrentRow(0);  // the batch takes "First Artist"
+    choice.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  AnswerTheDialogs();
+  ASSERT_TRUE(RunBatchQueryCommand(context, nullptr, &job));
+  ASSERT_TRUE(database.SaveIndexIfChanged());
+
+  EXPECT_TRUE(playerStored);
+  EXPECT_EQ(ended.lines, QStringLiteral("Batch CDDB Query successfully completed.\n2 Disc(s) updated, 0 not "
+                                        "found.\n1 Disc(s) got titles in the player meanwhile and were kept as "
+                                        "they are."));
+  EXPECT_EQ(job.counters.kept.load(), 1);
+  const auto stored = Stored(inDrive.id);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->Artist, "Third Artist") << "the player's titles";
+  EXPECT_EQ(stored->Tracks[0].Title, "Third Album 1");
+  EXPECT_EQ(player.core->Engine().Disc().Artist, "Third Artist");
+  EXPECT_EQ(Stored(order[0].id)->Artist, "Artist " + Hex(order[0].id));
+  EXPECT_EQ(Stored(order[2].id)->Artist, "Artist " + Hex(order[2].id));
 }
 
 // The disc in the drive was one of the blank discs: after the run the player shows its titles.

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,12 +21,16 @@
 #include "player/cddb/xmcd.h"
 #include "player/dialogs/cddb/cddb_commands.h"
 #include "player/dialogs/cddb/submit_dialogs.h"
+#include "player/dialogs/preferences/cddb_sending_page.h"
+#include "player/dialogs/preferences/preferences_command.h"
 #include "player/dialogs/properties/general_page.h"
 #include "player/dialogs/properties/player_disc_editor.h"
 #include "player/dialogs/properties/tracks_page.h"
 #include "player/playback/audio_sink.h"
 #include "player/ui/qt_text.h"
 #include "tests/app/app_fixture.h"
+#include "tests/cddb_ui/cddb_ui_fixture.h"
+#include "tests/net/loopback_server.h"
 #include "tests/net/python_servers.h"
 #include "tests/properties_ui/sheet_fixture.h"
 #include "tests/support/fake_prompter.h"
@@ -75,6 +80,9 @@ struct SubmitWindows : ::testing::Test {
       auto* dialog = qobject_cast<CSubmitConfirmDialog*>(QApplication::activeModalWidget());
       if (!dialog || !dialog->isVisible() || dialog->result() != 0) return;
       confirmations.push_back({dialog->Shown("title"), dialog->Shown("artist"), dialog->Shown("category")});
+      QPushButton* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+      confirmWindows.push_back(dialog->windowTitle() + QLatin1Char('|') + dialog->SubmitButton().text() +
+                               QLatin1Char('|') + (cancel ? cancel->text().remove(QLatin1Char('&')) : QString()));
       dialog->setResult(-1);  // answered: not noted twice
       if (submitOnConfirm)
         dialog->SubmitButton().click();
@@ -128,6 +136,7 @@ struct SubmitWindows : ::testing::Test {
   QTimer watcher;
   bool submitOnConfirm = true;
   std::vector<std::array<QString, 3>> confirmations;
+  QStringList confirmWindows;  // each confirmation's title, submit button and cancel button
 };
 
 // The sheet's texts are submitted as shown; the mail carries the entry byte for byte with the next
@@ -194,6 +203,7 @@ TEST_F(SubmitWindows, ThePlayerWindowStoresEachNewRevisionAtOnce) {
   EXPECT_NE(EntryOf(mails[1]).find("\r\n# Revision: 2\r\n"), std::string::npos);
   EXPECT_NE(mails[1].find(SubjectOf(core->Engine().Disc())), std::string::npos);
   EXPECT_EQ(confirmations.size(), 2u);
+  EXPECT_EQ(confirmWindows.value(0), QStringLiteral("Submit a disc to the CDDB database...|SUBMIT !|Cancel"));
   EXPECT_TRUE(prompter.Calls().empty());
 }
 
@@ -204,17 +214,32 @@ TEST_F(SubmitWindows, ARefusedDiscIsToldAndNothingIsSent) {
   struct Case {
     const char* category;
     const char* message;
+    const char* kept;  // the category the record keeps: trimmed by the check, refused or not
   };
-  for (const Case& c : {Case{"", db::kSubmitNoCategory}, Case{"   ", db::kSubmitNoCategory},
-                        Case{"polka", db::kSubmitBadCategory}}) {
+  for (const Case& c : {Case{"", db::kSubmitNoCategory, ""}, Case{"   ", db::kSubmitNoCategory, ""},
+                        Case{"polka", db::kSubmitBadCategory, "polka"},
+                        Case{" polka\t", db::kSubmitBadCategory, "polka"}}) {
     SCOPED_TRACE(std::string("category \"") + c.category + "\"");
     prompter.Clear();
     FillTheDisc(c.category);
     EXPECT_EQ(SubmitCurrentDisc(context, *core, nullptr), app::SubmitOutcome::NotSubmittable);
     EXPECT_EQ(prompter.Texts(Kind::Error), Texts{c.message});
     EXPECT_EQ(Stored()->Revision, 0);
-    EXPECT_EQ(Stored()->Category, c.category);
+    EXPECT_EQ(Stored()->Category, c.kept);
+    EXPECT_EQ(core->Engine().Disc().Category, c.kept);
   }
+  // Title and artist are trimmed in the record as well.
+  prompter.Clear();
+  ASSERT_TRUE(core->EditDiscProperties([](db::CDisqueObject& disc) {
+    disc.Title = "  Harbour Lights ";
+    disc.Artist = "\tThe Lanterns  ";
+    disc.Category = "polka";
+    return true;
+  }));
+  EXPECT_EQ(SubmitCurrentDisc(context, *core, nullptr), app::SubmitOutcome::NotSubmittable);
+  EXPECT_EQ(Stored()->Title, "Harbour Lights");
+  EXPECT_EQ(Stored()->Artist, "The Lanterns");
+  EXPECT_EQ(Stored()->Tracks[0].Title, "Caf\xE9 at Dawn") << "the rest of the record as it was";
   EXPECT_TRUE(confirmations.empty());
   EXPECT_TRUE(NothingSent());
   // Refused by the confirmation: nothing sent either.
@@ -265,6 +290,32 @@ TEST_F(SubmitWindows, MissingParametersOpenThePreferencesAtCddbSending) {
   EXPECT_EQ(sink.Mails(2, std::chrono::milliseconds(300)).size(), static_cast<std::size_t>(sent));
 }
 
+// The opener the player binds: the preferences sheet shows its "CDDB Sending" page (whatever page
+// was last shown), and the server entered there sends the mail.
+TEST_F(SubmitWindows, ThePlayersOpenerShowsTheCddbSendingPage) {
+  ASSERT_TRUE(sink.Start()) << sink.Log();
+  FillTheDisc("rock");
+  session->Change([](settings::Settings& s) { s.smtpHost.clear(); });
+  app::CddbSiteLists preferenceLists;
+  PreferencesContext preferences{*session, preferenceLists, &prompter};
+  context.openCddbSendingPreferences = CddbSendingPreferencesOpener(preferences);
+  SetRememberedPreferencesPage(PreferencesPage::Display);
+  prompter.askAnswers = {true};
+  QString page;
+  kv::test::WhenModalShows<QDialog>(QStringLiteral("preferences"), [&page](QDialog& dialog) {
+    auto* sheet = dynamic_cast<PreferencesSheet*>(&dialog);
+    if (!sheet) return;
+    page = sheet->Tabs().tabText(sheet->Tabs().currentIndex());
+    sheet->Sending().SmtpHost().setText(QStringLiteral("127.0.0.1"));
+    sheet->accept();
+  });
+  EXPECT_EQ(SubmitCurrentDisc(context, *core, nullptr), app::SubmitOutcome::Submitted);
+  EXPECT_EQ(page, QStringLiteral("CDDB Sending"));
+  EXPECT_EQ(session->Current().smtpHost, "127.0.0.1");
+  EXPECT_EQ(sink.Mails(1).size(), 1u);
+  EXPECT_EQ(prompter.Texts(Kind::Ask), Texts{cddb::kSubmitParametersQuestion});
+}
+
 // Ctrl + "Submit to CDDB..." in the sheet: the entry goes to the clipboard, without a check or a
 // confirmation, even for a disc without titles; it is the text the mail then carries.
 TEST_F(SubmitWindows, CtrlSubmitPutsTheMailsTextOnTheClipboard) {
@@ -301,6 +352,39 @@ TEST_F(SubmitWindows, CtrlSubmitPutsTheMailsTextOnTheClipboard) {
   EXPECT_NE(copied.indexOf(QStringLiteral("DTITLE=3DThe Lanterns / Harbour Lights\n")), -1) << copied.toStdString();
   EXPECT_EQ(prompter.Texts(Kind::Inform), Texts{cddb::kSubmitCopiedMessage});
   EXPECT_EQ(Stored()->Revision, 1);
+}
+
+// The SMTP server on port 25 accepts the connection and stays silent, so the mail is still on its
+// way when the user presses Cancel: No lets it go on, Yes stops it. The server receives nothing,
+// nothing is told as a failure, and the record keeps its revision.
+TEST_F(SubmitWindows, CancelInTheProgressDialogAsksThenSendsNothing) {
+  kv::test::LoopbackServer silent(25);
+  ASSERT_TRUE(silent.Listening());
+  FillTheDisc("rock");
+  prompter.askAnswers = {false, true};
+  QString title, cancelText;
+  bool goesOnAfterNo = false;
+  kv::test::WhenModalShows<ui::ProgressDialog>(QStringLiteral("submitProgress"), [&](ui::ProgressDialog& progress) {
+    title = progress.windowTitle();
+    QPushButton* cancel = progress.findChild<QPushButton*>();
+    cancelText = cancel ? cancel->text().remove(QLatin1Char('&')) : QString();
+    EXPECT_TRUE(kv::test::WaitUntil([&] { return silent.Connections() == 1; }));
+    progress.RequestCancel();  // No
+    kv::test::WaitUntil([] { return false; }, 250);
+    goesOnAfterNo = progress.isVisible() && cancel && cancel->isEnabled();
+    progress.RequestCancel();  // Yes
+  });
+  EXPECT_EQ(SubmitCurrentDisc(context, *core, nullptr), app::SubmitOutcome::Cancelled);
+  EXPECT_EQ(title, QStringLiteral("CDDB Submission..."));
+  EXPECT_EQ(cancelText, QStringLiteral("Cancel"));
+  EXPECT_TRUE(goesOnAfterNo);
+  EXPECT_EQ(prompter.Texts(Kind::Ask), (Texts{"Do you really want to stop the submission?",
+                                              "Do you really want to stop the submission?"}));
+  EXPECT_TRUE(prompter.Texts(Kind::Error).empty()) << "a cancelled submission is no failure";
+  ASSERT_TRUE(kv::test::WaitUntil([&] { return silent.Requests().size() == 1; }));
+  EXPECT_EQ(silent.Requests()[0], "") << "not a byte of the mail went out";
+  EXPECT_EQ(Stored()->Revision, 0);
+  EXPECT_EQ(core->Engine().Disc().Revision, 0);
 }
 
 TEST_F(SubmitWindows, AServerNotReachedIsToldAndTheRevisionKept) {

@@ -108,6 +108,7 @@ CBatchQueryDialog::CBatchQueryDialog(BatchJob& job, cddb::BatchQuery work, platf
     resultLines_[i] = new QLabel(this);
     resultLines_[i]->setObjectName(QStringLiteral("result%1").arg(i + 1));
     resultLines_[i]->setWordWrap(true);
+    resultLines_[i]->setTextFormat(Qt::PlainText);  // a server's line is shown as it came
   }
   resultLines_[0]->setFont(Bold(resultLines_[0]->font()));
   button_ = new QPushButton(QStringLiteral("Stop"), this);
@@ -178,7 +179,11 @@ void CBatchQueryDialog::Finish() {
   ShowMarks(BatchStepMarks(job_.counters.step.load(), true, result != cddb::kBatchSuccess));
   if (result == cddb::kBatchSuccess) bar_->setValue(100);  // also when there was no disc to process
   const std::vector<std::string> lines = cddb::BatchResultLines(result, job_.counters);
-  for (std::size_t i = 0; i < 2; ++i) resultLines_[i]->setText(i < lines.size() ? ui::FromAnsi(lines[i]) : QString());
+  // The first line alone, the others (the cause and what the server said, or the counts) under it.
+  QStringList under;
+  for (std::size_t i = 1; i < lines.size(); ++i) under << ui::FromAnsi(lines[i]);
+  resultLines_[0]->setText(lines.empty() ? QString() : ui::FromAnsi(lines[0]));
+  resultLines_[1]->setText(under.join(QLatin1Char('\n')));
   button_->setText(QStringLiteral("Close"));
   button_->setObjectName(QStringLiteral("close"));
   button_->setEnabled(true);

@@ -35,10 +35,14 @@ std::optional<app::SubmitOutcome> SubmitCurrentDisc(CddbCommandsContext& context
   std::optional<app::SubmitOutcome> outcome;
   QtSubmitFrontEnd frontEnd(context.prompter, context.openCddbSendingPreferences, parent);
   // A copy of the disc is submitted; with its new revision it replaces the disc (or goes to the
-  // database when another disc came in meanwhile) and is saved at once.
+  // database when another disc came in meanwhile) and is saved at once. The check trims the title,
+  // artist and category of the record itself: trimmed texts are kept so even when the disc is not
+  // sent (a category of blanks is then stored empty).
   core.EditDiscProperties([&](db::CDisqueObject& copy) {
+    const std::string title = copy.Title, artist = copy.Artist, category = copy.Category;
     outcome = app::SubmitDisc(copy, context.settings, context.lists, frontEnd, nullptr);
-    return outcome == app::SubmitOutcome::Submitted;
+    const bool trimmed = copy.Title != title || copy.Artist != artist || copy.Category != category;
+    return outcome == app::SubmitOutcome::Submitted || trimmed;
   });
   if (outcome == app::SubmitOutcome::Submitted && context.database) context.database->SaveIndexIfChanged();
   return outcome;

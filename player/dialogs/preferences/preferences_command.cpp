@@ -8,4 +8,8 @@ void BindPreferencesCommand(ui::PlayerWindow& window, PreferencesContext& contex
   window.Commands().Bind(ui::cmd::kPreferences, [&window, &context] { RunPreferences(context, std::nullopt, &window); });
 }
 
+std::function<void(QWidget*)> CddbSendingPreferencesOpener(PreferencesContext& context) {
+  return [&context](QWidget* parent) { RunPreferences(context, PreferencesPage::CddbSending, parent); };
+}
+
 }  // namespace kv::dialogs
