@@ -464,7 +464,11 @@ TEST(ImportMerge, DamagedTailOfTheDatabaseIsKeptAside) {
 // scan has no stamp) is read again record by record. Whatever the source holds (saved-again,
 // deleted and clashing discs, records in other forms or longer than a read, a damaged end) and
 // however it changed, both ways give the same outcome, database and index.
-TEST(ImportMerge, CopyingAsStoredGivesWhatReadingAgainGives) {
+// One generated pair of databases per round (odd rounds end damaged): each round is a test of its
+// own, so a slow build still runs every one within the time a test may take.
+class ImportMergeRound : public ::testing::TestWithParam<int> {};
+
+TEST_P(ImportMergeRound, CopyingAsStoredGivesWhatReadingAgainGives) {
   enum class Change { None, TitleInPlace, TitleInPlaceTimePutBack, Appended, Cut, Replaced };
   const std::pair<Change, const char*> changes[] = {
       {Change::None, "unchanged"},
@@ -475,8 +479,9 @@ TEST(ImportMerge, CopyingAsStoredGivesWhatReadingAgainGives) {
       {Change::Replaced, "replaced by another file with the old time"},
   };
   const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  std::mt19937 rng(29);
-  for (int round = 0; round < 4; ++round) {
+  const int round = GetParam();
+  std::mt19937 rng(29 + static_cast<unsigned>(round));
+  {
     const std::string existing = testing::GeneratedDatabase(rng, false);
     const std::string sourceBytes = testing::GeneratedDatabase(rng, round % 2 == 1);
     for (const ImportMode mode : {ImportMode::Keep, ImportMode::Overwrite}) {
@@ -556,6 +561,8 @@ TEST(ImportMerge, CopyingAsStoredGivesWhatReadingAgainGives) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, ImportMergeRound, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace kv::db
