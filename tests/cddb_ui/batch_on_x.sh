@@ -7,28 +7,11 @@
 # Usage: batch_on_x.sh KVCDPLAY KVCD GATEWAY.py OUTPUT.png
 set -eu
 kvcdplay=$1 kvcd=$2 gateway=$3 shot=$4
-work=$(mktemp -d)
-xvfb="" app="" server=""
-cleanup() {
-  status=$?
-  for pid in $app $server $xvfb; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT INT TERM
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_player_session.sh"
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/entries/rock" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+fresh_user "$kvcd"  # the player's own lookups stay out of the way
+mkdir -p "$work/entries/rock"
 set_setting() { "$kvcd" settings set "$1" "$2" "$3" >/dev/null 2>&1 || fail "cannot set $2"; }
-set_setting prefs CddbAutoConnect 0  # the player's own lookups stay out of the way
-set_setting prefs ShowBienvenue 0
-set_setting prefs ShowWarning 0
 
 # Three silent disc images of 2, 3 and 4 tracks; kvcd meets each once, which stores it blank.
 for tracks in 2 3 4; do
@@ -56,7 +39,7 @@ seconds=$("$kvcd" discid "$work/blank3.cue" 2>/dev/null | head -n 1 | cut -d' ' 
 } >"$work/entries/rock/$(echo "$found" | tr 'A-F' 'a-f')"
 
 /usr/bin/python3 "$gateway" --entries "$work/entries" --port 0 --port-file "$work/port" >"$work/gateway.log" 2>&1 &
-server=$!
+helpers=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 [ -s "$work/port" ] || fail "the gateway did not start: $(cat "$work/gateway.log")"
 set_setting "Internet Access*" UseProxy 1
@@ -64,12 +47,7 @@ set_setting "Internet Access*" ProxyAddress 127.0.0.1
 set_setting "Internet Access*" ProxyPort "$(cat "$work/port")"
 set_setting prefs CddbSite cddb.test
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 "$kvcdplay" >"$work/out" 2>&1 &
 app=$!

@@ -6,34 +6,11 @@
 # Usage: preferences_on_x.sh KVCDPLAY KVCD OUTPUT.png
 set -eu
 kvcdplay=$1 kvcd=$2 shot=$3
-work=$(mktemp -d)
-xvfb="" app=""
-cleanup() {
-  status=$?
-  for pid in $app $xvfb; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT INT TERM
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_player_session.sh"
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-"$kvcd" settings set prefs CddbAutoConnect 0 >/dev/null 2>&1   # no network
-"$kvcd" settings set prefs ShowBienvenue 0 >/dev/null 2>&1
-"$kvcd" settings set prefs ShowWarning 0 >/dev/null 2>&1
+fresh_user "$kvcd"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 "$kvcdplay" >"$work/out" 2>&1 &
 app=$!

@@ -11,25 +11,12 @@ if [ -z "${KVCD_UPDATE_ON_X:-}" ]; then
   KVCD_UPDATE_ON_X=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh "$0" "$@"
 fi
 kvcdplay=$1 kvcd=$2 source=$3 shot=$4
-work=$(mktemp -d)
-app="" gateway="" ftp=""
-cleanup() {
-  status=$?
-  for pid in $app $gateway $ftp; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT INT TERM
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_player_session.sh"
 wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data" TMPDIR="$work/tmp"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" "$work/entries" "$work/ftp/D1" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+fresh_user "$kvcd"
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR" "$work/entries" "$work/ftp/D1"
 
 # The patch program: keeps the stored window position as it finds it the moment it starts (read by
 # the shell itself, no program started first, so a save still under way is not waited for), then
@@ -60,17 +47,14 @@ echo "800 Access granted" >"$work/entries/upgrade-access.txt"
 echo "800 03.00" >"$work/entries/upgrade-version.txt"
 /usr/bin/python3 "$source/tests/cddb/cddb_gateway.py" --entries "$work/entries" --port-file "$work/gateway.port" \
   >"$work/gateway.log" 2>&1 &
-gateway=$!
+helpers=$!
 /usr/bin/python3 "$source/tests/net/ftp_server.py" --root "$work/ftp" --user kvu@update.corvane.com \
   --password upd8pw --ready "$work/ftp.port" --announce-size >"$work/ftp.log" 2>&1 &
-ftp=$!
+helpers="$helpers $!"
 wait_file "$work/gateway.port" || fail "the gateway did not start: $(cat "$work/gateway.log")"
 wait_file "$work/ftp.port" || fail "the FTP server did not start: $(cat "$work/ftp.log")"
 
 set_value() { "$kvcd" settings set "$1" "$2" "$3" >/dev/null 2>&1 || fail "cannot set $1 $2"; }
-set_value prefs CddbAutoConnect 0
-set_value prefs ShowBienvenue 0
-set_value prefs ShowWarning 0
 set_value prefs UpdateUser kvu
 set_value prefs UpdatePassword upd8pw
 set_value prefs UpdatePublicKey "$key"
