@@ -10,28 +10,10 @@ build=${1:-build}
 cmake --build "$build" --target kvcdplay kvcd >/dev/null
 out=docs/screenshots/window
 mkdir -p "$out"
-work=$(mktemp -d)
-xvfb="" app=""
-cleanup() {
-  for pid in $app $xvfb; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-"$build/tools/kvcd/kvcd" settings set prefs CddbAutoConnect 0 >/dev/null 2>&1
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+# A fresh user without lookups or start-up notices, on a private Xvfb.
+. tests/support/x_player_session.sh
+fresh_user "$build/tools/kvcd/kvcd"
+start_xvfb
 # A quiet desktop behind the window: the screen's black, reached from the picture's corner, is
 # replaced by a gradient afterwards (the server has no root picture of its own).
 convert -size 1024x768 gradient:'#56687a'-'#1f2830' "$work/desk.png"

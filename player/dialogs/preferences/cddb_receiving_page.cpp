@@ -12,7 +12,7 @@
 
 #include <limits>
 
-#include "player/dialogs/preferences/checked_value.h"
+#include "player/dialogs/checked_value.h"
 #include "player/dialogs/preferences/site_box.h"
 #include "player/ui/qt_text.h"
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "player/dialogs/preferences/colour_hue.h"
-#include "player/dialogs/preferences/checked_value.h"
+#include "player/dialogs/checked_value.h"
 #include "player/skin/tint.h"
 
 namespace kv::dialogs {

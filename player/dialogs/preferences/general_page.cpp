@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/string_table.h"
-#include "player/dialogs/preferences/checked_value.h"
+#include "player/dialogs/checked_value.h"
 #include "player/ui/qt_text.h"
 
 namespace kv::dialogs {

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "player/dialogs/checked_value.h"
 #include "player/net/ftp_client.h"
 #include "player/ui/qt_text.h"
 
@@ -37,11 +38,6 @@ void AddAddressRow(QFormLayout& form, const QString& addressText, QLineEdit* add
   auto* addressLabel = new QLabel(addressText, owner);
   addressLabel->setBuddy(address);
   form.addRow(addressLabel, row);
-}
-
-// A check box keeps a stored "on" that is not 1 (UseProxy -1) unless the user changed it.
-std::int32_t CheckValue(const QCheckBox* box, std::int32_t stored) {
-  return box->isChecked() == (stored != 0) ? stored : (box->isChecked() ? 1 : 0);
 }
 
 }  // namespace
@@ -164,10 +160,10 @@ void CConnectionPage::FollowProxyBox() {
 
 ConnectionEntries CConnectionPage::Entries() const {
   ConnectionEntries e;
-  e.useProxy = CheckValue(useProxy_, initial_.useProxy);
+  e.useProxy = CheckedValue(*useProxy_, initial_.useProxy);
   e.proxyAddress = ui::ToAnsi(proxyAddress_->text().trimmed());
   e.proxyPort = proxyPort_->value();
-  e.useProxyAuthentication = CheckValue(useAuthentication_, initial_.useProxyAuthentication);
+  e.useProxyAuthentication = CheckedValue(*useAuthentication_, initial_.useProxyAuthentication);
   e.proxyAuthenticationLogin = ui::ToAnsi(login_->text());
   e.proxyAuthenticationPassword = ui::ToAnsi(password_->text());
   e.proxyFtpAuthenticationType = firewallType_->currentIndex();

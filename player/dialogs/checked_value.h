@@ -1,5 +1,5 @@
 #pragma once
-// What a check box of the preferences puts into its setting: the stored value while the box still
+// What a check box of a settings window puts into its setting: the stored value while the box still
 // says the same (a stored 2, or the -1 of an imported proxy choice, stays), else 1 or 0.
 
 #include <QCheckBox>
