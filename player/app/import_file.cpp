@@ -1,5 +1,8 @@
 #include "player/app/import_file.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "player/database/import_scan.h"
 
 namespace kv::app {
@@ -15,7 +18,95 @@ std::optional<db::ImportMode> ImportAtOnce::ChooseMode(const std::filesystem::pa
   return mode_;
 }
 
+namespace {
+
+void SetOutcome(ImportResult& r) {
+  switch (r.merge.status) {
+    case db::kImportDone:
+      r.outcome = ImportOutcome::Imported;
+      break;
+    case db::kImportCancelled:
+      r.outcome = ImportOutcome::Cancelled;
+      break;
+    default:
+      r.outcome = ImportOutcome::Failed;
+      break;
+  }
+}
+
+// Keep, without options to show: the merge copies the database's own discs on its worker while
+// the source is scanned on another, then waits for the list.
+ImportResult ImportWhileScanning(PlayerDatabase& database, const std::filesystem::path& source, db::ImportType type,
+                                 ImportFrontEnd& frontEnd) {
+  ImportResult r;
+  std::mutex mutex;
+  std::condition_variable decided;
+  std::optional<bool> go;  // the list is ready (true) or there is nothing to import (false)
+  platform::WorkerBlock mergeBlock;
+  AutoPack::WorkerScope writing(database.Pack());
+  platform::WorkerThread merge;
+  merge.Start(
+      mergeBlock,
+      [&](platform::WorkerBlock& b) {
+        database.Owner().RunLong([&](db::Database& d) {
+          r.merge = db::MergeImport(d, source, type, db::ImportMode::Keep,
+                                    [&]() -> const db::ImportScan* {
+                                      std::unique_lock<std::mutex> lock(mutex);
+                                      decided.wait(lock, [&] { return go.has_value(); });
+                                      return *go ? &r.scan : nullptr;
+                                    },
+                                    b);
+        });
+      },
+      platform::ThreadPriority::Normal);
+  struct Decide {
+    std::mutex& mutex;
+    std::condition_variable& decided;
+    std::optional<bool>& go;
+    platform::WorkerThread& merge;
+    void operator()(bool value) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!go) go = value;
+      }
+      decided.notify_all();
+    }
+    ~Decide() {
+      (*this)(false);  // whatever happened, the merge is not left waiting
+      merge.Join();
+    }
+  } decide{mutex, decided, go, merge};
+
+  platform::WorkerBlock scanBlock;
+  frontEnd.RunWorker(db::kImportScanningText, scanBlock,
+                     [&](platform::WorkerBlock& b) { db::ScanImportFile(source, b, r.scan); });
+  if (scanBlock.result.load() == db::kImportCancelled) {
+    r.outcome = ImportOutcome::Cancelled;
+  } else if (r.scan.entries.empty()) {
+    r.outcome = ImportOutcome::NothingToImport;
+  } else if (!frontEnd.ChooseMode(source, r.scan)) {
+    r.outcome = ImportOutcome::Cancelled;
+  } else {
+    decide(true);
+    merge.Join();
+    SetOutcome(r);
+    return r;
+  }
+  decide(false);
+  merge.Join();
+  r.merge = db::MergeOutcome{};  // nothing was merged: the database is as it was
+  r.merge.status = db::kImportCancelled;
+  return r;
+}
+
+}  // namespace
+
 ImportResult ImportFile(PlayerDatabase& database, const std::filesystem::path& source, ImportFrontEnd& frontEnd) {
+  if (frontEnd.ModeBeforeScan() == db::ImportMode::Keep) {
+    // A source of no known type goes the usual way: its scan finds nothing.
+    const db::ImportType type = db::DetectImportType(source);
+    if (type != db::ImportType::None) return ImportWhileScanning(database, source, type, frontEnd);
+  }
   ImportResult r;
   platform::WorkerBlock scanBlock;
   frontEnd.RunWorker(db::kImportScanningText, scanBlock,
@@ -42,17 +133,7 @@ ImportResult ImportFile(PlayerDatabase& database, const std::filesystem::path& s
           [&](db::Database& d) { r.merge = db::MergeImport(d, source, r.scan, *mode, b); });
     });
   }
-  switch (r.merge.status) {
-    case db::kImportDone:
-      r.outcome = ImportOutcome::Imported;
-      break;
-    case db::kImportCancelled:
-      r.outcome = ImportOutcome::Cancelled;
-      break;
-    default:
-      r.outcome = ImportOutcome::Failed;
-      break;
-  }
+  SetOutcome(r);
   return r;
 }
 

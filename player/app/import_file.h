@@ -26,10 +26,15 @@ class ImportFrontEnd {
                          const std::function<void(platform::WorkerBlock&)>& body) = 0;
   // The options after a scan that found discs: Keep (preset) or Overwrite; nullopt for Cancel.
   virtual std::optional<db::ImportMode> ChooseMode(const std::filesystem::path& source, const db::ImportScan& scan) = 0;
+  // The mode when no options will be shown, known before the scan: with Keep the merge copies the
+  // database's own discs while the source is still being scanned (its worker then waits, holding
+  // the database, until ChooseMode answered). The database must be open by then.
+  virtual std::optional<db::ImportMode> ModeBeforeScan() const { return std::nullopt; }
 };
 
 // Runs every worker at once on the caller's behalf and takes a fixed mode (the automatic import,
-// the terminal). `onScanned`, when given, sees the scan before the merge; false cancels.
+// the terminal) on an open database. `onScanned`, when given, sees the scan before the merge goes
+// on (it must not reach the database: the merge may be holding it); false cancels.
 class ImportAtOnce final : public ImportFrontEnd {
  public:
   using ScanSeen = std::function<bool(const std::filesystem::path&, const db::ImportScan&)>;
@@ -38,6 +43,7 @@ class ImportAtOnce final : public ImportFrontEnd {
   void RunWorker(const char* text, platform::WorkerBlock& block,
                  const std::function<void(platform::WorkerBlock&)>& body) override;
   std::optional<db::ImportMode> ChooseMode(const std::filesystem::path& source, const db::ImportScan& scan) override;
+  std::optional<db::ImportMode> ModeBeforeScan() const override { return mode_; }
 
  private:
   db::ImportMode mode_;

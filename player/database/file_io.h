@@ -24,6 +24,23 @@ class FileIo {
   // Asks the system to start writing `length` bytes at `offset` to the disk now rather than
   // later, so a closing fsync has less to wait for. Only a hint: no result.
   virtual void StartWriteback(int fd, std::uint64_t offset, std::uint64_t length);
+
+  // How a copy from one file into another went.
+  struct CopyResult {
+    bool ok = true;
+    bool readFailed = false;  // the source could not be read, or ended too soon (else the write failed)
+    int error = 0;            // errno of the failure
+  };
+  // Copies `length` bytes at `fromOffset` of `from` to `toOffset` of `to`. The system copies them
+  // itself where it can (the bytes do not pass through this process); when it can't, or fails, the
+  // copy goes through memory by ReadAt and WriterAt, which tell a failed read from a failed write.
+  virtual CopyResult CopyRange(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
+                               std::uint64_t length);
+
+ protected:
+  // The copy through memory alone.
+  CopyResult CopyThroughMemory(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
+                               std::uint64_t length);
 };
 
 // The real files.

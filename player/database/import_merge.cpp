@@ -1,5 +1,6 @@
 #include "player/database/import_merge.h"
 
+#include <optional>
 
 #include "player/database/file_source.h"
 #include "player/database/file_stamp.h"
@@ -41,6 +42,11 @@ void ApplyTextDefaults(CDisqueObject& disc) {
 
 MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, const ImportScan& scan, ImportMode mode,
                          platform::WorkerBlock& block) {
+  return MergeImport(db, source, scan.type, mode, [&scan]() { return &scan; }, block);
+}
+
+MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, ImportType type, ImportMode mode,
+                         const AwaitScan& awaitScan, platform::WorkerBlock& block) {
   MergeOutcome outcome;
   DatabaseRewrite rewrite(db, RewriteTexts{kImportBusyText, kImportIndexNotSavedText, kImportFailedText});
   auto finish = [&](ImportStatus status) {
@@ -58,9 +64,9 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
   // 1. The source.
   std::unique_ptr<RecordReader> records;   // 2.x
   std::unique_ptr<FileSource> bytes;       // 1.0 and text
-  if (scan.type == ImportType::Database2) {
+  if (type == ImportType::Database2) {
     records = RecordReader::Open(source, 1 << 16, db.Io());
-  } else if (scan.type != ImportType::None) {
+  } else if (type != ImportType::None) {
     bytes = FileSource::Open(source, 1 << 16, db.Io());
   }
   if (!records && !bytes) {
@@ -78,15 +84,26 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
     return finish(kImportFailed);  // it would be truncated
   }
   if (!rewrite.Begin()) return finish(kImportFailed);
-  IdSets imports(scan.entries.size());
-  for (const ImportEntry& e : scan.entries) imports.Add(e.disc.CddbId, e.disc.InternalId);
+  // Keep copies the database's discs while the list may still be in the making; Overwrite needs
+  // it first, to leave out the database's discs that match an imported one.
+  const ImportScan* list = mode == ImportMode::Overwrite ? awaitScan() : nullptr;
+  if (mode == ImportMode::Overwrite && (!list || list->type != type)) return cancel();
+  std::optional<IdSets> imports;
   DatabaseRewrite::DropRule drop;
-  if (mode == ImportMode::Overwrite) drop = [&](std::int32_t c, std::int32_t i) { return imports.Matches(c, i); };
+  if (mode == ImportMode::Overwrite) {
+    const ImportScan& scan = *list;
+    imports.emplace(scan.entries.size());
+    for (const ImportEntry& e : scan.entries) imports->Add(e.disc.CddbId, e.disc.InternalId);
+    drop = [&](std::int32_t c, std::int32_t i) { return imports->Matches(c, i); };
+  }
   switch (rewrite.CopyDatabase(block, drop)) {
     case DatabaseRewrite::Step::Cancelled: return cancel();
     case DatabaseRewrite::Step::Failed: return finish(kImportFailed);
     case DatabaseRewrite::Step::Done: break;
   }
+  if (!list) list = awaitScan();
+  if (!list || list->type != type) return cancel();  // nothing to import after all: the database stays
+  const ImportScan& scan = *list;
   // Keep drops the imported discs that match an existing one.
   std::vector<bool> takeImport(scan.entries.size(), true);
   if (mode == ImportMode::Keep) {
@@ -153,7 +170,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
                                    d.DiscLength, d.Title, d.Artist, d.Category});
       runLength += e.length;
     }
-    if (!copyRun()) return copyFailed();
+    if (!copyRun() || !rewrite.Settle()) return copyFailed();
     // A write to the source while it was copied may have torn a record.
     if (!StampOf(records->Descriptor(), sourceNow) || !(sourceNow == scan.sourceStamp)) return changed(false);
     outcome.copiedAsStored = true;

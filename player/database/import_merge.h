@@ -25,6 +25,7 @@
 // `notice`.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "player/database/database.h"
@@ -44,5 +45,14 @@ struct MergeOutcome {
 // Sets block.result to the status and block.total/progress as it goes.
 MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, const ImportScan& scan, ImportMode mode,
                          platform::WorkerBlock& block);
+
+// The same while the import list of a source of type `type` is still being made on another
+// thread: `awaitScan` waits for it and returns it, or null when there is nothing to import (the
+// scan was cancelled, found nothing or the user said no), which cancels the merge and leaves the
+// database as it was. With Keep the database's own discs are copied meanwhile; Overwrite needs
+// the list first. A list of another type than `type` cancels too.
+using AwaitScan = std::function<const ImportScan*()>;
+MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, ImportType type, ImportMode mode,
+                         const AwaitScan& awaitScan, platform::WorkerBlock& block);
 
 }  // namespace kv::db

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace kv::db {
 
-RecordWalk::RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk, int buffers)
-    : reader_(reader), io_(io), at_(from), end_(reader.FileSize()), chunk_(chunk), bufferCount_(buffers > 1 ? 2 : 1) {
-  for (int i = 0; i < bufferCount_; ++i) buffers_[i].reset(new char[chunk]);
-}
+RecordWalk::RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk, int buffers,
+                       bool readAhead)
+    : reader_(reader), io_(io), at_(from), end_(reader.FileSize()), chunk_(chunk),
+      bufferCount_((buffers > 1 ? 2 : 1) + (readAhead ? 1 : 0)), readAhead_(readAhead), ahead_(io) {}
 
 bool RecordWalk::Stop(bool readFailed, const char* reason) {
   (readFailed ? readFailed_ : damaged_) = true;
@@ -19,23 +20,56 @@ bool RecordWalk::Stop(bool readFailed, const char* reason) {
 
 std::string_view RecordWalk::From(std::uint64_t at) const {
   if (at < bufferStart_ || at > bufferStart_ + bufferSize_) return {};
-  return std::string_view(buffers_[buffer_].get() + (at - bufferStart_),
-                          bufferSize_ - static_cast<std::size_t>(at - bufferStart_));
+  return std::string_view(window_ + (at - bufferStart_), bufferSize_ - static_cast<std::size_t>(at - bufferStart_));
+}
+
+bool RecordWalk::ReadInto(char* into, std::uint64_t at, std::size_t& size) {
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, end_ - at));
+  size = 0;
+  while (size < want) {
+    const long got = io_.ReadAt(reader_.Descriptor(), into + size, want - size, at + size);
+    if (got < 0) return false;
+    if (got == 0) break;  // the file got shorter: what is missing reads as the end
+    size += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+void RecordWalk::ReadOnAhead() {
+  const std::uint64_t next = bufferStart_ + bufferSize_;
+  if (!readAhead_ || next >= end_) return;
+  const int spare = (buffer_ + 1) % bufferCount_;
+  if (!buffers_[spare]) buffers_[spare].reset(new char[kCarry + chunk_]);
+  ahead_.Start(reader_.Descriptor(), buffers_[spare].get() + kCarry,
+               static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, end_ - next)), next);
 }
 
 bool RecordWalk::Fill(std::uint64_t at) {
   if (beforeRefill_) beforeRefill_();
+  const std::uint64_t chunkEnd = bufferStart_ + bufferSize_;
+  const bool carried = ahead_.Pending() && ahead_.At() == chunkEnd && window_ != nullptr && at >= bufferStart_ &&
+                       at <= chunkEnd && chunkEnd - at <= kCarry;
+  const long ahead = ahead_.Pending() ? ahead_.Wait() : -1;
   buffer_ = (buffer_ + 1) % bufferCount_;
-  char* const buffer = buffers_[buffer_].get();
-  bufferStart_ = at;
-  bufferSize_ = 0;
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, end_ - at));
-  while (bufferSize_ < want) {
-    const long got = io_.ReadAt(reader_.Descriptor(), buffer + bufferSize_, want - bufferSize_, at + bufferSize_);
-    if (got < 0) return false;
-    if (got == 0) break;  // the file got shorter: what is missing reads as the end
-    bufferSize_ += static_cast<std::size_t>(got);
+  if (!buffers_[buffer_]) buffers_[buffer_].reset(new char[kCarry + chunk_]);
+  char* const chunk = buffers_[buffer_].get() + kCarry;
+  if (carried && ahead >= 0) {
+    // The bytes after the last chunk are here: the record its end cut goes in front of them.
+    const std::size_t carry = static_cast<std::size_t>(chunkEnd - at);
+    std::memmove(chunk - carry, window_ + (at - bufferStart_), carry);
+    window_ = chunk - carry;
+    bufferStart_ = at;
+    bufferSize_ = carry + static_cast<std::size_t>(ahead);
+  } else {
+    // A read that failed ahead is made again here, where its failure is told.
+    window_ = chunk;
+    bufferStart_ = at;
+    if (!ReadInto(chunk, at, bufferSize_)) {
+      bufferSize_ = 0;
+      return false;
+    }
   }
+  ReadOnAhead();
   return true;
 }
 

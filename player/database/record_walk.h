@@ -4,6 +4,8 @@
 // views into the chunk); any other form, or a record larger than a chunk, goes through the full
 // decoder. The walk stops at the end of the file, at a record that can't be decoded (Damaged) or
 // where the file can't be read (ReadFailed) - which are told apart, as only damage may be cut.
+// While a chunk is looked at, the bytes after it may be read on a helper thread (read_ahead.h);
+// the record cut by the chunk's end is carried over in front of them.
 //
 // Threads: one walk belongs to one thread.
 
@@ -14,6 +16,7 @@
 
 #include "player/database/database_file.h"
 #include "player/database/file_io.h"
+#include "player/database/read_ahead.h"
 #include "player/database/record_view.h"
 
 namespace kv::db {
@@ -31,10 +34,11 @@ class RecordWalk {
   static constexpr std::size_t kDefaultChunk = std::size_t(1) << 20;
 
   // Walks `reader`'s file (its length as the reader saw it) from `from`, reading through `io`
-  // into `buffers` chunk buffers in turn (2: the views of one chunk stay valid while the next one
-  // is read, until the refill after it).
+  // chunk by chunk; `buffers` 2: the views of one chunk stay valid while the next one is looked
+  // at, until the refill after it (1: until the next step). `readAhead`: the next chunk is read
+  // on a helper thread meanwhile (worth it when no other thread of ours is busy).
   RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk = kDefaultChunk,
-             int buffers = 1);
+             int buffers = 1, bool readAhead = true);
 
   // The next record; false at the end, at damage or at a read failure.
   bool Next(WalkedRecord& out);
@@ -49,17 +53,26 @@ class RecordWalk {
 
  private:
   bool Fill(std::uint64_t at);
+  bool ReadInto(char* into, std::uint64_t at, std::size_t& size);
+  void ReadOnAhead();
   std::string_view From(std::uint64_t at) const;
   bool Stop(bool readFailed, const char* reason);
+
+  // Room in front of each buffer's chunk for the record the last chunk's end cut.
+  static constexpr std::size_t kCarry = std::size_t(64) << 10;
 
   RecordReader& reader_;
   FileIo& io_;
   std::uint64_t at_, end_;
   std::size_t chunk_;
-  std::unique_ptr<char[]> buffers_[2];
-  int buffer_ = 0, bufferCount_ = 1;
+  // Views held (1 or 2) and one more the next chunk is read into meanwhile.
+  std::unique_ptr<char[]> buffers_[3];
+  int buffer_ = 0, bufferCount_ = 2;
+  const char* window_ = nullptr;  // the bytes from bufferStart_ on
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferSize_ = 0;
+  bool readAhead_;
+  ReadAhead ahead_;
   CDisqueObject scratch_;
   std::function<void()> beforeRefill_;
   bool damaged_ = false, readFailed_ = false;

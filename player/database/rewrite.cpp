@@ -20,18 +20,23 @@ namespace {
 constexpr const char* kUnchanged = " The database and its index are as they were.";
 // Written bytes after which the system is asked to start writing them to the disk.
 constexpr std::uint64_t kWritebackStep = std::uint64_t(8) << 20;
+// Runs of another file at least this long are copied by the system; shorter ones are read into
+// memory and written with their neighbours, which costs less than a call of the system's copy each.
+constexpr std::uint64_t kCopiedBySystem = std::uint64_t(256) << 10;
+constexpr std::size_t kStagingSize = std::size_t(1) << 20;
 // Bytes of encoded records gathered before they are written.
 constexpr std::size_t kOwnedBytes = std::size_t(1) << 20;
 }  // namespace
 
 // The work file's bytes in the making: parts that stay where they are until they are written
-// (records in a walk's chunk, encoded records kept here), written with as few calls as they allow.
-// FlushAhead hands the parts to a writing thread and returns, so the next chunk is read and
-// looked at while the last one is written; Wait and Flush wait for it.
+// (records in a walk's chunk, encoded records kept here) and runs of another file copied by the
+// system, written with as few calls as they allow. FlushAhead hands the parts to a writing thread
+// and returns, so the next chunk is read and looked at while the last one is written; Wait and
+// Flush wait for it.
 class DatabaseRewrite::Output {
  public:
   Output(FileIo& io, int fd, std::uint64_t at)
-      : io_(io), fd_(fd), writer_(io.WriterAt(fd, at)), written_(at), flushed_(at), started_(at) {}
+      : io_(io), fd_(fd), writer_(io.WriterAt(fd, at)), sinkAt_(at), written_(at), flushed_(at), started_(at) {}
   ~Output() {
     if (!thread_.joinable()) return;
     {
@@ -44,11 +49,21 @@ class DatabaseRewrite::Output {
 
   void Put(std::string_view bytes) {
     if (bytes.empty()) return;
-    if (!parts_.empty() && parts_.back().data() + parts_.back().size() == bytes.data())
-      parts_.back() = std::string_view(parts_.back().data(), parts_.back().size() + bytes.size());
+    if (!parts_.empty() && parts_.back().from < 0 &&
+        parts_.back().bytes.data() + parts_.back().bytes.size() == bytes.data())
+      parts_.back().bytes = std::string_view(parts_.back().bytes.data(), parts_.back().bytes.size() + bytes.size());
     else
-      parts_.push_back(bytes);
+      parts_.push_back(Part{bytes});
     written_ += bytes.size();
+  }
+  // `length` bytes at `from` of `source`, copied on the writing thread when the parts before them
+  // are: long runs by the system, short ones read there.
+  bool PutRange(int source, std::uint64_t from, std::uint64_t length) {
+    if (length == 0) return true;
+    parts_.push_back(Part{{}, source, static_cast<std::int64_t>(from), length});
+    written_ += length;
+    rangeBytes_ += length;
+    return rangeBytes_ < kOwnedBytes || FlushAhead();
   }
   bool PutOwned(std::string bytes) {
     ownedBytes_ += bytes.size();
@@ -80,6 +95,7 @@ class DatabaseRewrite::Output {
     jobOwned_.swap(owned_);
     jobEnd_ = written_;
     ownedBytes_ = 0;
+    rangeBytes_ = 0;
     busy_ = true;
     changed_.notify_all();
     return true;
@@ -96,43 +112,8 @@ class DatabaseRewrite::Output {
     parts_.clear();
     owned_.clear();
     ownedBytes_ = 0;
+    rangeBytes_ = 0;
     Written(written_);
-    return true;
-  }
-  // `length` bytes at `from` of `source` after what is written so far, read into buffers of our
-  // own that take turns: one is written while the other is filled. `readFailed` tells a failed
-  // read of `source` (or one that ends too soon) from a failed write.
-  bool PutFrom(int source, std::uint64_t from, std::uint64_t length, bool& readFailed) {
-    readFailed = false;
-    while (length > 0) {
-      if (!readBuffers_[0]) {
-        for (auto& buffer : readBuffers_) buffer.reset(new char[kReadChunk]);
-        readUsed_ = kReadChunk;
-      }
-      if (readUsed_ == kReadChunk) {
-        // The other buffer is free once what was handed over before is written.
-        if (!FlushAhead()) return false;
-        readBuffer_ ^= 1;
-        readUsed_ = 0;
-      }
-      char* const into = readBuffers_[readBuffer_].get() + readUsed_;
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadChunk - readUsed_));
-      std::size_t got = 0;
-      while (got < want) {
-        const long n = io_.ReadAt(source, into + got, want - got, from + got);
-        if (n <= 0) {
-          readFailed = true;
-          std::lock_guard<std::mutex> lock(mutex_);
-          error_ = n < 0 ? errno : EIO;
-          return false;
-        }
-        got += static_cast<std::size_t>(n);
-      }
-      Put(std::string_view(into, want));
-      readUsed_ += want;
-      from += want;
-      length -= want;
-    }
     return true;
   }
   // Forgets what is not written yet (its views may be gone).
@@ -147,6 +128,11 @@ class DatabaseRewrite::Output {
   int Error() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return error_;
+  }
+  // The failure was a read of a copied run's source.
+  bool ReadFailed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readFailed_;
   }
 
  private:
@@ -165,11 +151,68 @@ class DatabaseRewrite::Output {
       changed_.notify_all();
     }
   }
-  bool Write(const std::vector<std::string_view>& parts) {
-    if (parts.empty() || writer_->WriteParts(parts.data(), parts.size())) return true;
-    std::lock_guard<std::mutex> lock(mutex_);
-    error_ = writer_->Error() != 0 ? writer_->Error() : EIO;
-    return false;
+  struct Part {
+    std::string_view bytes;  // bytes in memory, or
+    int fd = -1;             // a run of another file
+    std::int64_t from = -1;
+    std::uint64_t length = 0;
+  };
+  bool Write(const std::vector<Part>& parts) {
+    std::vector<std::string_view> views;
+    std::size_t staged = 0;  // bytes of staging_ the views hold
+    auto writeViews = [&] {
+      if (views.empty()) return true;
+      std::uint64_t size = 0;
+      for (const std::string_view v : views) size += v.size();
+      const bool ok = writer_->WriteParts(views.data(), views.size());
+      views.clear();
+      staged = 0;
+      sinkAt_ += size;
+      if (ok) return true;
+      std::lock_guard<std::mutex> lock(mutex_);
+      error_ = writer_->Error() != 0 ? writer_->Error() : EIO;
+      return false;
+    };
+    for (const Part& part : parts) {
+      if (part.from < 0) {
+        views.push_back(part.bytes);
+        continue;
+      }
+      if (part.length < kCopiedBySystem) {
+        if (!staging_) staging_.reset(new char[kStagingSize]);
+        if (staged + part.length > kStagingSize && !writeViews()) return false;
+        if (!ReadRun(part, staging_.get() + staged)) return false;
+        views.emplace_back(staging_.get() + staged, static_cast<std::size_t>(part.length));
+        staged += static_cast<std::size_t>(part.length);
+        continue;
+      }
+      if (!writeViews()) return false;
+      const FileIo::CopyResult copied =
+          io_.CopyRange(part.fd, static_cast<std::uint64_t>(part.from), fd_, sinkAt_, part.length);
+      if (!copied.ok) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_ = copied.error != 0 ? copied.error : EIO;
+        readFailed_ = copied.readFailed;
+        return false;
+      }
+      sinkAt_ += part.length;
+      writer_ = io_.WriterAt(fd_, sinkAt_);  // the sink's own position is behind the copy
+    }
+    return writeViews();
+  }
+  bool ReadRun(const Part& part, char* into) {
+    for (std::uint64_t got = 0; got < part.length;) {
+      const long n = io_.ReadAt(part.fd, into + got, static_cast<std::size_t>(part.length - got),
+                                static_cast<std::uint64_t>(part.from) + got);
+      if (n <= 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_ = n < 0 ? errno : EIO;  // or it ended too soon
+        readFailed_ = true;
+        return false;
+      }
+      got += static_cast<std::uint64_t>(n);
+    }
+    return true;
   }
   void Written(std::uint64_t end) {
     flushed_ = end;
@@ -181,26 +224,27 @@ class DatabaseRewrite::Output {
 
   FileIo& io_;
   int fd_;
-  std::unique_ptr<common::ByteSink> writer_;  // used by one thread at a time: the writing one or, when none is busy, ours
-  std::vector<std::string_view> parts_;
+  // Used by one thread at a time, the writing one or, when none is busy, ours; so is sinkAt_,
+  // where it writes next.
+  std::unique_ptr<common::ByteSink> writer_;
+  std::uint64_t sinkAt_;
+  std::vector<Part> parts_;
   std::deque<std::string> owned_;
-  // PutFrom's buffers: parts may view the current one until the next FlushAhead, the other one
-  // until the write handed over before it is done.
-  static constexpr std::size_t kReadChunk = std::size_t(1) << 20;
-  std::unique_ptr<char[]> readBuffers_[2];
-  int readBuffer_ = 0;
-  std::size_t readUsed_ = 0;
   std::size_t ownedBytes_ = 0;
+  std::uint64_t rangeBytes_ = 0;  // of the runs put since the last hand-over
+  // The writing thread's room for short runs read on their way to the work file.
+  std::unique_ptr<char[]> staging_;
   std::uint64_t written_, flushed_, started_;
   // The hand-over: the job's parts and owned bytes belong to the writing thread while busy_.
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::thread thread_;
-  std::vector<std::string_view> jobParts_;
+  std::vector<Part> jobParts_;
   std::deque<std::string> jobOwned_;
   std::uint64_t jobEnd_ = 0;
   bool busy_ = false, quit_ = false;
   int error_ = 0;
+  bool readFailed_ = false;
 };
 
 DatabaseRewrite::DatabaseRewrite(Database& db, RewriteTexts texts) : db_(db), texts_(texts) {}
@@ -297,20 +341,25 @@ bool DatabaseRewrite::CopyRecords(int fd, std::uint64_t from, std::uint64_t leng
   const std::uint64_t at = out_->Written();
   if (!entries.empty() && at + static_cast<std::uint64_t>(entries.back().RecordPos) > static_cast<std::uint64_t>(INT32_MAX))
     return Fail("the database would grow beyond 2 GB");
-  bool readFailed = false;
-  if (!out_->PutFrom(fd, from, length, readFailed)) {
-    readFailed_ = readFailed;
-    if (readFailed) {
-      Abort();
-      return false;
-    }
-    return FailIo("writing", kPackFileName, out_->Error());
-  }
+  // Copied on the writing thread while the next runs are gathered.
+  if (!out_->PutRange(fd, from, length)) return CopyFailed();
   for (IndexEntryView entry : entries) {
     entry.RecordPos = static_cast<std::int32_t>(at + static_cast<std::uint64_t>(entry.RecordPos));
     fresh_.Append(entry);
   }
   return true;
+}
+
+bool DatabaseRewrite::CopyFailed() {
+  readFailed_ = out_->ReadFailed();
+  if (!readFailed_) return FailIo("writing", kPackFileName, out_->Error());
+  Abort();
+  return false;
+}
+
+bool DatabaseRewrite::Settle() {
+  if (!begun_) return false;
+  return out_->Flush() || CopyFailed();
 }
 
 std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
@@ -338,7 +387,8 @@ std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
 DatabaseRewrite::Step DatabaseRewrite::Walk(platform::WorkerBlock& block,
                                             const std::function<bool(std::size_t, std::uint64_t)>& copy,
                                             std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied) {
-  RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io(), RecordWalk::kDefaultChunk, 2);
+  // No reading ahead: the writing thread keeps the other core busy.
+  RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io(), RecordWalk::kDefaultChunk, 2, false);
   // The chunk just looked at is written while the next one is read into the other buffer.
   bool flushFailed = false;
   walk.OnRefill([&] { flushFailed = flushFailed || !out_->FlushAhead(); });
@@ -448,8 +498,12 @@ bool DatabaseRewrite::Commit() {
   }
   begun_ = false;
   // Our reader holds the last reference to the old file: closing it gives the file's pages and
-  // blocks back to the system, which takes a while for a large file; that happens meanwhile.
-  std::thread closer([old = std::move(reader_)]() mutable { old.reset(); });
+  // blocks back to the system, which takes a while for a large file; that happens meanwhile, and
+  // so does freeing the old index.
+  std::thread closer([old = std::move(reader_), oldIndex = std::move(db_.Index())]() mutable {
+    old.reset();
+    const DiscIndex gone(std::move(oldIndex));
+  });
   struct Joiner {
     std::thread& thread;
     ~Joiner() { thread.join(); }

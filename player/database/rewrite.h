@@ -75,7 +75,10 @@ class DatabaseRewrite {
   // Records in the writer's own form copied byte for byte from another database file: the
   // `length` bytes at `from` of `fd`, which hold the records `entries` describe (their RecordPos
   // counted from `from`). A failed read of `fd` leaves ReadFailed() set.
+  // The copy goes on while the caller gathers the next run: Settle waits for it.
   bool CopyRecords(int fd, std::uint64_t from, std::uint64_t length, const std::vector<IndexEntryView>& entries);
+  // Waits until every record put so far is written; false as CopyRecords.
+  bool Settle();
   bool ReadFailed() const { return readFailed_; }
   std::size_t Records() const { return committed_ ? committedRecords_ : fresh_.Count(); }
 
@@ -92,6 +95,7 @@ class DatabaseRewrite {
   // `bytesStay`: the record's bytes stay where they are until the next flush of the output.
   bool Put(const WalkedRecord& record, bool bytesStay);
   bool Fail(const std::string& what);
+  bool CopyFailed();
   bool FailIo(const char* action, const std::string& file, int error);
   bool Room();
   bool Restart();

@@ -114,6 +114,11 @@ class FailingIo : public FileIo {
   std::unique_ptr<common::ByteSink> WriterAt(int fd, std::uint64_t offset) override {
     return std::make_unique<Writer>(*this, fd, offset);
   }
+  // Through memory, so the copy meets the limits on reads and writes.
+  CopyResult CopyRange(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
+                       std::uint64_t length) override {
+    return CopyThroughMemory(from, fromOffset, to, toOffset, length);
+  }
   bool Sync(int fd) override {
     if (Exhausted(syncs, syncsBefore)) {
       errno = syncError;

@@ -42,17 +42,24 @@ int Import(const std::vector<std::string>& args) {
   const auto session = app::SettingsSession::OpenProgram();
   TerminalPrompter prompter;
   app::PlayerDatabase database(*session, prompter, ReportAutomaticPack);
-  // What the options dialog shows; the database is opened only for a file that proved importable.
+  // What the options dialog shows. The database is opened only for a file of a type that can be
+  // imported: with Keep its own discs are copied while the file is scanned.
+  const bool overwrite = options.Has("--overwrite");
   bool opened = false;
-  app::ImportAtOnce terminal(options.Has("--overwrite") ? db::ImportMode::Overwrite : db::ImportMode::Keep,
+  auto open = [&] {
+    opened = opened || database.Open();
+    return opened;
+  };
+  if (!overwrite && db::DetectImportType(source) != db::ImportType::None && !open())
+    return Failed("cannot open the database in " + database.Folder().string());
+  app::ImportAtOnce terminal(overwrite ? db::ImportMode::Overwrite : db::ImportMode::Keep,
                              [&](const std::filesystem::path&, const db::ImportScan& scan) {
                                TellSkipped(scan);
                                std::printf("%s: %zu disc(s)\n", db::ImportFormatName(scan.type), scan.entries.size());
                                if (scan.damaged)
                                  std::fprintf(stderr, "kvcd: the file is damaged after its last disc listed\n");
                                std::fflush(stdout);
-                               opened = database.Open();
-                               return opened;
+                               return open();
                              });
   const app::ImportResult result = app::ImportFile(database, source, terminal);
   if (result.outcome == app::ImportOutcome::NothingToImport) {
