@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 
 namespace kv::db {
 
-RecordWalk::RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk, int buffers,
-                       bool readAhead)
-    : reader_(reader), io_(io), at_(from), end_(reader.FileSize()), chunk_(chunk),
-      bufferCount_((buffers > 1 ? 2 : 1) + (readAhead ? 1 : 0)), readAhead_(readAhead), ahead_(io) {}
+RecordWalk::RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, Options options)
+    : reader_(reader), io_(io), at_(from), end_(reader.FileSize()), chunk_(options.chunk),
+      bufferCount_((options.buffers > 1 ? 2 : 1) + (options.readAhead ? 1 : 0)), readAhead_(options.readAhead),
+      dropBehind_(options.dropBehind), ahead_(io) {}
 
 bool RecordWalk::Stop(bool readFailed, const char* reason) {
   (readFailed ? readFailed_ : damaged_) = true;
@@ -70,6 +71,15 @@ bool RecordWalk::Fill(std::uint64_t at) {
     }
   }
   ReadOnAhead();
+  if (dropBehind_) {
+    // What lies before this chunk is in our buffers or done with (whole pages only).
+    const std::uint64_t upTo = at & ~std::uint64_t(4095);
+    if (upTo > droppedTo_) {
+      ::posix_fadvise(reader_.Descriptor(), static_cast<off_t>(droppedTo_), static_cast<off_t>(upTo - droppedTo_),
+                      POSIX_FADV_DONTNEED);
+      droppedTo_ = upTo;
+    }
+  }
   return true;
 }
 

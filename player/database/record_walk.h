@@ -33,12 +33,21 @@ class RecordWalk {
  public:
   static constexpr std::size_t kDefaultChunk = std::size_t(1) << 20;
 
-  // Walks `reader`'s file (its length as the reader saw it) from `from`, reading through `io`
-  // chunk by chunk; `buffers` 2: the views of one chunk stay valid while the next one is looked
-  // at, until the refill after it (1: until the next step). `readAhead`: the next chunk is read
-  // on a helper thread meanwhile (worth it when no other thread of ours is busy).
-  RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, std::size_t chunk = kDefaultChunk,
-             int buffers = 1, bool readAhead = true);
+  struct Options {
+    std::size_t chunk = kDefaultChunk;
+    // 2: the views of one chunk stay valid while the next one is looked at, until the refill
+    // after it (1: until the next step).
+    int buffers = 1;
+    // The next chunk is read on a helper thread meanwhile (worth it when no other thread of ours
+    // is busy).
+    bool readAhead = true;
+    // The bytes read leave the system's cache as the walk goes: the file is about to be replaced,
+    // and dropping its pages now spares the deletion of the old file that work.
+    bool dropBehind = false;
+  };
+  // Walks `reader`'s file (its length as the reader saw it) from `from`, reading through `io`.
+  RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io, Options options);
+  RecordWalk(RecordReader& reader, std::uint64_t from, FileIo& io) : RecordWalk(reader, from, io, Options{}) {}
 
   // The next record; false at the end, at damage or at a read failure.
   bool Next(WalkedRecord& out);
@@ -71,7 +80,8 @@ class RecordWalk {
   const char* window_ = nullptr;  // the bytes from bufferStart_ on
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferSize_ = 0;
-  bool readAhead_;
+  bool readAhead_, dropBehind_;
+  std::uint64_t droppedTo_ = 0;  // the cache holds nothing of the file before this (dropBehind)
   ReadAhead ahead_;
   CDisqueObject scratch_;
   std::function<void()> beforeRefill_;

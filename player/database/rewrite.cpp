@@ -387,8 +387,10 @@ std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
 DatabaseRewrite::Step DatabaseRewrite::Walk(platform::WorkerBlock& block,
                                             const std::function<bool(std::size_t, std::uint64_t)>& copy,
                                             std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied) {
-  // No reading ahead: the writing thread keeps the other core busy.
-  RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io(), RecordWalk::kDefaultChunk, 2, false);
+  // No reading ahead: the writing thread keeps the other core busy. The old file goes once the
+  // work file is in place, so its pages leave the cache as they are read.
+  RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io(),
+                  RecordWalk::Options{RecordWalk::kDefaultChunk, 2, false, true});
   // The chunk just looked at is written while the next one is read into the other buffer.
   bool flushFailed = false;
   walk.OnRefill([&] { flushFailed = flushFailed || !out_->FlushAhead(); });

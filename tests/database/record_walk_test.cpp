@@ -1,5 +1,5 @@
-// The record walk reading the next chunk ahead on a helper thread must hand out exactly what the
-// walk reading chunk by chunk does: the same records, bytes and texts, the same end, damage and
+// The record walk reading the next chunk ahead on a helper thread, or dropping the pages it read,
+// must hand out exactly what the walk reading chunk by chunk does: the same records, bytes and texts, the same end, damage and
 // read failures, whatever the chunk size and however records fall across chunk ends.
 #include <gtest/gtest.h>
 
@@ -31,13 +31,12 @@ struct WalkResult {
 };
 
 // `io` serves the walk's chunks (the records it hands to the full decoder are read without it).
-WalkResult WalkFile(const std::filesystem::path& path, std::size_t chunk, int buffers, bool readAhead,
-                    FileIo& io = SystemIo()) {
+WalkResult WalkFile(const std::filesystem::path& path, RecordWalk::Options options, FileIo& io = SystemIo()) {
   WalkResult r;
   auto reader = RecordReader::Open(path);
   if (!reader) return r;
   const std::string file = test::ReadFile(path);
-  RecordWalk walk(*reader, kDatabaseHeaderSize, io, chunk, buffers, readAhead);
+  RecordWalk walk(*reader, kDatabaseHeaderSize, io, options);
   WalkedRecord record;
   while (walk.Next(record)) {
     r.records.push_back({record.position, record.length, record.texts.CddbId, record.texts.InternalId,
@@ -79,16 +78,20 @@ TEST(RecordWalkReadAhead, HandsOutWhatTheWalkByChunksDoes) {
   for (const bool damagedEnd : {false, true}) {
     const auto path = dir / (damagedEnd ? "damaged.dbd" : "whole.dbd");
     test::WriteFile(path, MixedDatabase(damagedEnd));
-    const WalkResult expected = WalkFile(path, RecordWalk::kDefaultChunk, 1, false);
+    const WalkResult expected = WalkFile(path, {RecordWalk::kDefaultChunk, 1, false, false});
     ASSERT_GT(expected.records.size(), 900u);
     EXPECT_EQ(expected.damaged, damagedEnd);
-    // Chunks smaller than most records, near the carried room, beyond it, and the default.
+    // Chunks smaller than most records, near the carried room, beyond it, and the default; the
+    // rewrite's walk (two chunks held, its pages dropped as it goes).
     for (const std::size_t chunk : {std::size_t(4096), std::size_t(64 << 10) + 1, std::size_t(200 << 10),
                                     RecordWalk::kDefaultChunk}) {
-      for (const int buffers : {1, 2}) {
+      for (const RecordWalk::Options options : {RecordWalk::Options{chunk, 1, true, false},
+                                                RecordWalk::Options{chunk, 2, true, false},
+                                                RecordWalk::Options{chunk, 2, false, true}}) {
         SCOPED_TRACE(path.filename().string() + ", chunk " + std::to_string(chunk) + ", buffers " +
-                     std::to_string(buffers));
-        const WalkResult got = WalkFile(path, chunk, buffers, true);
+                     std::to_string(options.buffers) + (options.readAhead ? ", ahead" : "") +
+                     (options.dropBehind ? ", dropping" : ""));
+        const WalkResult got = WalkFile(path, options);
         EXPECT_TRUE(got.records == expected.records);
         EXPECT_TRUE(got.bytesAsStored);
         EXPECT_EQ(got.end, expected.end);
@@ -103,9 +106,9 @@ TEST(RecordWalkReadAhead, AFailedReadEndsTheWalkAsAReadFailure) {
   test::ScratchDir dir;
   const auto path = dir / "whole.dbd";
   test::WriteFile(path, MixedDatabase(false));
-  const WalkResult whole = WalkFile(path, 64 << 10, 1, false);
+  const WalkResult whole = WalkFile(path, {64 << 10, 1, false, false});
   testing::FailingIo io;
-  WalkFile(path, 64 << 10, 1, true, io);
+  WalkFile(path, {64 << 10, 1, true, false}, io);
   const long long all = io.reads.load();
   ASSERT_GT(all, 20);
   // Failing at the first read, early, half-way and at the last.
@@ -113,7 +116,7 @@ TEST(RecordWalkReadAhead, AFailedReadEndsTheWalkAsAReadFailure) {
     SCOPED_TRACE("reads before the failure: " + std::to_string(reads));
     io.Reset();
     io.readsBefore = reads;
-    const WalkResult got = WalkFile(path, 64 << 10, 1, true, io);
+    const WalkResult got = WalkFile(path, {64 << 10, 1, true, false}, io);
     EXPECT_TRUE(got.readFailed);
     EXPECT_FALSE(got.damaged) << "a failed read is not damage: only damage may be cut";
     ASSERT_LE(got.records.size(), whole.records.size());
