@@ -33,6 +33,32 @@ struct IdSets {
   }
 };
 
+// Clears takeImport[i] for each import entry that shares a non-zero id with an existing disc:
+// both sides sorted by the id, then walked side by side (cheaper than hashing every id).
+void DropMatches(const std::vector<RecordIds>& existing, const std::vector<ImportEntry>& entries,
+                 std::vector<bool>& takeImport) {
+  std::vector<std::uint64_t> have, want;
+  auto join = [&](auto idOfExisting, auto idOfEntry) {
+    have.clear();
+    want.clear();
+    for (const RecordIds& e : existing)
+      if (const std::int32_t id = idOfExisting(e); id != 0) have.push_back(std::uint64_t(std::uint32_t(id)) << 32);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (const std::int32_t id = idOfEntry(entries[i].disc); id != 0)
+        want.push_back(std::uint64_t(std::uint32_t(id)) << 32 | i);
+    SortByUpper32(have);
+    SortByUpper32(want);
+    std::size_t h = 0;
+    for (const std::uint64_t w : want) {
+      while (h < have.size() && (have[h] >> 32) < (w >> 32)) ++h;
+      if (h == have.size()) break;
+      if ((have[h] >> 32) == (w >> 32)) takeImport[static_cast<std::size_t>(w & 0xFFFFFFFFu)] = false;
+    }
+  };
+  join([](const RecordIds& e) { return e.cddbId; }, [](const CIndexObject& d) { return d.CddbId; });
+  join([](const RecordIds& e) { return e.internalId; }, [](const CIndexObject& d) { return d.InternalId; });
+}
+
 void ApplyTextDefaults(CDisqueObject& disc) {
   if (disc.Title.empty()) disc.Title = kUntitledDiscTitle;
   if (disc.Artist.empty()) disc.Artist = kVariousArtists;
@@ -106,12 +132,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, Impo
   const ImportScan& scan = *list;
   // Keep drops the imported discs that match an existing one.
   std::vector<bool> takeImport(scan.entries.size(), true);
-  if (mode == ImportMode::Keep) {
-    IdSets ids(rewrite.Existing().size());
-    for (const RecordIds& e : rewrite.Existing()) ids.Add(e.cddbId, e.internalId);
-    for (std::size_t i = 0; i < scan.entries.size(); ++i)
-      takeImport[i] = !ids.Matches(scan.entries[i].disc.CddbId, scan.entries[i].disc.InternalId);
-  }
+  if (mode == ImportMode::Keep) DropMatches(rewrite.Existing(), scan.entries, takeImport);
   block.total.store(static_cast<long long>(rewrite.Existing().size() + scan.entries.size()));
   block.progress.store(static_cast<long long>(rewrite.Existing().size()));
   if (block.ShouldStop()) return cancel();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -541,8 +542,23 @@ TEST_P(ImportMergeRound, CopyingAsStoredGivesWhatReadingAgainGives) {
               break;
             }
           }
+          // Keep takes the listed discs that share no id with a disc of the database, counted here
+          // the plain way.
+          std::set<std::int32_t> cddbIds, internalIds;
+          for (std::size_t i = 0; i < f.db->Index().Count(); ++i) {
+            cddbIds.insert(f.db->Index().ViewAt(i).CddbId);
+            internalIds.insert(f.db->Index().ViewAt(i).InternalId);
+          }
+          cddbIds.erase(0);
+          internalIds.erase(0);
+          std::size_t unmatched = 0;
+          for (const ImportEntry& e : scan.entries)
+            unmatched += !cddbIds.count(e.disc.CddbId) && !internalIds.count(e.disc.InternalId);
           platform::WorkerBlock block;
           const MergeOutcome outcome = MergeImport(*f.db, source, scan, mode, block);
+          if (mode == ImportMode::Keep && outcome.status == kImportDone) {
+            EXPECT_EQ(outcome.imported, unmatched);
+          }
           EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
           const auto index = f.dir / kIndexFileName;
           return Result{outcome.status, outcome.copiedAsStored, f.DatabaseBytes(),
