@@ -129,7 +129,7 @@ def import_100k():
     return seconds, rss
 
 
-a, b, _ = pairs(5, import_100k, cp_sync(source100k))
+a, b, _ = pairs(9, import_100k, cp_sync(source100k))
 row("kvcd db import, 100k into 100k, / cp + sync of the source", "2", a, b)
 
 # 6. CSV export of 100 000 discs against cp + sync of the .dbd.
