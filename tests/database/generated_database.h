@@ -14,6 +14,14 @@
 
 namespace kv::db::testing {
 
+// The first bytes of a record, as an append that was cut short leaves them.
+inline std::string CutRecord() {
+  CDisqueObject d;
+  d.CddbId = 0x777;
+  d.Title = "interrupted";
+  return EncodeDiscRecord(d).substr(0, 9);
+}
+
 // A database of saved, saved-again, deleted and clashing discs, with records in other forms, one
 // record longer than the pack reads at a time and, when asked, a record cut short at the end.
 inline std::string GeneratedDatabase(std::mt19937& rng, bool damagedEnd) {
@@ -62,12 +70,7 @@ inline std::string GeneratedDatabase(std::mt19937& rng, bool damagedEnd) {
     const std::string dead = EncodeDiscRecord(d);
     if (dead.size() == length) bytes.replace(at, length, dead);
   }
-  if (damagedEnd) {
-    CDisqueObject d;
-    d.CddbId = 0x777;
-    d.Title = "interrupted";
-    bytes += EncodeDiscRecord(d).substr(0, 9);
-  }
+  if (damagedEnd) bytes += CutRecord();
   return bytes;
 }
 

@@ -64,12 +64,7 @@ std::string MixedDatabase(bool damagedEnd) {
     for (auto& t : d.Tracks) t.Title = std::string(static_cast<std::size_t>(n % 7) * 900, 'w');
     bytes += EncodeDiscRecord(d);
   }
-  if (damagedEnd) {
-    CDisqueObject cut;
-    cut.CddbId = 0x777;
-    cut.Title = "interrupted";
-    bytes += EncodeDiscRecord(cut).substr(0, 9);
-  }
+  if (damagedEnd) bytes += testing::CutRecord();
   return bytes;
 }
 
