@@ -34,8 +34,23 @@ void SetOutcome(ImportResult& r) {
   }
 }
 
-// Keep, without options to show: the merge copies the database's own discs on its worker while
-// the source is scanned on another, then waits for the list.
+// The merge after the scan, under the front end's progress display.
+void MergeScanned(PlayerDatabase& database, const std::filesystem::path& source, db::ImportMode mode,
+                  ImportFrontEnd& frontEnd, ImportResult& r) {
+  platform::WorkerBlock mergeBlock;
+  {
+    AutoPack::WorkerScope writing(database.Pack());
+    frontEnd.RunWorker(db::kImportProgressText, mergeBlock, [&](platform::WorkerBlock& b) {
+      // A long step: the player's saves meanwhile are kept and written after the merge.
+      database.Owner().RunLong([&](db::Database& d) { r.merge = db::MergeImport(d, source, r.scan, mode, b); });
+    });
+  }
+  SetOutcome(r);
+}
+
+// Keep, without options to show: the merge copies the database's own discs on a worker of its
+// own while the source is scanned, then waits for the list. The front ends that know their mode
+// before the scan show no progress, so this worker runs outside RunWorker.
 ImportResult ImportWhileScanning(PlayerDatabase& database, const std::filesystem::path& source, db::ImportType type,
                                  ImportFrontEnd& frontEnd) {
   ImportResult r;
@@ -43,59 +58,69 @@ ImportResult ImportWhileScanning(PlayerDatabase& database, const std::filesystem
   std::condition_variable decided;
   std::optional<bool> go;  // the list is ready (true) or there is nothing to import (false)
   platform::WorkerBlock mergeBlock;
-  AutoPack::WorkerScope writing(database.Pack());
   platform::WorkerThread merge;
-  merge.Start(
-      mergeBlock,
-      [&](platform::WorkerBlock& b) {
-        database.Owner().RunLong([&](db::Database& d) {
-          r.merge = db::MergeImport(d, source, type, db::ImportMode::Keep,
-                                    [&]() -> const db::ImportScan* {
-                                      std::unique_lock<std::mutex> lock(mutex);
-                                      decided.wait(lock, [&] { return go.has_value(); });
-                                      return *go ? &r.scan : nullptr;
-                                    },
-                                    b);
-        });
-      },
-      platform::ThreadPriority::Normal);
-  struct Decide {
-    std::mutex& mutex;
-    std::condition_variable& decided;
-    std::optional<bool>& go;
-    platform::WorkerThread& merge;
-    void operator()(bool value) {
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!go) go = value;
+  std::optional<db::ImportMode> mode;
+  {
+    AutoPack::WorkerScope writing(database.Pack());
+    merge.Start(
+        mergeBlock,
+        [&](platform::WorkerBlock& b) {
+          database.Owner().RunLong([&](db::Database& d) {
+            r.merge = db::MergeImport(d, source, type, db::ImportMode::Keep,
+                                      [&]() -> const db::ImportScan* {
+                                        std::unique_lock<std::mutex> lock(mutex);
+                                        decided.wait(lock, [&] { return go.has_value(); });
+                                        return *go ? &r.scan : nullptr;
+                                      },
+                                      b);
+          });
+        },
+        platform::ThreadPriority::Normal);
+    struct Decide {
+      std::mutex& mutex;
+      std::condition_variable& decided;
+      std::optional<bool>& go;
+      platform::WorkerBlock& block;
+      platform::WorkerThread& merge;
+      // Once: false also stops the copy under way.
+      void operator()(bool value) {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          if (go) return;
+          go = value;
+          if (!value) block.cancel = true;
+        }
+        decided.notify_all();
       }
-      decided.notify_all();
-    }
-    ~Decide() {
-      (*this)(false);  // whatever happened, the merge is not left waiting
-      merge.Join();
-    }
-  } decide{mutex, decided, go, merge};
+      ~Decide() {
+        (*this)(false);  // whatever happened, the merge is not left waiting
+        merge.Join();
+      }
+    } decide{mutex, decided, go, mergeBlock, merge};
 
-  platform::WorkerBlock scanBlock;
-  frontEnd.RunWorker(db::kImportScanningText, scanBlock,
-                     [&](platform::WorkerBlock& b) { db::ScanImportFile(source, b, r.scan); });
-  if (scanBlock.result.load() == db::kImportCancelled) {
-    r.outcome = ImportOutcome::Cancelled;
-  } else if (r.scan.entries.empty()) {
-    r.outcome = ImportOutcome::NothingToImport;
-  } else if (!frontEnd.ChooseMode(source, r.scan)) {
-    r.outcome = ImportOutcome::Cancelled;
-  } else {
-    decide(true);
+    platform::WorkerBlock scanBlock;
+    frontEnd.RunWorker(db::kImportScanningText, scanBlock,
+                       [&](platform::WorkerBlock& b) { db::ScanImportFile(source, b, r.scan); });
+    if (scanBlock.result.load() == db::kImportCancelled) {
+      r.outcome = ImportOutcome::Cancelled;
+    } else if (r.scan.entries.empty()) {
+      r.outcome = ImportOutcome::NothingToImport;
+    } else if (mode = frontEnd.ChooseMode(source, r.scan); !mode) {
+      r.outcome = ImportOutcome::Cancelled;
+    } else if (*mode == db::ImportMode::Keep) {
+      decide(true);
+      merge.Join();
+      SetOutcome(r);
+      return r;
+    }
+    decide(false);
     merge.Join();
-    SetOutcome(r);
-    return r;
+    r.merge = db::MergeOutcome{};  // nothing was merged: the database is as it was
+    r.merge.status = db::kImportCancelled;
+    if (!mode || *mode == db::ImportMode::Keep) return r;
   }
-  decide(false);
-  merge.Join();
-  r.merge = db::MergeOutcome{};  // nothing was merged: the database is as it was
-  r.merge.status = db::kImportCancelled;
+  // The options chose otherwise after all: the merge the usual way.
+  MergeScanned(database, source, *mode, frontEnd, r);
   return r;
 }
 
@@ -124,16 +149,7 @@ ImportResult ImportFile(PlayerDatabase& database, const std::filesystem::path& s
     r.outcome = ImportOutcome::Cancelled;
     return r;
   }
-  platform::WorkerBlock mergeBlock;
-  {
-    AutoPack::WorkerScope writing(database.Pack());
-    frontEnd.RunWorker(db::kImportProgressText, mergeBlock, [&](platform::WorkerBlock& b) {
-      // A long step: the player's saves meanwhile are kept and written after the merge.
-      database.Owner().RunLong(
-          [&](db::Database& d) { r.merge = db::MergeImport(d, source, r.scan, *mode, b); });
-    });
-  }
-  SetOutcome(r);
+  MergeScanned(database, source, *mode, frontEnd, r);
   return r;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Importing a file into the player's database: the scan, the options (Keep or Overwrite), the merge,
-// each worker under the front end's progress display. Used by the import command, the
-// open-database notification and kvcd.
+// each worker under the front end's progress display - except the merge of a front end that knows
+// its mode before the scan and shows no progress, which runs beside the scan (ModeBeforeScan).
+// Used by the import command, the open-database notification and kvcd.
 //
 // Thread rules: the user-interface thread; the workers run inside the front end's RunWorker, the
 // merge inside an AutoPack::WorkerScope.
@@ -33,21 +34,25 @@ class ImportFrontEnd {
 };
 
 // Runs every worker at once on the caller's behalf and takes a fixed mode (the automatic import,
-// the terminal) on an open database. `onScanned`, when given, sees the scan before the merge goes
-// on (it must not reach the database: the merge may be holding it); false cancels.
+// the terminal). With `whileScanning` (the database is open by then) a Keep merge copies the
+// database while the source is scanned. `onScanned`, when given, sees the scan before the merge
+// goes on (it must not reach the database: the merge may be holding it); false cancels.
 class ImportAtOnce final : public ImportFrontEnd {
  public:
   using ScanSeen = std::function<bool(const std::filesystem::path&, const db::ImportScan&)>;
-  explicit ImportAtOnce(db::ImportMode mode, ScanSeen onScanned = {})
-      : mode_(mode), onScanned_(std::move(onScanned)) {}
+  explicit ImportAtOnce(db::ImportMode mode, ScanSeen onScanned = {}, bool whileScanning = true)
+      : mode_(mode), onScanned_(std::move(onScanned)), whileScanning_(whileScanning) {}
   void RunWorker(const char* text, platform::WorkerBlock& block,
                  const std::function<void(platform::WorkerBlock&)>& body) override;
   std::optional<db::ImportMode> ChooseMode(const std::filesystem::path& source, const db::ImportScan& scan) override;
-  std::optional<db::ImportMode> ModeBeforeScan() const override { return mode_; }
+  std::optional<db::ImportMode> ModeBeforeScan() const override {
+    return whileScanning_ ? std::optional<db::ImportMode>(mode_) : std::nullopt;
+  }
 
  private:
   db::ImportMode mode_;
   ScanSeen onScanned_;
+  bool whileScanning_;
 };
 
 enum class ImportOutcome {

@@ -74,6 +74,9 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, cons
 MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, ImportType type, ImportMode mode,
                          const AwaitScan& awaitScan, platform::WorkerBlock& block) {
   MergeOutcome outcome;
+  // The source outlives the rewrite, whose writing thread may still be reading it when it ends.
+  std::unique_ptr<RecordReader> records;   // 2.x
+  std::unique_ptr<FileSource> bytes;       // 1.0 and text
   DatabaseRewrite rewrite(db, RewriteTexts{kImportBusyText, kImportIndexNotSavedText, kImportFailedText});
   auto finish = [&](ImportStatus status) {
     outcome.status = status;
@@ -88,8 +91,6 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, Impo
   if (block.cancel.load()) return finish(kImportCancelled);
 
   // 1. The source.
-  std::unique_ptr<RecordReader> records;   // 2.x
-  std::unique_ptr<FileSource> bytes;       // 1.0 and text
   if (type == ImportType::Database2) {
     records = RecordReader::Open(source, 1 << 16, db.Io());
   } else if (type != ImportType::None) {
@@ -179,7 +180,7 @@ MergeOutcome MergeImport(Database& db, const std::filesystem::path& source, Impo
       if (!e.asStored) {
         // Another form: written again in the writer's, as the walk would.
         if (!records->ReadAt(e.disc.RecordPos, disc)) return changed(records->ReadFailed());
-        if (!rewrite.Add(disc)) return finish(kImportFailed);
+        if (!rewrite.Add(disc)) return copyFailed();  // the write, or a run before it that could not be read
         block.progress.fetch_add(1);
         ++imported;
         if (block.ShouldStop()) return cancel();

@@ -123,6 +123,7 @@ class DatabaseRewrite::Output {
     parts_.clear();
     owned_.clear();
     ownedBytes_ = 0;
+    rangeBytes_ = 0;
   }
   std::uint64_t Written() const { return written_; }
   int Error() const {
@@ -310,13 +311,13 @@ bool DatabaseRewrite::Put(const WalkedRecord& record, bool bytesStay) {
     if (bytesStay)
       out_->Put(record.bytes);
     else if (!out_->PutCopy(record.bytes))
-      return FailIo("writing", kPackFileName, out_->Error());
+      return CopyFailed();
   } else if (record.decoded) {
     StringSink encoded;
     ArchiveWriter ar(encoded);
     record.decoded->Store(ar);
     if (!ar.Ok()) return Fail(std::string("a disc could not be encoded (") + ar.FailureReason() + ")");
-    if (!out_->PutOwned(std::move(encoded.bytes))) return FailIo("writing", kPackFileName, out_->Error());
+    if (!out_->PutOwned(std::move(encoded.bytes))) return CopyFailed();
   } else {
     return false;
   }
@@ -386,11 +387,11 @@ std::vector<std::uint32_t> DatabaseRewrite::LikelySurvivors() const {
 
 DatabaseRewrite::Step DatabaseRewrite::Walk(platform::WorkerBlock& block,
                                             const std::function<bool(std::size_t, std::uint64_t)>& copy,
-                                            std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied) {
-  // No reading ahead: the writing thread keeps the other core busy. The old file goes once the
-  // work file is in place, so its pages leave the cache as they are read.
+                                            std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied,
+                                            bool dropBehind) {
+  // No reading ahead: the writing thread keeps the other core busy.
   RecordWalk walk(*reader_, kDatabaseHeaderSize, db_.Io(),
-                  RecordWalk::Options{RecordWalk::kDefaultChunk, 2, false, true});
+                  RecordWalk::Options{RecordWalk::kDefaultChunk, 2, false, dropBehind});
   // The chunk just looked at is written while the next one is read into the other buffer.
   bool flushFailed = false;
   walk.OnRefill([&] { flushFailed = flushFailed || !out_->FlushAhead(); });
@@ -448,7 +449,9 @@ DatabaseRewrite::Step DatabaseRewrite::CopyDatabase(platform::WorkerBlock& block
     while (next < likely.size() && likely[next] < position) ++next;
     return next < likely.size() && likely[next] == position;
   };
-  const Step step = Walk(block, first, &ids, &copied);
+  // The old file goes once the work file is in place, so its pages may leave the cache as they are
+  // read - unless a second walk is likely (no index to go by).
+  const Step step = Walk(block, first, &ids, &copied, guessed);
   if (step != Step::Done) return step;
   const std::vector<std::uint8_t> exact = FindSurvivors(ids);
   existing_.clear();
@@ -463,7 +466,7 @@ DatabaseRewrite::Step DatabaseRewrite::CopyDatabase(platform::WorkerBlock& block
   block.total.store(static_cast<long long>(existing_.size()));
   block.progress.store(0);
   return Walk(block, [&](std::size_t ordinal, std::uint64_t) { return exact[ordinal] && !dropped[ordinal]; }, nullptr,
-              nullptr);
+              nullptr, true);
 }
 
 bool DatabaseRewrite::Commit() {
@@ -530,6 +533,8 @@ bool DatabaseRewrite::Commit() {
 }
 
 void DatabaseRewrite::Abort() {
+  // Nothing may still be copied into the work file, or read from a source the caller closes next.
+  if (out_ && !committed_) out_->Drop();
   if (begun_ && !committed_) {
     // Removed while still locked, so no other rewrite can have taken the file meanwhile.
     ::unlink(db_.PackPath().c_str());

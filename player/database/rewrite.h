@@ -101,8 +101,9 @@ class DatabaseRewrite {
   bool Restart();
   std::vector<std::uint32_t> LikelySurvivors() const;
   // One walk: copies the live records `copy` picks (by live ordinal, position).
+  // `dropBehind`: the walked pages leave the system's cache (see RecordWalk::Options).
   Step Walk(platform::WorkerBlock& block, const std::function<bool(std::size_t, std::uint64_t)>& copy,
-            std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied);
+            std::vector<RecordIds>* ids, std::vector<std::uint8_t>* copied, bool dropBehind);
 
   Database& db_;
   RewriteTexts texts_;

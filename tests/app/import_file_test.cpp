@@ -17,16 +17,24 @@
 namespace kv::app {
 namespace {
 
-// The import of the windows: Keep chosen after the scan, nothing done before it.
+// The import of the windows: the mode chosen after the scan, nothing done before it; or, with
+// `before`, a front end that told a mode before the scan and chose `mode` after it all the same.
 class AskAfterScan final : public ImportFrontEnd {
  public:
+  explicit AskAfterScan(db::ImportMode mode = db::ImportMode::Keep, std::optional<db::ImportMode> before = {})
+      : mode_(mode), before_(before) {}
   void RunWorker(const char*, platform::WorkerBlock& block,
                  const std::function<void(platform::WorkerBlock&)>& body) override {
     platform::RunAndWait(block, body);
   }
   std::optional<db::ImportMode> ChooseMode(const std::filesystem::path&, const db::ImportScan&) override {
-    return db::ImportMode::Keep;
+    return mode_;
   }
+  std::optional<db::ImportMode> ModeBeforeScan() const override { return before_; }
+
+ private:
+  db::ImportMode mode_;
+  std::optional<db::ImportMode> before_;
 };
 
 struct Folder {
@@ -69,6 +77,25 @@ TEST(ImportWhileScanning, EndsAsTheImportThatAsksAfterTheScan) {
     EXPECT_TRUE(atOnce.File(db::kIndexFileName) == asked.File(db::kIndexFileName));
     EXPECT_FALSE(atOnce.WorkFileLeft());
   }
+}
+
+TEST(ImportWhileScanning, OverwriteChosenAfterTheScanAllTheSameIsTheUsualOverwrite) {
+  std::mt19937 rng(77);
+  const std::string existing = db::testing::GeneratedDatabase(rng, false);
+  const std::string sourceBytes = db::testing::GeneratedDatabase(rng, false);
+  Folder usual(existing), changedMind(existing);
+  const auto source = usual.dir / "source.dbd";
+  test::WriteFile(source, sourceBytes);
+  AskAfterScan overwrite(db::ImportMode::Overwrite);
+  AskAfterScan toldKeep(db::ImportMode::Overwrite, db::ImportMode::Keep);
+  const ImportResult a = ImportFile(usual.database, source, overwrite);
+  const ImportResult b = ImportFile(changedMind.database, source, toldKeep);
+  ASSERT_EQ(a.outcome, ImportOutcome::Imported);
+  EXPECT_EQ(b.outcome, ImportOutcome::Imported);
+  EXPECT_EQ(b.merge.imported, a.merge.imported);
+  EXPECT_TRUE(changedMind.File(db::kDatabaseFileName) == usual.File(db::kDatabaseFileName));
+  EXPECT_TRUE(changedMind.File(db::kIndexFileName) == usual.File(db::kIndexFileName));
+  EXPECT_FALSE(changedMind.WorkFileLeft());
 }
 
 TEST(ImportWhileScanning, NothingImportedLeavesTheDatabaseAsItWas) {

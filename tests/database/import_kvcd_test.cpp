@@ -106,6 +106,26 @@ TEST_F(KvcdImportExport, NothingImportableOrNothingFound) {
     EXPECT_EQ(test::RunKvcd(Dir() + bad).status, 2) << bad;
 }
 
+// A file of an importable type without a disc makes no database where there was none; into one
+// that exists, Keep copies the database while the file is scanned and still finds nothing to do.
+TEST_F(KvcdImportExport, AnEmptyFileOfAnImportableTypeChangesNothing) {
+  const auto empty = folder.dir / "empty.ini";
+  test::WriteFile(empty, "[10]\nnumtracks=0\n");
+  test::ScratchDir fresh;
+  test::KvcdRun r = test::RunKvcd("--data-dir " + (fresh / "kvcd").string() + " db import " + empty.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("No disc found or invalid file format.\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(test::TreeBelow(fresh.path()).empty()) << "nothing made for a file without a disc";
+
+  ASSERT_TRUE(testing::SaveDisc(*folder.db, 1, 0, "Kept", "Artist"));
+  const std::string before = folder.DatabaseBytes();
+  r = test::RunKvcd(Dir() + "db import " + empty.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("No disc found or invalid file format.\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(folder.DatabaseBytes() == before);
+  EXPECT_FALSE(std::filesystem::exists(folder.db->PackPath()));
+}
+
 TEST_F(KvcdImportExport, ExportUsesTheCriteriaAndTheExportSettings) {
   CDisqueObject d;
   d.CddbId = 0x0A0B0C0D;

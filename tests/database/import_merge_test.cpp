@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -356,6 +357,55 @@ TEST(ImportMerge, CancelInsideTheCopyOrImportLoopLeavesEverythingAsItWas) {
     EXPECT_EQ(f.db->AppendCount().Get(), 42);
     EXPECT_FALSE(std::filesystem::exists(f.db->PackPath())) << "no work file left";
   }
+}
+
+// The records of an unchanged source are copied on the rewrite's writing thread while the worker
+// gathers the next ones: a cancel that comes meanwhile must wait for the copy under way, which
+// still reads the source and writes the work file, before the work file goes and the source is
+// closed (else it would write into whatever file takes its descriptor next).
+TEST(ImportMerge, ACancelWaitsForTheCopyUnderWay) {
+  DbFolder f;
+  ASSERT_TRUE(SaveDisc(*f.db, 1, 1, "existing"));
+  const std::string dbBefore = f.DatabaseBytes();
+  std::string dbd = DatabaseHeader();
+  for (int i = 0; i < 12000; ++i)  // several runs of records
+    dbd += Record(5000 + i, 5000 + i, "imported " + std::string(1200, 'y'));
+  const auto source = f.dir / "other.dbd";
+  test::WriteFile(source, dbd);
+  std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  ImportScan scan;
+  platform::WorkerBlock scanBlock;
+  ASSERT_EQ(ScanImportFile(source, scanBlock, scan), kImportDone);
+  ASSERT_TRUE(scan.sourceStamp.exists);
+
+  platform::WorkerBlock block;
+  testing::FailingIo io;
+  std::thread::id worker;
+  std::atomic<bool> goneWhileCopying{false};
+  std::atomic<int> slowReads{0};
+  io.onRead = [&] {
+    // Reads of the source off the worker's thread: the first one cancels, the next ones are slow.
+    if (std::this_thread::get_id() == worker || block.progress.load() <= 1) return;
+    if (!block.cancel.exchange(true) || slowReads.fetch_add(1) >= 8) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!std::filesystem::exists(f.db->PackPath())) goneWhileCopying = true;
+  };
+  f.db->SetFileIo(&io);
+  MergeOutcome outcome;
+  platform::WorkerThread thread;
+  thread.Start(block,
+               [&](platform::WorkerBlock& b) {
+                 worker = std::this_thread::get_id();
+                 outcome = MergeImport(*f.db, source, scan, ImportMode::Keep, b);
+               },
+               platform::ThreadPriority::Normal);
+  thread.Join();
+  f.db->SetFileIo(nullptr);
+  ASSERT_GT(slowReads.load(), 0) << "no record was copied off the worker's thread after the cancel";
+  EXPECT_FALSE(goneWhileCopying) << "the work file went while a copy into it was under way";
+  EXPECT_EQ(outcome.status, kImportCancelled);
+  EXPECT_TRUE(f.DatabaseBytes() == dbBefore);
+  EXPECT_FALSE(std::filesystem::exists(f.db->PackPath()));
 }
 
 TEST(ImportMerge, KeepWithNothingNewStillPacksTheDatabase) {

@@ -42,16 +42,19 @@ int Import(const std::vector<std::string>& args) {
   const auto session = app::SettingsSession::OpenProgram();
   TerminalPrompter prompter;
   app::PlayerDatabase database(*session, prompter, ReportAutomaticPack);
-  // What the options dialog shows. The database is opened only for a file of a type that can be
-  // imported: with Keep its own discs are copied while the file is scanned.
+  // What the options dialog shows. The database is made only for a file that proved importable;
+  // one that exists is opened first for a file of a type that can be imported, so that with Keep
+  // its discs are copied while the file is scanned.
   const bool overwrite = options.Has("--overwrite");
   bool opened = false;
   auto open = [&] {
     opened = opened || database.Open();
     return opened;
   };
-  if (!overwrite && db::DetectImportType(source) != db::ImportType::None && !open())
-    return Failed("cannot open the database in " + database.Folder().string());
+  std::error_code ec;
+  const bool whileScanning = !overwrite && std::filesystem::is_regular_file(database.Database().DatabasePath(), ec) &&
+                             db::DetectImportType(source) != db::ImportType::None;
+  if (whileScanning && !open()) return Failed("cannot open the database in " + database.Folder().string());
   app::ImportAtOnce terminal(overwrite ? db::ImportMode::Overwrite : db::ImportMode::Keep,
                              [&](const std::filesystem::path&, const db::ImportScan& scan) {
                                TellSkipped(scan);
@@ -60,7 +63,8 @@ int Import(const std::vector<std::string>& args) {
                                  std::fprintf(stderr, "kvcd: the file is damaged after its last disc listed\n");
                                std::fflush(stdout);
                                return open();
-                             });
+                             },
+                             whileScanning);
   const app::ImportResult result = app::ImportFile(database, source, terminal);
   if (result.outcome == app::ImportOutcome::NothingToImport) {
     TellSkipped(result.scan);
