@@ -198,13 +198,20 @@ bool Database::SaveIndex() {
   return WriteFailed("opening", lock.OpenError());
 }
 
-bool Database::SaveIndexLocked(int lockedFd) {
+bool Database::SaveIndexLocked(int lockedFd, int writtenIndex) {
   // Records another program appended first (not when the file was never opened here).
+  const std::uint64_t endBefore = knownEnd_;
   if (lockedFd >= 0 && knownEnd_ != 0 && !CatchUp(lockedFd)) return false;
-  if (savedIndexKnown_ && !(StampOf(IndexPath()) == savedIndex_) && !MergeSavedIndex()) return false;
+  bool merged = false;
+  if (savedIndexKnown_ && !(StampOf(IndexPath()) == savedIndex_)) {
+    if (!MergeSavedIndex()) return false;
+    merged = true;
+  }
+  const bool asWritten = writtenIndex >= 0 && !merged && knownEnd_ == endBefore;
   int error = 0;
   // Under the lock the temporary file's name is ours: one a killed save left is emptied and reused.
-  if (!WriteIndexFile(IndexPath(), index_, *io_, &error, IndexTempPath())) {
+  if (asWritten ? !PlaceWrittenIndex(writtenIndex, IndexPath(), IndexTempPath(), &error)
+                : !WriteIndexFile(IndexPath(), index_, *io_, &error, IndexTempPath())) {
     lastFailure_ = IoFailureText("writing", kIndexFileName, error);
     return false;
   }

@@ -8,6 +8,7 @@
 
 #include "player/database/archive.h"
 #include "player/database/partial_file.h"
+#include "platform/files.h"
 
 namespace kv::db {
 
@@ -47,21 +48,17 @@ ImageForm WalkImage(std::string_view image, std::size_t& start, std::size_t& end
 
 }  // namespace
 
-bool WriteIndex(const DiscIndex& index, ByteSink& sink) {
-  const std::size_t n = index.Count();
+std::string IndexCountPrefix(std::size_t n) {
   // The count (2 bytes, or FF FF and 4 bytes).
   const std::uint32_t count = static_cast<std::uint32_t>(n);
-  char prefix[6];
-  std::size_t prefixSize = 2;
-  if (count < 0xFFFF) {
-    prefix[0] = char(count);
-    prefix[1] = char(count >> 8);
-  } else {
-    const char big[6] = {char(0xFF), char(0xFF), char(count), char(count >> 8), char(count >> 16), char(count >> 24)};
-    std::memcpy(prefix, big, 6);
-    prefixSize = 6;
-  }
-  if (!sink.Write(prefix, prefixSize)) return false;
+  if (count < 0xFFFF) return std::string{char(count), char(count >> 8)};
+  return std::string{char(0xFF), char(0xFF), char(count), char(count >> 8), char(count >> 16), char(count >> 24)};
+}
+
+bool WriteIndex(const DiscIndex& index, ByteSink& sink) {
+  const std::size_t n = index.Count();
+  const std::string prefix = IndexCountPrefix(n);
+  if (!sink.Write(prefix.data(), prefix.size())) return false;
   const std::string_view image = index.SavedImage();
   if (!image.empty()) return sink.Write(image.data(), image.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -137,6 +134,24 @@ bool WriteIndexFile(const std::filesystem::path& path, const DiscIndex& index, F
   const bool ok = file.Ok() && WriteIndex(index, file.Sink()) && file.Commit();
   if (!ok && error) *error = file.Error();
   return ok;
+}
+
+bool PlaceWrittenIndex(int fd, const std::filesystem::path& path, const std::filesystem::path& temp, int* error) {
+  auto fail = [&] {
+    if (error) *error = errno;
+    return false;
+  };
+  GiveModeForReplacing(fd, path, true);  // as a save keeps it
+  ::unlink(temp.c_str());  // a name of the lock holder's: one a killed save left goes
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) return fail();
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const bool failed = fail();
+    ::unlink(temp.c_str());
+    return failed;
+  }
+  platform::SyncFolder(path.parent_path());
+  return true;
 }
 
 bool ReadWhole(const std::filesystem::path& path, ByteArena& bytes, FileIo& io, FileStamp* stamp) {

@@ -15,6 +15,13 @@ namespace kv::db {
 
 // Writes the saved form of `index` to `sink`; false when the sink refused a write.
 bool WriteIndex(const DiscIndex& index, ByteSink& sink);
+// What an index of `n` entries starts with: their count (2 bytes, or FF FF and 4 bytes).
+std::string IndexCountPrefix(std::size_t n);
+// Puts the written and fsync'ed file `fd`, which has no name, in place of the index `path`
+// through `temp` (a name the caller owns, as the database's writer lock makes it): linked as
+// `temp`, renamed over `path`, the folder fsync'ed; the mode of the file it replaces is kept.
+// False with `error` set (nothing left under `temp`).
+bool PlaceWrittenIndex(int fd, const std::filesystem::path& path, const std::filesystem::path& temp, int* error);
 std::string EncodeIndex(const DiscIndex& index);
 // Appends the entries read from `source` to `index`; false when the data is not one sound array
 // (the entries read so far stay; callers clear the index). Any form the archive allows.

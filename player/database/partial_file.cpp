@@ -31,6 +31,12 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
+void GiveModeForReplacing(int fd, const std::filesystem::path& target, bool keepExisting) {
+  struct stat old {};
+  const bool keep = keepExisting && ::stat(target.c_str(), &old) == 0;
+  ::fchmod(fd, keep ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
+}
+
 PartialFile::PartialFile(std::filesystem::path target, FileIo& io, Mode mode, std::filesystem::path fixedTemp)
     : target_(std::move(target)), io_(io) {
   std::filesystem::path folder = target_.parent_path();
@@ -49,9 +55,7 @@ PartialFile::PartialFile(std::filesystem::path target, FileIo& io, Mode mode, st
   temp_ = pattern;
   // mkostemp makes the file private; the new file gets the mode of any new file, or keeps the
   // mode of the one it replaces.
-  struct stat old {};
-  const bool keep = mode == Mode::KeepExisting && ::stat(target_.c_str(), &old) == 0;
-  ::fchmod(fd_, keep ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  GiveModeForReplacing(fd_, target_, mode == Mode::KeepExisting);
   writer_ = io_.WriterAt(fd_, 0);
   buffer_ = std::make_unique<common::BufferedSink>(*writer_);
 }

@@ -45,6 +45,10 @@ class PartialFile {
   std::unique_ptr<common::BufferedSink> buffer_;
 };
 
+// Gives the file `fd`, which is to replace `target`, the mode of any new file or, with
+// `keepExisting`, that of `target` when there is one.
+void GiveModeForReplacing(int fd, const std::filesystem::path& target, bool keepExisting);
+
 // Writes `bytes` as the whole file `path` through a PartialFile that keeps the old file's mode.
 // False (the old file untouched, no temporary left) with `error` set to the errno on failure.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, FileIo& io, int* error = nullptr);

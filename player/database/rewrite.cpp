@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,12 @@ class DatabaseRewrite::Output {
     Put(std::string_view(block).substr(at));
     ownedBytes_ += bytes.size();
     return ownedBytes_ < kOwnedBytes || Flush();
+  }
+  // Bytes of our own, handed to the writing thread at once.
+  bool HandOver(std::string bytes) {
+    owned_.push_back(std::move(bytes));
+    Put(owned_.back());
+    return FlushAhead();
   }
   // Waits for the parts handed over before, then hands over the parts so far.
   bool FlushAhead() {
@@ -293,7 +300,51 @@ bool DatabaseRewrite::Restart() {
     return FailIo("writing", kPackFileName, out_->Error() != 0 ? out_->Error() : errno);
   out_ = std::make_unique<Output>(db_.Io(), workFile_.Descriptor(), kDatabaseHeaderSize);
   fresh_.Clear();
+  DropDraft();
   return true;
+}
+
+void DatabaseRewrite::StartDraft(std::size_t expectedEntries) {
+  DropDraft();
+  // No name: nothing is left of it whatever happens before it is put in place.
+  draftFd_ = ::open(db_.Folder().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (draftFd_ < 0) return;
+  draftPrefix_ = IndexCountPrefix(expectedEntries).size();
+  draftHanded_ = 0;
+  draft_ = std::make_unique<Output>(db_.Io(), draftFd_, draftPrefix_);
+}
+
+void DatabaseRewrite::FeedDraft(bool all) {
+  if (!draft_) return;
+  // The new index's entries are final once appended: their saved image only grows.
+  const std::string_view image = fresh_.SavedImage();
+  if ((image.empty() && fresh_.Count() != 0) || image.size() < draftHanded_) return DropDraft();
+  if (image.size() - draftHanded_ < (all ? 1 : kOwnedBytes)) return;
+  if (!draft_->HandOver(std::string(image.substr(draftHanded_)))) return DropDraft();
+  draftHanded_ = image.size();
+}
+
+bool DatabaseRewrite::FinishDraft() {
+  FeedDraft(true);
+  if (!draft_) return false;
+  const std::string prefix = IndexCountPrefix(fresh_.Count());
+  if (!draft_->Flush() || prefix.size() != draftPrefix_ || draft_->Written() != draftPrefix_ + draftHanded_ ||
+      (fresh_.Count() != 0 && draftHanded_ != fresh_.SavedImage().size())) {
+    DropDraft();
+    return false;
+  }
+  auto writer = db_.Io().WriterAt(draftFd_, 0);
+  if (!writer->Write(prefix.data(), prefix.size()) || !db_.Io().Sync(draftFd_)) {
+    DropDraft();
+    return false;
+  }
+  return true;
+}
+
+void DatabaseRewrite::DropDraft() {
+  draft_.reset();  // waits for its writing thread
+  if (draftFd_ >= 0) ::close(draftFd_);
+  draftFd_ = -1;
 }
 
 bool DatabaseRewrite::Room() {
@@ -348,6 +399,7 @@ bool DatabaseRewrite::CopyRecords(int fd, std::uint64_t from, std::uint64_t leng
     entry.RecordPos = static_cast<std::int32_t>(at + static_cast<std::uint64_t>(entry.RecordPos));
     fresh_.Append(entry);
   }
+  FeedDraft(false);
   return true;
 }
 
@@ -394,7 +446,10 @@ DatabaseRewrite::Step DatabaseRewrite::Walk(platform::WorkerBlock& block,
                   RecordWalk::Options{RecordWalk::kDefaultChunk, 2, false, dropBehind});
   // The chunk just looked at is written while the next one is read into the other buffer.
   bool flushFailed = false;
-  walk.OnRefill([&] { flushFailed = flushFailed || !out_->FlushAhead(); });
+  walk.OnRefill([&] {
+    flushFailed = flushFailed || !out_->FlushAhead();
+    FeedDraft(false);
+  });
   struct Waiter {
     Output& out;
     ~Waiter() { out.Wait(); }  // nothing may be written from the walk's buffers once it is gone
@@ -435,6 +490,7 @@ DatabaseRewrite::Step DatabaseRewrite::CopyDatabase(platform::WorkerBlock& block
   if (!begun_) return Step::Failed;
   const std::vector<std::uint32_t> likely = LikelySurvivors();
   const bool guessed = !likely.empty();
+  StartDraft(likely.size());
   block.total.store(static_cast<long long>(likely.size()));
   block.progress.store(0);
   std::vector<RecordIds> ids;
@@ -463,6 +519,7 @@ DatabaseRewrite::Step DatabaseRewrite::CopyDatabase(platform::WorkerBlock& block
   if (same) return Step::Done;
   // The guess was wrong somewhere: the records the rule keeps, written again.
   if (!Restart()) return Step::Failed;
+  StartDraft(existing_.size());
   block.total.store(static_cast<long long>(existing_.size()));
   block.progress.store(0);
   return Walk(block, [&](std::size_t ordinal, std::uint64_t) { return exact[ordinal] && !dropped[ordinal]; }, nullptr,
@@ -474,6 +531,8 @@ bool DatabaseRewrite::Commit() {
   if (!out_->Flush()) return FailIo("writing", kPackFileName, out_->Error());
   if (!db_.Io().Sync(workFile_.Descriptor())) return FailIo("writing", kPackFileName, errno);
   const std::uint64_t newEnd = out_->Written();
+  // The new index, written as the records went, is complete but for its count.
+  const bool drafted = FinishDraft();
   std::string damagedNotice;
   {
     WriterLock lock(db_.DatabasePath(), db_.LockWaitMs());
@@ -520,7 +579,9 @@ bool DatabaseRewrite::Commit() {
   notice_ = damagedNotice;
   // The work file's lock now sits on the database itself: no other program writes the database or
   // its index until the new index is saved.
-  if (!db_.SaveIndexLocked(workFile_.Descriptor())) {
+  const bool indexSaved = db_.SaveIndexLocked(workFile_.Descriptor(), drafted ? draftFd_ : -1);
+  DropDraft();
+  if (!indexSaved) {
     // The old index beside the new database holds the old file's positions: it must not be
     // trusted at the next start, which then rebuilds it by a scan.
     db_.DropStaleIndex();
@@ -535,6 +596,7 @@ bool DatabaseRewrite::Commit() {
 void DatabaseRewrite::Abort() {
   // Nothing may still be copied into the work file, or read from a source the caller closes next.
   if (out_ && !committed_) out_->Drop();
+  DropDraft();
   if (begun_ && !committed_) {
     // Removed while still locked, so no other rewrite can have taken the file meanwhile.
     ::unlink(db_.PackPath().c_str());

@@ -96,6 +96,14 @@ class DatabaseRewrite {
   bool Put(const WalkedRecord& record, bool bytesStay);
   bool Fail(const std::string& what);
   bool CopyFailed();
+  // The new index file, written as the entries come, so that the end has only its count and an
+  // fsync left: started for about `expectedEntries` (the size of its count depends on it), fed
+  // the new entries' saved form (at least a chunk of it, or `all`), finished. Any failure or
+  // surprise drops it, and the index is then saved the usual way.
+  void StartDraft(std::size_t expectedEntries);
+  void FeedDraft(bool all);
+  bool FinishDraft();
+  void DropDraft();
   bool FailIo(const char* action, const std::string& file, int error);
   bool Room();
   bool Restart();
@@ -120,6 +128,10 @@ class DatabaseRewrite {
   std::size_t committedRecords_ = 0;
   std::unique_ptr<Output> out_;
   DiscIndex fresh_;
+  std::unique_ptr<Output> draft_;  // the new index file's writing
+  int draftFd_ = -1;
+  std::size_t draftPrefix_ = 0;    // bytes kept for the count
+  std::size_t draftHanded_ = 0;    // bytes of fresh_'s saved image handed to draft_
   std::string notice_;
 };
 

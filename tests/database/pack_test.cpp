@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "player/database/archive.h"
+#include "player/database/import_merge.h"
+#include "player/database/import_scan.h"
 #include "player/database/index_file.h"
 #include "player/database/pack.h"
 #include "tests/database/db_fixture.h"
@@ -246,6 +248,56 @@ class FileAppendCount : public AppendCountStore {
  private:
   std::filesystem::path path_;
 };
+
+// From 65 535 entries on, the index's count takes 6 bytes instead of 2. The pack and the import
+// write the new index as they go: its count must be the right size, also when the rewrite
+// expected fewer entries than it ended with or more than it kept.
+TEST(Pack, AnIndexPastTheShortCountIsSavedAsItsSaveWritesIt) {
+  auto records = [](int from, int count, int saves) {
+    std::string bytes;
+    CDisqueObject d;
+    d.Artist = "A";
+    for (int n = 0; n < saves; ++n)
+      for (int i = from; i < from + count; ++i) {
+        d.CddbId = d.InternalId = i;
+        d.Title = "t" + std::to_string(n);
+        bytes += EncodeDiscRecord(d);
+      }
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string database, source;  // the source empty: a pack
+    std::size_t entries;
+  };
+  const Case cases[] = {
+      {"a pack of 70 000 discs", DatabaseHeader() + records(1, 70000, 1), "", 70000},
+      {"a pack from 70 000 records down to 40 000 discs", DatabaseHeader() + records(1, 30000, 1) + records(30001, 10000, 4),
+       "", 40000},
+      {"an import that takes 60 000 discs past it", DatabaseHeader() + records(1, 60000, 1),
+       DatabaseHeader() + records(60001, 8000, 1), 68000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbFolder f;
+    test::WriteFile(f.dir / kDatabaseFileName, c.database);
+    std::filesystem::remove(f.dir / kIndexFileName);
+    Database& db = f.Reopen();
+    if (c.source.empty()) {
+      ASSERT_EQ(Pack(db), kPackDone);
+    } else {
+      test::WriteFile(f.dir / "source.dbd", c.source);
+      ImportScan scan;
+      platform::WorkerBlock scanBlock, block;
+      ASSERT_EQ(ScanImportFile(f.dir / "source.dbd", scanBlock, scan), kImportDone);
+      ASSERT_EQ(MergeImport(db, f.dir / "source.dbd", scan, ImportMode::Keep, block).status, kImportDone);
+    }
+    ASSERT_EQ(db.Index().Count(), c.entries);
+    EXPECT_TRUE(test::ReadFile(db.IndexPath()) == EncodeIndex(db.Index()));
+    EXPECT_EQ(f.Reopen().Index().Count(), c.entries);
+    EXPECT_EQ(test::TreeBelow(f.dir.path()).size(), c.source.empty() ? 2u : 3u) << "no file left beside them";
+  }
+}
 
 TEST(AutomaticPack, HundredthAppendPacksAtOnceAndTheCountStartsAgain) {
   DbFolder f;
