@@ -210,8 +210,9 @@ bool Database::SaveIndexLocked(int lockedFd, int writtenIndex) {
   const bool asWritten = writtenIndex >= 0 && !merged && knownEnd_ == endBefore;
   int error = 0;
   // Under the lock the temporary file's name is ours: one a killed save left is emptied and reused.
-  if (asWritten ? !PlaceWrittenIndex(writtenIndex, IndexPath(), IndexTempPath(), &error)
-                : !WriteIndexFile(IndexPath(), index_, *io_, &error, IndexTempPath())) {
+  // A written index that can't be put in place (no link to it here) is written again the usual way.
+  if (!(asWritten && PlaceWrittenIndex(writtenIndex, IndexPath(), IndexTempPath(), &error)) &&
+      !WriteIndexFile(IndexPath(), index_, *io_, &error, IndexTempPath())) {
     lastFailure_ = IoFailureText("writing", kIndexFileName, error);
     return false;
   }

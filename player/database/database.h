@@ -114,7 +114,8 @@ class Database : public RecordSaver {
   // The same while this program already holds the lock on the database file `lockedFd` (-1: there
   // is no database file). `writtenIndex`, when given, is a file without a name that already holds
   // this index as it would be saved, fsync'ed (a rewrite writes it as it goes): it is put in place
-  // instead, unless records appended meanwhile or another program's save changed the index.
+  // instead, unless records appended meanwhile or another program's save changed the index, or it
+  // can't be.
   bool SaveIndexLocked(int lockedFd, int writtenIndex = -1);
   void FreeIndex();
 
