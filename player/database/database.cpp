@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <tuple>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,14 +201,16 @@ bool Database::SaveIndex() {
 
 bool Database::SaveIndexLocked(int lockedFd, int writtenIndex) {
   // Records another program appended first (not when the file was never opened here).
-  const std::uint64_t endBefore = knownEnd_;
+  const auto fileBefore = std::make_tuple(knownEnd_, knownInode_, knownDevice_);
   if (lockedFd >= 0 && knownEnd_ != 0 && !CatchUp(lockedFd)) return false;
   bool merged = false;
   if (savedIndexKnown_ && !(StampOf(IndexPath()) == savedIndex_)) {
     if (!MergeSavedIndex()) return false;
     merged = true;
   }
-  const bool asWritten = writtenIndex >= 0 && !merged && knownEnd_ == endBefore;
+  // Records appended meanwhile, or an index read again for a file replaced meanwhile, changed it.
+  const bool asWritten =
+      writtenIndex >= 0 && !merged && std::make_tuple(knownEnd_, knownInode_, knownDevice_) == fileBefore;
   int error = 0;
   // Under the lock the temporary file's name is ours: one a killed save left is emptied and reused.
   // A written index that can't be put in place (no link to it here) is written again the usual way.

@@ -375,6 +375,7 @@ bool DatabaseRewrite::Put(const WalkedRecord& record, bool bytesStay) {
   const RecordTexts& t = record.texts;
   fresh_.Append(IndexEntryView{t.CddbId, t.InternalId, static_cast<std::int32_t>(at), t.TrackCount, t.DiscLength,
                                t.Title, t.Artist, t.Category});
+  if (!bytesStay) FeedDraft(false);  // the walk feeds it once a chunk
   return true;
 }
 

@@ -289,6 +289,24 @@ TEST_F(WriteFailure, AFailingSyncOrReadLosesNothingAndSaysSo) {
   }
 }
 
+// The pack and the import write their new index as they go into a file without a name: when that
+// fails, the index is saved the usual way and nothing else changes.
+TEST_F(WriteFailure, TheIndexWrittenAlongFailingIsSavedTheUsualWay) {
+  FailingIo io;
+  for (const Op& op : Ops()) {
+    const std::string name = op.name;
+    if (name != "pack" && name.rfind("import", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    Files finished, now;
+    ASSERT_TRUE(RunOnce(op, io, [](FailingIo&) {}, finished).ok);
+    // Only a file without a name reads "(deleted)" through /proc.
+    const Result r = RunOnce(op, io, [](FailingIo& f) { f.failWritesToNamesWith = "(deleted)"; }, now);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(Differences(now, finished), "");
+  }
+}
+
 TEST_F(WriteFailure, DamagedEndThatCannotBeKeptAsideIsNotCut) {
   // A record cut short at the end: the pack keeps its bytes in a side file before the rename.
   // When the side file can't be written, nothing is cut and nothing replaced.
