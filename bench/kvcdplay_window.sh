@@ -15,37 +15,13 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb=""
-app=""
-cleanup() {
-  status=$?
-  for pid in $app $xvfb; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT INT TERM
-
-# A fresh user: own settings, database and runtime folders.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-# No automatic CDDB lookup: the bench stays off the network. The start-up notices are off, as for a
-# user who has read them: open, they would count their own windows into the player's idle figures.
-"$build/tools/kvcd/kvcd" settings set prefs CddbAutoConnect 0 >/dev/null
-"$build/tools/kvcd/kvcd" settings set prefs ShowWarning 0 >/dev/null
-"$build/tools/kvcd/kvcd" settings set prefs ShowBienvenue 0 >/dev/null
-
-# A private X server on the first free display number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../tests/support/x_player_session.sh"
+# A fresh user (own settings, database and runtime folders) without lookups, so the bench stays off
+# the network, and without the start-up notices, as for a user who has read them: open, they would
+# count their own windows into the player's idle figures.
+fresh_user "$build/tools/kvcd/kvcd"
+start_xvfb
 
 now_ms() { date +%s%N | awk '{ printf "%.1f", $1 / 1e6 }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -18,12 +18,7 @@ start_xvfb
 # replaced by a gradient afterwards (the server has no root picture of its own).
 convert -size 1024x768 gradient:'#56687a'-'#1f2830' "$work/desk.png"
 
-"$build/player/kvcdplay/kvcdplay" >"$work/out" 2>&1 &
-app=$!
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --classname kvcdplay >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_player "$build/player/kvcdplay/kvcdplay"
 sleep 4  # a few seconds into track 1: the title scrolls, the time runs
 
 # The window stands at (223, 298); pictures keep a margin of desktop around it.

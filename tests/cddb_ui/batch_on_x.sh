@@ -49,12 +49,7 @@ set_setting prefs CddbSite cddb.test
 
 start_xvfb
 
-"$kvcdplay" >"$work/out" 2>&1 &
-app=$!
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-player=""
-for _ in $(seq 300); do player=$(window ' - KV-CDPlayer$'); [ -n "$player" ] && break; sleep 0.1; done
-[ -n "$player" ] || fail "no player window; the program said: $(cat "$work/out")"
+start_player "$kvcdplay" 300
 sleep 1
 
 xdotool windowfocus --sync "$player" key --clearmodifiers ctrl+q

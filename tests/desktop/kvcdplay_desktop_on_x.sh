@@ -14,12 +14,8 @@ fresh_user "$kvcd" MainWindowVisible 0 IconInTray 1
 
 start_xvfb
 
-"$kvcdplay" >"$work/out" 2>&1 &
-app=$!
-title() { xdotool search --onlyvisible --classname kvcdplay getwindowname %@ 2>/dev/null | grep ' - KV-CDPlayer$' | head -n 1; }
-first=""
-for _ in $(seq 100); do first=$(title); [ -n "$first" ] && break; sleep 0.1; done
-[ -n "$first" ] || fail "the window stayed hidden with no tray to bring it back; the program said: $(cat "$work/out")"
+start_player "$kvcdplay" 100 "the window stayed hidden with no tray to bring it back"
+first=$(player_title)
 
 prop() { busctl --user get-property org.mpris.MediaPlayer2.kvcdplay /org/mpris/MediaPlayer2 "$1" "$2"; }
 call() { busctl --user call org.mpris.MediaPlayer2.kvcdplay /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Player "$1"; }
@@ -30,12 +26,12 @@ for _ in $(seq 50); do prop org.mpris.MediaPlayer2 Identity >/dev/null 2>&1 && b
 
 call Pause
 [ "$(prop org.mpris.MediaPlayer2.Player PlaybackStatus)" = 's "Paused"' ] || fail "Pause did not pause"
-paused=$(title)
+paused=$(player_title)
 sleep 1.5
-[ "$(title)" = "$paused" ] || fail "the time ran on while paused: $paused, then $(title)"
+[ "$(player_title)" = "$paused" ] || fail "the time ran on while paused: $paused, then $(player_title)"
 call Next
 sleep 0.5
-case "$(title)" in *"(02) - KV-CDPlayer") ;; *) fail "after Next the title is: $(title)" ;; esac
+case "$(player_title)" in *"(02) - KV-CDPlayer") ;; *) fail "after Next the title is: $(player_title)" ;; esac
 prop org.mpris.MediaPlayer2.Player Metadata | grep -q '"xesam:trackNumber" i 2' || fail "metadata: $(prop org.mpris.MediaPlayer2.Player Metadata)"
 
 busctl --user call org.mpris.MediaPlayer2.kvcdplay /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2 Quit

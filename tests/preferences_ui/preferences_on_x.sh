@@ -12,15 +12,7 @@ fresh_user "$kvcd"
 
 start_xvfb
 
-"$kvcdplay" >"$work/out" 2>&1 &
-app=$!
-player=""
-for _ in $(seq 100); do
-  player=$(xdotool search --onlyvisible --name ' - KV-CDPlayer$' 2>/dev/null | head -n 1)
-  [ -n "$player" ] && break
-  sleep 0.1
-done
-[ -n "$player" ] || fail "no player window; the program said: $(cat "$work/out")"
+start_player "$kvcdplay"
 sleep 0.5
 xdotool windowfocus --sync "$player"
 xdotool key F2

@@ -6,6 +6,12 @@
 #                    a user of our own (HOME, XDG folders, database folder) whose player makes no
 #                    lookup and shows no start-up notice, then the extra "prefs" settings given
 #   start_xvfb       a private Xvfb on the first free display; exports DISPLAY
+#   window PATTERN   the id of a visible window whose name matches PATTERN ("" when none)
+#   player_title     the title of the visible player window ("" when none)
+#   start_player KVCDPLAY [TENTHS [WHY]]
+#                    starts the player in the background ($app, its output in $work/out) and
+#                    waits up to TENTHS tenths of a second (100) for its window, left in $player;
+#                    else fails with WHY ("no player window") and what the program said
 # shellcheck shell=sh
 work=$(mktemp -d)
 xvfb="" app="" helpers=""
@@ -20,12 +26,24 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+player_title() {
+  xdotool search --onlyvisible --classname kvcdplay getwindowname %@ 2>/dev/null | grep ' - KV-CDPlayer$' | head -n 1
+}
+
+start_player() {
+  "$1" >"$work/out" 2>&1 &
+  app=$!
+  player=""
+  for _ in $(seq "${2:-100}"); do player=$(window ' - KV-CDPlayer$'); [ -n "$player" ] && break; sleep 0.1; done
+  [ -n "$player" ] || fail "${3:-no player window}; the program said: $(cat "$work/out")"
+}
 
 fresh_user() {
   kvcd_for_settings=$1
   shift
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-  export XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
+  export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" KVCD_DATA_DIR="$work/data"
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   set -- CddbAutoConnect 0 ShowBienvenue 0 ShowWarning 0 "$@"

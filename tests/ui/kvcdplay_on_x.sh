@@ -13,14 +13,10 @@ fresh_user "$kvcd"  # no network; no notice over the panel
 
 start_xvfb
 
-"$kvcdplay" >"$work/out" 2>&1 &
-app=$!
-title() { xdotool search --onlyvisible --classname kvcdplay getwindowname %@ 2>/dev/null | grep ' - KV-CDPlayer$' | head -n 1; }
-first=""
-for _ in $(seq 100); do first=$(title); [ -n "$first" ] && break; sleep 0.1; done
-[ -n "$first" ] || fail "no player window; the program said: $(cat "$work/out")"
+start_player "$kvcdplay"
+first=$(player_title)
 sleep 2.5
-second=$(title)
+second=$(player_title)
 [ "$first" != "$second" ] || fail "the time in the title stood still: $first"
 case "$second" in *"(01) - KV-CDPlayer") ;; *) fail "unexpected title: $second" ;; esac
 
@@ -48,7 +44,7 @@ click 270 138  # Stop
 click 154 138  # Play
 click 389 138  # Next
 sleep 0.5
-case "$(title)" in *"(02) - KV-CDPlayer") ;; *) fail "after Next the title is: $(title)" ;; esac
+case "$(player_title)" in *"(02) - KV-CDPlayer") ;; *) fail "after Next the title is: $(player_title)" ;; esac
 import -window root "$shot"
 # The track number on the display: one digit at (289, 62), the sheet's digit 2 (12 x 20 at (616, 2))
 # in the display's colour (a new user's hue, 150).

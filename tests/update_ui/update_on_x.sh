@@ -70,12 +70,7 @@ moved_x=123 moved_y=77
 stored_x="\"Player0PosX\"=dword:$(printf '%08x' "$moved_x")"
 grep -q "$stored_x" "$hive" && fail "the settings hold the moved position before the player ran"
 
-"$kvcdplay" >"$work/out" 2>&1 &
-app=$!
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-player=""
-for _ in $(seq 100); do player=$(window ' - KV-CDPlayer$'); [ -n "$player" ] && break; sleep 0.1; done
-[ -n "$player" ] || fail "no player window; the program said: $(cat "$work/out")"
+start_player "$kvcdplay"
 xdotool windowmove --sync "$player" "$moved_x" "$moved_y" || fail "cannot move the player window"
 xdotool windowfocus --sync "$player" key ctrl+F8
 ready=""
